@@ -1,0 +1,4 @@
+#pragma once
+// Umbrella header: a host includes only this.
+#include "ZTGExport.h"
+#include "IAddRef.h"

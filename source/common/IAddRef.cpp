@@ -1,0 +1,3 @@
+#include "IAddRef.h"
+
+IAddRef::~IAddRef() = default;
