@@ -2,3 +2,4 @@
 // Umbrella header: a host includes only this.
 #include "ZTGExport.h"
 #include "IAddRef.h"
+#include "ZTGTypes.h"
