@@ -4,3 +4,5 @@
 #include "IAddRef.h"
 #include "ZTGTypes.h"
 #include "IZTGRequest.h"
+#include "IZTGTimeframe.h"
+#include "IZTGSystemPropertiesReader.h"
