@@ -3,3 +3,6 @@
 #include "ZTGExport.h"
 #include "IAddRef.h"
 #include "ZTGTypes.h"
+#include "IZTGRequest.h"
+#include "IZTGTimeframe.h"
+#include "IZTGSystemPropertiesReader.h"
