@@ -3,3 +3,7 @@
 #include "ZTGExport.h"
 #include "IAddRef.h"
 #include "ZTGTypes.h"
+#include "ZTGLoadHooks.h"
+#include "IZTGTableIterator.h"
+#include "CZTGTransport.h"
+#include "ZTGLogger.h"
