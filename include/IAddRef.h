@@ -9,9 +9,10 @@
 class ZTG_API IAddRef
 {
 public:
-    IAddRef() = default;
-    IAddRef(const IAddRef &) = default;
-    IAddRef &operator=(const IAddRef &) = default;
+    IAddRef();
+    IAddRef(const IAddRef &);
+    IAddRef &operator=(const IAddRef &);
+    IAddRef &operator=(IAddRef &&);
     virtual ~IAddRef();
 
     /// Increments the count; returns the new count.

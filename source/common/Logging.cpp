@@ -1,9 +1,170 @@
-// Placeholder writers until logging is configured from the properties file.
 #include "common/Logging.h"
 
-namespace ztg {
+#include "common/ExportQueue.h"
+#include "transport/ConnectionManagerEx.h"
 
-void logDebug(const char *, ...) {}
-void logExport(const char *, ...) {}
+#include <log4cplus/configurator.h>
+#include <log4cplus/helpers/loglog.h>
+#include <log4cplus/helpers/property.h>
+#include <log4cplus/hierarchy.h>
+#include <log4cplus/logger.h>
+
+#include <array>
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <optional>
+
+namespace ztg {
+namespace {
+
+constexpr const char *kSourceName = "source\\common\\Logging";
+constexpr std::size_t kLineBuffer = 1000; // 999 characters and the terminating zero
+
+// Handles in order of creation; deleteLoggers frees them in reverse.
+enum Handle : std::size_t { Root, RequestHandle, ResponseHandle, CommonHandle, HandleCount };
+
+// A handle is published (non-null) only while its storage holds the logger.
+struct Loggers
+{
+    std::array<std::optional<log4cplus::Logger>, HandleCount> storage;
+    std::array<std::atomic<const log4cplus::Logger *>, HandleCount> handles{};
+};
+
+Loggers &loggers()
+{
+    static Loggers instance;
+    return instance;
+}
+
+std::atomic<int> g_globalLevel{0};
+std::atomic<bool> g_exportEnabled{false};
+
+const log4cplus::Logger *handle(Handle which)
+{
+    return loggers().handles[which].load(std::memory_order_acquire);
+}
+
+void keep(Handle which, const log4cplus::Logger &logger)
+{
+    Loggers &l = loggers();
+    l.handles[which].store(nullptr, std::memory_order_release);
+    l.storage[which] = logger;
+    l.handles[which].store(&*l.storage[which], std::memory_order_release);
+}
+
+void drop(Handle which)
+{
+    Loggers &l = loggers();
+    l.handles[which].store(nullptr, std::memory_order_release);
+    l.storage[which].reset();
+}
+
+Handle handleOf(LogChannel channel)
+{
+    switch (channel) {
+    case LogChannel::Request: return RequestHandle;
+    case LogChannel::Response: return ResponseHandle;
+    case LogChannel::Common: break;
+    }
+    return CommonHandle;
+}
+
+void readExtraProperties()
+{
+    const log4cplus::helpers::Properties properties(LOG4CPLUS_TEXT(kLoggingPropertiesFile));
+    int level = 0;
+    properties.getInt(level, LOG4CPLUS_TEXT(kGlobalLoggingLevelKey));
+    g_globalLevel.store(level, std::memory_order_relaxed);
+
+    bool transportLog = false;
+    properties.getBool(transportLog, LOG4CPLUS_TEXT(kEnableTransportLogKey));
+    if (transportLog) {
+        transport::ConnectionManagerEx::setDebug(true);
+        transport::ConnectionManagerEx::setDebugLogFile(kTransportLogFile);
+    } else {
+        transport::ConnectionManagerEx::setDebugLogFile(nullptr);
+        transport::ConnectionManagerEx::setDebug(false);
+    }
+}
+
+// Formats into a bounded buffer and hands the text to sink; a line too long is cut, a
+// bad format gives "".
+template <class Sink>
+void formatLine(const char *format, va_list args, Sink &&sink)
+{
+    char text[kLineBuffer];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    if (std::vsnprintf(text, sizeof text, format, args) < 0)
+        text[0] = '\0';
+#pragma GCC diagnostic pop
+    sink(text);
+}
+
+} // namespace
+
+void initLogging()
+{
+    log4cplus::helpers::getLogLog().setQuietMode(true);
+    log4cplus::PropertyConfigurator::doConfigure(LOG4CPLUS_TEXT(kLoggingPropertiesFile),
+                                                 log4cplus::Logger::getDefaultHierarchy(), 0);
+    const log4cplus::Logger root = log4cplus::Logger::getRoot();
+    keep(Root, root);
+    // Ignored by log4cplus when the configuration sets its disable override: that is how
+    // a configuration switches the library's records on.
+    root.getHierarchy().disableAll();
+    keep(RequestHandle, log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("requestLogger")));
+    keep(ResponseHandle, log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("responseLogger")));
+    keep(CommonHandle, log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("commonLogger")));
+    readExtraProperties();
+}
+
+void deleteLoggers()
+{
+    drop(CommonHandle);
+    drop(ResponseHandle);
+    drop(RequestHandle);
+    drop(Root);
+}
+
+int globalLoggingLevel() { return g_globalLevel.load(std::memory_order_relaxed); }
+
+bool logGateOpen(int threshold)
+{
+    const log4cplus::Logger *root = handle(Root);
+    if (!root || root->getHierarchy().isDisabled(0))
+        return false;
+    return globalLoggingLevel() >= threshold;
+}
+
+void writeLogRecord(LogChannel channel, int level, const std::string &text)
+{
+    const log4cplus::Logger *logger = handle(handleOf(channel));
+    if (logger && logger->isEnabledFor(level))
+        logger->forcedLog(level, text, kSourceName, __LINE__);
+}
+
+void logDebug(const char *format, ...)
+{
+    if (!logGateOpen(2))
+        return;
+    va_list args;
+    va_start(args, format);
+    formatLine(format, args, [](const char *text) { writeLogRecord(LogChannel::Common, kDebugLogLevel, text); });
+    va_end(args);
+}
+
+void logExport(const char *format, ...)
+{
+    if (!g_exportEnabled.load(std::memory_order_relaxed))
+        return;
+    va_list args;
+    va_start(args, format);
+    formatLine(format, args, [](const char *text) { exportQueue().push(text); });
+    va_end(args);
+}
+
+void enableExport(bool enable) { g_exportEnabled.store(enable, std::memory_order_relaxed); }
 
 } // namespace ztg

@@ -6,8 +6,9 @@
 namespace ztg::transport {
 namespace {
 
-std::mutex g_settingsMutex;
-ConnectionSettings g_settings; // guarded by g_settingsMutex
+// constinit: the load hook may run before any dynamic initialiser of the library.
+constinit std::mutex g_settingsMutex;
+constinit ConnectionSettings g_settings; // guarded by g_settingsMutex
 
 template <class Fn>
 void update(Fn &&fn)

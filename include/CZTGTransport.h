@@ -1,0 +1,56 @@
+#pragma once
+// Process-wide transport settings, changed by the host through two static classes.
+// Any thread may call these at any time; one settings lock serialises them. Values set
+// here are used by the connections opened afterwards.
+//
+// Text getters follow one copy-out rule: pass a null buffer (or one too small) and *size
+// becomes the text's length plus one; pass a buffer of at least that size and it receives
+// the text with its terminating zero (*size is left alone). A null size does nothing.
+// After finialize() the texts are gone: getters give "", text setters do nothing.
+#include "ZTGExport.h"
+
+#include <cstddef>
+
+class ZTG_API CZTGTransport
+{
+public:
+    /// Folder of the transport's loadable modules.
+    static void setTransportModulesPath(const char *path);
+    /// Proxy server; user and password are set only when user is not null.
+    static void setProxy(const char *host, int port, const char *user, const char *password);
+    /// File of the certificate authorities that server certificates are checked against.
+    static void setCAInfo(const char *caFile);
+    /// Number of re-login attempts after a lost connection (default 15).
+    static void setNumberOfReconnections(int count);
+    /// Application id sent at login (default: the host executable's name).
+    static void setApplicationID(const char *id);
+    static void getApplicationID(char *buffer, std::size_t *size);
+    /// Upper bound of the closed-trades history; -1 (the default) sets none.
+    static void setClosedHistorySize(int size);
+    static int getClosedHistorySize();
+    /// Finalises the connection manager; the unload hook then skips it. A second call
+    /// does nothing.
+    static void finialize();
+
+    CZTGTransport &operator=(const CZTGTransport &);
+    CZTGTransport &operator=(CZTGTransport &&);
+};
+
+class ZTG_API CZTGTransportPrivate
+{
+public:
+    static void DoNotHashPassword(bool doNotHash);
+    /// Agent text sent at login (default "Korvane").
+    static void setAgent(const char *agent);
+    static void getAgent(char *buffer, std::size_t *size);
+    static void setClientAddress(const char *address);
+    static void getClientAddress(char *buffer, std::size_t *size);
+
+    /// Diagnostic reads of the connection manager's current settings.
+    static int getNumberOfReconnectAttempts();
+    static int getNumberOfReloginAttempts();
+    static int getTcpTimeout();
+
+    CZTGTransportPrivate &operator=(const CZTGTransportPrivate &);
+    CZTGTransportPrivate &operator=(CZTGTransportPrivate &&);
+};

@@ -1,0 +1,28 @@
+# Checks the dynamic symbol table of libztg.so: the hooks and the exported classes are
+# there, and nothing of the internal namespace is.
+# Usage: cmake -DLIBRARY=<path of libztg.so> -P CheckExports.cmake
+execute_process(COMMAND nm -DC --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+
+set(required
+  " ZTAtLoad\n" " ZTAtUnLoad\n"
+  "IAddRef::IAddRef()" "IAddRef::~IAddRef()"
+  "IZTGTableIterator::IZTGTableIterator(IZTGTableIterator const&)" "IZTGTableIterator::reset()"
+  "CZTGTransport::setProxy(" "CZTGTransport::getApplicationID(" "CZTGTransport::finialize()"
+  "CZTGTransportPrivate::getAgent(" "CZTGTransportPrivate::DoNotHashPassword("
+  "ZTGLogger::enableExport(bool)" "ZTGLogger::popExport()")
+foreach(symbol ${required})
+  string(FIND "${symbols}" "${symbol}" found)
+  if(found EQUAL -1)
+    message(FATAL_ERROR "libztg.so does not export '${symbol}'")
+  endif()
+endforeach()
+
+string(REGEX MATCHALL "[^\n]*ztg::[^\n]*" internal "${symbols}")
+if(internal)
+  string(REPLACE ";" "\n" internal "${internal}")
+  message(FATAL_ERROR "libztg.so exports internal symbols:\n${internal}")
+endif()
