@@ -9,51 +9,60 @@
 
 namespace ztg {
 
+/// The atomic count both mix-ins share: born at 1, changed only by read-modify-write.
+class AtomicRefCount
+{
+public:
+    int increment() { return static_cast<int>(m_count.fetch_add(1, std::memory_order_relaxed) + 1); }
+    /// The new count; the caller destroys the object when it is 0.
+    int decrement() { return static_cast<int>(m_count.fetch_sub(1, std::memory_order_acq_rel) - 1); }
+
+private:
+    std::atomic<uint32_t> m_count{1};
+};
+
 template <class I>
 class TThreadSafeAddRefImpl : public I
 {
 public:
-    TThreadSafeAddRefImpl() { m_count.store(1, std::memory_order_relaxed); }
+    TThreadSafeAddRefImpl() = default;
     TThreadSafeAddRefImpl(const TThreadSafeAddRefImpl &) = delete;
     TThreadSafeAddRefImpl &operator=(const TThreadSafeAddRefImpl &) = delete;
 
-    int addRef() override
-    {
-        return static_cast<int>(m_count.fetch_add(1, std::memory_order_relaxed) + 1);
-    }
+    int addRef() override { return m_count.increment(); }
 
     int release() override
     {
-        const uint32_t remaining = m_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        const int remaining = m_count.decrement();
         if (remaining == 0)
             delete this;
-        return static_cast<int>(remaining);
+        return remaining;
     }
 
 private:
-    std::atomic<uint32_t> m_count;
+    AtomicRefCount m_count;
 };
 
 class CThreadSafeAddRefImpl
 {
 public:
-    CThreadSafeAddRefImpl() { m_count.store(1, std::memory_order_relaxed); }
+    CThreadSafeAddRefImpl() = default;
     CThreadSafeAddRefImpl(const CThreadSafeAddRefImpl &) = delete;
     CThreadSafeAddRefImpl &operator=(const CThreadSafeAddRefImpl &) = delete;
     virtual ~CThreadSafeAddRefImpl() = default;
 
-    int addRefImpl() { return static_cast<int>(m_count.fetch_add(1, std::memory_order_relaxed) + 1); }
+    int addRefImpl() { return m_count.increment(); }
 
     int releaseImpl()
     {
-        const uint32_t remaining = m_count.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        const int remaining = m_count.decrement();
         if (remaining == 0)
             delete this;
-        return static_cast<int>(remaining);
+        return remaining;
     }
 
 private:
-    std::atomic<uint32_t> m_count;
+    AtomicRefCount m_count;
 };
 
 } // namespace ztg
