@@ -34,11 +34,15 @@ private:
     std::vector<std::string> &m_destroyed;
 };
 
-class ProbeMessage final : public TThreadSafeAddRefImpl<AFixObject>
+class ProbeMessage final : public AFixObject
 {
 public:
     explicit ProbeMessage(bool &destroyed) : m_destroyed(destroyed) {}
     ~ProbeMessage() override { m_destroyed = true; }
+
+    int getType() const override { return 0; }
+    OwnedFieldGroup build(transport::IUserSession *) override { return nullptr; }
+    bool parse(transport::IFieldGroup *) override { return false; }
 
 private:
     bool &m_destroyed;

@@ -1,0 +1,44 @@
+#include "protocols/ReceivedMessageKinds.h"
+
+#include "transport/IFixDefs.h"
+
+namespace ztg {
+namespace {
+
+using transport::IFixDefs;
+
+// The response, reject, snapshot, trading-session and QEL-message classes join this
+// table as they are added to the library; until then their types give no object.
+constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
+    {IFixDefs::MSGTYPE_QELMESSAGE, nullptr},
+    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, nullptr},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, nullptr},
+    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, nullptr},
+    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, nullptr},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, nullptr},
+    {IFixDefs::MSGTYPE_ZELQRESPONSE, nullptr},
+    {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, nullptr},
+    {IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, nullptr},
+};
+
+constexpr RequestIdField kRequestIdFields[] = {
+    {IFixDefs::MSGTYPE_ZELQREQUEST, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_ZELQRESPONSE, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_ZELQRTMPRESPONSE, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_ZELQRTMPOBJECTRESPONSE, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, IFixDefs::FLDTAG_TRADSESREQID},
+    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, IFixDefs::FLDTAG_TRADSESREQID},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, IFixDefs::FLDTAG_MDREQID},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, IFixDefs::FLDTAG_MDREQID},
+    // A batch carries its id in both fields; its echo is looked up by this one.
+    {IFixDefs::MSGTYPE_ZELQREQUESTBATCH, IFixDefs::FLDTAG_MDREQID},
+    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, IFixDefs::FLDTAG_MDREQID},
+};
+
+} // namespace
+
+std::span<const ReceivedMessageKind> receivedMessageKinds() { return kReceivedMessageKinds; }
+std::span<const RequestIdField> requestIdFields() { return kRequestIdFields; }
+
+} // namespace ztg
