@@ -107,6 +107,8 @@ public:
                 return true;
             }
         }
+        if (bucket.overflow)
+            guard.table->prefetchPoolOf(hash);
         for (const Node *node = bucket.overflow; node; node = node->next) {
             if (node->hash == hash && Key::equals(node->key, key)) {
                 out = MapValueRead<Value>::read(node->value);
@@ -412,7 +414,7 @@ private:
             {
                 BucketGuard guard = holdForWrite(hash);
                 BucketType &bucket = *guard.bucket;
-                if (const EntryRef entry = findEntryLocked(bucket, hash, key); entry.value) {
+                if (const EntryRef entry = findEntryLocked(*guard.table, bucket, hash, key); entry.value) {
                     if (!assign)
                         return false;
                     replaced = std::exchange(*entry.value, Value(std::forward<V>(value)));
@@ -435,12 +437,14 @@ private:
         }
     }
 
-    static EntryRef findEntryLocked(BucketType &bucket, uint64_t hash, Lookup key) noexcept
+    static EntryRef findEntryLocked(const Table &table, BucketType &bucket, uint64_t hash, Lookup key) noexcept
     {
         const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i)
             if (bucket.hashes[i] == hash && Key::equals(bucket.keys[i], key))
                 return {&bucket.values[i], nullptr, i};
+        if (bucket.overflow)
+            table.prefetchPoolOf(hash);
         for (Node *node = bucket.overflow; node; node = node->next)
             if (node->hash == hash && Key::equals(node->key, key))
                 return {&node->value, node, 0};
