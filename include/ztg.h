@@ -3,3 +3,4 @@
 #include "ZTGExport.h"
 #include "IAddRef.h"
 #include "ZTGTypes.h"
+#include "IZTGValueMap.h"
