@@ -4,3 +4,6 @@
 #include "IAddRef.h"
 #include "ZTGTypes.h"
 #include "IZTGValueMap.h"
+#include "IZTGTimeConverter.h"
+#include "CZTGDateUtils.h"
+#include "ZTGAtomic.h"
