@@ -43,6 +43,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 namespace ztg {
 
@@ -184,7 +185,7 @@ public:
                 return false;
             }
             BucketType &bucket = table->bucket(table->bucketAtRank(step));
-            if (!holdForWalk(*table, bucket, me)) {
+            if (!holdOnTable<false>(*table, bucket, me)) {
                 moveWalkToCurrentTable(iterator, *table);
                 continue;
             }
@@ -276,6 +277,48 @@ public:
 
     bool purgePending() const noexcept { return m_purgePending.load(std::memory_order_acquire); }
 
+    /// Ends a refresh cycle: removes every entry that no insertOrAssign marked present
+    /// since markAllStale, bucket by bucket under a write hold, and after each bucket's
+    /// release calls onRemoved (key, Value &&) for each entry it removed, in removal order.
+    /// Nothing happens when no cycle is pending.
+    template <class OnRemoved>
+    void purgeStale(OnRemoved &&onRemoved)
+    {
+        if (!m_purgePending.load(std::memory_order_acquire))
+            return;
+        const uint32_t me = platform::currentThreadId();
+        std::vector<RemovedEntry> removed;
+        IZTGTableIterator cursor; // walks the buckets in walk order, so a growth is no harm
+        attachIterator(cursor, m_table.load(std::memory_order_acquire));
+        for (;;) {
+            Table *table = static_cast<Table *>(static_cast<BucketTableBase *>(cursor.heldState));
+            const auto step = static_cast<uint32_t>(cursor.firstIndex);
+            if (step >= table->bucketCount)
+                break;
+            BucketType &bucket = table->bucket(table->bucketAtRank(step));
+            if (!holdOnTable<true>(*table, bucket, me)) {
+                moveWalkToCurrentTable(cursor, *table);
+                continue;
+            }
+            {
+                BucketGuard guard(table, &bucket, me);
+                purgeBucketLocked(bucket, removed);
+            }
+            for (RemovedEntry &entry : removed) {
+                if (entry.node)
+                    Table::returnNode(entry.node);
+            }
+            m_count.fetch_sub(removed.size(), std::memory_order_relaxed);
+            std::vector<RemovedEntry> batch;
+            batch.swap(removed);
+            for (RemovedEntry &entry : batch)
+                onRemoved(Key::view(entry.key), std::move(entry.value));
+            cursor.firstIndex = static_cast<int32_t>(step + 1);
+        }
+        detachIterator(cursor);
+        m_purgePending.store(false, std::memory_order_release);
+    }
+
     /// Number of entries (exact when no other thread writes).
     std::size_t size() const noexcept { return m_count.load(std::memory_order_relaxed); }
 
@@ -349,14 +392,15 @@ private:
     BucketGuard holdForRead(uint64_t hash) const noexcept { return hold<false>(hash); }
     BucketGuard holdForWrite(uint64_t hash) const noexcept { return hold<true>(hash); }
 
-    // A walk's read hold on a bucket of the table it walks; false, holding nothing, once
-    // that table has been replaced by a growth.
-    bool holdForWalk(Table &table, BucketType &bucket, uint32_t me) const noexcept
+    // A walk's hold on a bucket of the table it walks; false, holding nothing, once that
+    // table has been replaced by a growth.
+    template <bool Write>
+    bool holdOnTable(Table &table, BucketType &bucket, uint32_t me) const noexcept
     {
         for (;;) {
             if (&table != m_table.load(std::memory_order_acquire))
                 return false;
-            if (bucket.lock.tryRead(me)) {
+            if (Write ? bucket.lock.tryWrite(me) : bucket.lock.tryRead(me)) {
                 if (&table == m_table.load(std::memory_order_relaxed))
                     return true;
                 bucket.lock.release(me);
@@ -505,24 +549,13 @@ private:
     bool removeLocked(BucketType &bucket, uint64_t hash, Lookup key, typename Key::Stored &takenKey,
                       Value &taken, Node *&freedNode) noexcept
     {
-        const uint32_t state = bucket.state;
-        const unsigned count = inlineCount(state);
+        const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i) {
             if (bucket.hashes[i] != hash || !Key::equals(bucket.keys[i], key))
                 continue;
             takenKey = std::move(bucket.keys[i]);
             taken = std::move(bucket.values[i]);
-            if (Node *head = bucket.overflow) {
-                moveNodeIntoSlot(bucket, i, *head);
-                bucket.overflow = head->next;
-                bucket.state = (state + 3 * kCounterStep) & ~(bucket.overflow ? 0u : kOverflowBit);
-                freedNode = head;
-            } else {
-                const unsigned last = count - 1;
-                if (i != last)
-                    moveSlot(bucket, last, i);
-                bucket.state = (state & ~validBit(last)) + kCounterStep - 1;
-            }
+            freedNode = refillSlotLocked(bucket, i);
             return true;
         }
         for (Node **link = &bucket.overflow; *link; link = &(*link)->next) {
@@ -531,12 +564,69 @@ private:
                 continue;
             takenKey = std::move(node->key);
             taken = std::move(node->value);
-            *link = node->next;
-            bucket.state = (state + kCounterStep) & ~(bucket.overflow ? 0u : kOverflowBit);
+            unlinkNodeLocked(bucket, link);
             freedNode = node;
             return true;
         }
         return false;
+    }
+
+    // Fills the inline slot that was just emptied: from the head of the overflow list
+    // (whose node is returned, to go back to its pool after the release), else from the
+    // last inline slot, so the slots below the count stay occupied.
+    static Node *refillSlotLocked(BucketType &bucket, unsigned slot) noexcept
+    {
+        const uint32_t state = bucket.state;
+        if (Node *head = bucket.overflow) {
+            moveNodeIntoSlot(bucket, slot, *head);
+            bucket.overflow = head->next;
+            bucket.state = (state + 3 * kCounterStep) & ~(bucket.overflow ? 0u : kOverflowBit);
+            return head;
+        }
+        const unsigned last = inlineCount(state) - 1;
+        if (slot != last)
+            moveSlot(bucket, last, slot);
+        bucket.state = (state & ~validBit(last)) + kCounterStep - 1;
+        return nullptr;
+    }
+
+    static void unlinkNodeLocked(BucketType &bucket, Node **link) noexcept
+    {
+        *link = (*link)->next;
+        bucket.state = (bucket.state + kCounterStep) & ~(bucket.overflow ? 0u : kOverflowBit);
+    }
+
+    struct RemovedEntry
+    {
+        typename Key::Stored key;
+        Value value;
+        Node *node; // to go back to its pool after the release, or null
+    };
+
+    // Takes out every entry of the held bucket that is not marked present. A vacated
+    // inline slot is refilled as by an erase (overflow head first, else the last slot),
+    // and the entry moved in is examined in its turn.
+    void purgeBucketLocked(BucketType &bucket, std::vector<RemovedEntry> &removed)
+    {
+        unsigned i = 0;
+        while (i < inlineCount(bucket.state)) {
+            if ((bucket.present.load(std::memory_order_relaxed) >> i & 1u) != 0) {
+                ++i;
+                continue;
+            }
+            RemovedEntry entry{std::move(bucket.keys[i]), std::move(bucket.values[i]), nullptr};
+            entry.node = refillSlotLocked(bucket, i);
+            removed.push_back(std::move(entry));
+        }
+        for (Node **link = &bucket.overflow; *link;) {
+            Node *node = *link;
+            if (node->present.load(std::memory_order_relaxed) == 1) {
+                link = &node->next;
+                continue;
+            }
+            removed.push_back({std::move(node->key), std::move(node->value), node});
+            unlinkNodeLocked(bucket, link);
+        }
     }
 
     static void moveNodeIntoSlot(BucketType &bucket, unsigned slot, Node &node) noexcept

@@ -89,6 +89,50 @@ TEST(ConcurrentHashMapConcurrency, EightThreadsOfInsertFindEraseAndWalksEndWithT
     EXPECT_FALSE(map.find("shared", value));
 }
 
+// A refresh cycle on one thread (mark, rewrite, purge) while other threads write and
+// grow the map: the purge keeps what its cycle rewrote and removes the rest of its keys.
+TEST(ConcurrentHashMapConcurrency, RefreshCycleRunsWhileOtherThreadsGrowTheMap)
+{
+    ConcurrentHashMap<CStringKey, int> map;
+    std::atomic<bool> purged{false};
+    std::vector<std::thread> threads;
+    for (int t = 1; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 2000 && !purged.load(); ++i) {
+                map.insertOrAssign(keyOf(t, i).c_str(), valueOf(t, i));
+                if (i % 2)
+                    map.erase(map.hashKey(keyOf(t, i - 1).c_str()), keyOf(t, i - 1).c_str());
+            }
+            while (!purged.load())
+                std::this_thread::yield();
+            for (int i = 0; i < 300; ++i) // after the cycle: a known content
+                map.insertOrAssign(keyOf(t, i).c_str(), valueOf(t, i));
+        });
+    }
+    for (int i = 0; i < 600; ++i)
+        map.insertOrAssign(keyOf(0, i).c_str(), valueOf(0, i));
+    map.markAllStale();
+    for (int i = 0; i < 600; i += 2)
+        map.insertOrAssign(keyOf(0, i).c_str(), valueOf(0, i));
+    int removedOwn = 0;
+    map.purgeStale([&](const char *key, int) { removedOwn += std::string(key).rfind("0-", 0) == 0 ? 1 : 0; });
+    purged = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(removedOwn, 300);
+    for (int i = 0; i < 600; ++i) {
+        int value = -1;
+        EXPECT_EQ(map.find(keyOf(0, i).c_str(), value), i % 2 == 0) << i;
+    }
+    for (int t = 1; t < kThreads; ++t) {
+        for (int i = 0; i < 300; ++i) {
+            int value = -1;
+            EXPECT_TRUE(map.find(keyOf(t, i).c_str(), value));
+            EXPECT_EQ(value, valueOf(t, i));
+        }
+    }
+}
+
 std::atomic<int> g_liveRows{0};
 
 class Row : public TThreadSafeAddRefImpl<IAddRef>

@@ -62,12 +62,21 @@ TEST(ConcurrentHashMap, InsertFindEraseKeepOneValuePerKey)
 TEST(ConcurrentHashMap, KeepsItsOwnCopyOfTextKeys)
 {
     TextMap map;
-    std::string key = "4001";
-    map.insert(key.c_str(), 7);
-    key[0] = '9';
-    int value = 0;
-    EXPECT_TRUE(map.find("4001", value));
-    EXPECT_FALSE(map.find("9001", value));
+    for (std::string key : {"4001", "a row id longer than the fifteen bytes kept in the slot"}) {
+        map.insert(key.c_str(), 7);
+        const std::string original = key;
+        key[0] = '9';
+        int value = 0;
+        EXPECT_TRUE(map.find(original.c_str(), value)) << original;
+        EXPECT_FALSE(map.find(key.c_str(), value)) << key;
+        IZTGTableIterator iterator;
+        std::string walked;
+        std::set<std::string> seen;
+        while (map.nextPair(walked, value, iterator))
+            seen.insert(walked);
+        EXPECT_EQ(seen.count(original), 1u);
+        EXPECT_TRUE(map.erase(TextMap::hashKey(original.c_str()), original.c_str()));
+    }
 }
 
 TEST(ConcurrentHashMap, RefusedInsertTakesNothingAndOwnedValuesAreDisposedOnce)
@@ -325,14 +334,45 @@ TEST(ConcurrentHashMap, TableLockIsReentrantAndOnlyItsHolderUnlocksIt)
     EXPECT_TRUE(map.insert("b", 2)) << "writers go on once it is released";
 }
 
-TEST(ConcurrentHashMap, MarkAllStaleIsOncePerCycle)
+TEST(ConcurrentHashMap, RefreshCycleKeepsOnlyTheEntriesWrittenSinceMarkAllStale)
 {
-    TextMap map;
+    AddressMap map;
+    // 16-aligned keys crowd bucket 0, so inline slots and overflow nodes both take part.
+    for (uint64_t i = 1; i <= 60; ++i)
+        map.insert(i * 16, i);
+    map.purgeStale([](uint64_t, uint64_t) { ADD_FAILURE() << "no cycle is pending"; });
+    EXPECT_EQ(map.size(), 60u);
+
+    map.markAllStale();
+    map.markAllStale(); // a second mark before the purge changes nothing
+    std::set<uint64_t> kept;
+    for (uint64_t i = 1; i <= 60; ++i) {
+        if (i % 3 == 0 || i > 55) {
+            EXPECT_FALSE(map.insertOrAssign(i * 16, i * 100)) << "replaced, and marked present";
+            kept.insert(i * 16);
+        }
+    }
+    EXPECT_TRUE(map.insertOrAssign(61 * 16, 6100u)) << "added, and marked present";
+    kept.insert(61 * 16);
+    EXPECT_FALSE(map.insert(1 * 16, 1u)) << "a refused insert marks nothing";
+
+    std::set<uint64_t> purged;
+    map.purgeStale([&](uint64_t key, uint64_t value) {
+        EXPECT_EQ(value, key / 16);
+        EXPECT_TRUE(purged.insert(key).second);
+    });
     EXPECT_FALSE(map.purgePending());
-    map.markAllStale();
-    EXPECT_TRUE(map.purgePending());
-    map.markAllStale();
-    EXPECT_TRUE(map.purgePending());
+    EXPECT_EQ(purged.size(), 61u - kept.size());
+    EXPECT_EQ(map.size(), kept.size());
+    IZTGTableIterator iterator;
+    std::set<uint64_t> left;
+    uint64_t key = 0, value = 0;
+    while (map.nextPair(key, value, iterator))
+        left.insert(key);
+    EXPECT_EQ(left, kept);
+    for (uint64_t k : purged)
+        EXPECT_EQ(kept.count(k), 0u);
+    EXPECT_TRUE(map.insert(1 * 16, 1u)) << "the freed nodes and slots are usable again";
 }
 
 } // namespace
