@@ -136,7 +136,7 @@ public:
 
     /// A new table of bucketCount empty buckets (a power of four) with bucketCount / 2
     /// full pools; null when the memory is not available. The caller owns the reference.
-    static BucketTable *create(uint64_t bucketCount) noexcept
+    static BucketTable *allocateBuckets(uint64_t bucketCount) noexcept
     {
         const uint64_t poolCount = bucketCount / 2;
         const std::size_t size = sizeof(BucketTable) + alignof(BucketType) + bucketCount * sizeof(BucketType) +

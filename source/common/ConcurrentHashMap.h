@@ -75,20 +75,14 @@ public:
     using Out = typename MapValueRead<Value>::Out;
 
     /// An empty map of 4 buckets and 2 pools of 10 overflow nodes.
-    ConcurrentHashMap() : m_table(Table::create(kFirstBucketCount))
+    ConcurrentHashMap() : m_table(Table::allocateBuckets(kFirstBucketCount))
     {
         if (!m_table.load(std::memory_order_relaxed))
             throw BadAllocation();
     }
 
     /// Disposes of every entry and drops the map's table (walks may keep theirs).
-    ~ConcurrentHashMap()
-    {
-        Table *table = m_table.load(std::memory_order_acquire);
-        for (uint64_t b = 0; b < table->bucketCount; ++b)
-            clearBucket(table->bucket(b));
-        table->release();
-    }
+    ~ConcurrentHashMap() { freeBuckets(*m_table.load(std::memory_order_acquire)); }
 
     ConcurrentHashMap(const ConcurrentHashMap &) = delete;
     ConcurrentHashMap &operator=(const ConcurrentHashMap &) = delete;
@@ -374,7 +368,7 @@ private:
     // current after the bucket was taken cannot be retired while the hold lasts (the
     // growth waits for every bucket); the check matters for a re-entrant hold.
     template <bool Write>
-    BucketGuard hold(uint64_t hash) const noexcept
+    BucketGuard lockBucket(uint64_t hash) const noexcept
     {
         const uint32_t me = platform::currentThreadId();
         for (;;) {
@@ -389,8 +383,8 @@ private:
         }
     }
 
-    BucketGuard holdForRead(uint64_t hash) const noexcept { return hold<false>(hash); }
-    BucketGuard holdForWrite(uint64_t hash) const noexcept { return hold<true>(hash); }
+    BucketGuard holdForRead(uint64_t hash) const noexcept { return lockBucket<false>(hash); }
+    BucketGuard holdForWrite(uint64_t hash) const noexcept { return lockBucket<true>(hash); }
 
     // A walk's hold on a bucket of the table it walks; false, holding nothing, once that
     // table has been replaced by a growth.
@@ -679,7 +673,7 @@ private:
             while (!old->bucket(b).lock.tryWhole(me))
                 platform::yieldThread();
         }
-        Table *grown = Table::create(old->bucketCount * 4);
+        Table *grown = Table::allocateBuckets(old->bucketCount * 4);
         if (!grown) {
             for (uint64_t b = 0; b < old->bucketCount; ++b)
                 old->bucket(b).lock.releaseWhole(me);
@@ -729,6 +723,14 @@ private:
         node->next = bucket.overflow;
         bucket.overflow = node;
         bucket.state |= kOverflowBit;
+    }
+
+    // Disposes of every entry, then drops the map's reference on the table.
+    static void freeBuckets(Table &table) noexcept
+    {
+        for (uint64_t b = 0; b < table.bucketCount; ++b)
+            clearBucket(table.bucket(b));
+        table.release();
     }
 
     static void clearBucket(BucketType &bucket) noexcept
