@@ -57,13 +57,13 @@ private:
     bool tryTake(uint32_t me, uint32_t waitBits, uint32_t takeBits) noexcept
     {
         uint32_t word = m_word.load(std::memory_order_relaxed);
-        if ((word & waitBits) == 0) {
-            if (!m_word.compare_exchange_strong(word, word | takeBits, std::memory_order_acquire,
-                                                std::memory_order_relaxed))
-                return false;
-            m_owner.store(me, std::memory_order_relaxed);
-            m_recursion = 1;
-            return true;
+        while ((word & waitBits) == 0) { // a lost swap tries again at once
+            if (m_word.compare_exchange_weak(word, word | takeBits, std::memory_order_acquire,
+                                             std::memory_order_relaxed)) {
+                m_owner.store(me, std::memory_order_relaxed);
+                m_recursion = 1;
+                return true;
+            }
         }
         // Re-entry: bit 0 is ours. A reader re-enters whatever bit 1 says; a writer and a
         // growth re-enter only while bit 1 is clear.

@@ -160,10 +160,10 @@ public:
     {
         if (poolCount == 0)
             return nullptr;
-        const uint64_t first = hash % poolCount;
+        const uint64_t first = hash & (poolCount - 1); // poolCount is a power of two
         for (int round = 0; round < 2; ++round) {
             for (uint64_t i = 0; i < poolCount; ++i) {
-                Pool &pool = m_pools[(first + i) % poolCount];
+                Pool &pool = m_pools[(first + i) & (poolCount - 1)];
                 if (pool.free.load(std::memory_order_relaxed) == nullptr)
                     continue; // a look without the spin word: an empty pool is skipped cheaply
                 SpinHold hold(pool);
@@ -193,7 +193,7 @@ public:
     {
         if (poolCount == 0)
             return;
-        const char *pool = reinterpret_cast<const char *>(&m_pools[hash % poolCount]);
+        const char *pool = reinterpret_cast<const char *>(&m_pools[hash & (poolCount - 1)]);
         for (std::size_t offset = 0; offset < sizeof(Pool); offset += 64)
             __builtin_prefetch(pool + offset);
     }
