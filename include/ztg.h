@@ -10,3 +10,7 @@
 #include "IZTGRequest.h"
 #include "IZTGTimeframe.h"
 #include "IZTGSystemPropertiesReader.h"
+#include "IZTGValueMap.h"
+#include "IZTGTimeConverter.h"
+#include "CZTGDateUtils.h"
+#include "ZTGAtomic.h"

@@ -1,0 +1,127 @@
+#pragma once
+// The two key kinds of ConcurrentHashMap.
+//  - CStringKey: a zero-terminated text. The map keeps its own copy of every key (made on
+//    insertion, freed with the entry); two keys are equal when their bytes are. Hashed
+//    with hashText.
+//  - IntegerKey: a 64-bit number (object addresses among others); the key is its own hash.
+// Each kind says what callers pass (Lookup), what a slot keeps (Stored) and what a walk
+// hands out (Copy).
+#include "common/BadAllocation.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace ztg {
+
+/// Boost's hash_range over the bytes before the terminating zero, each taken as a signed
+/// 8-bit value, with the 64-bit hash_combine. The empty text hashes to 0.
+inline uint64_t hashText(const char *text) noexcept
+{
+    constexpr uint64_t kM = 0xc6a4a7935bd1e995ULL;
+    uint64_t hash = 0;
+    for (const char *p = text; *p != '\0'; ++p) {
+        uint64_t k = static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*p)));
+        k *= kM;
+        k ^= k >> 47;
+        k *= kM;
+        hash ^= k;
+        hash *= kM;
+        hash += 0xe6546b64ULL;
+    }
+    return hash;
+}
+
+/// The map's copy of a text key. Texts of up to 15 bytes (row ids, offer and order ids)
+/// sit in the slot itself, so a lookup compares them without touching another cache line;
+/// longer ones are copied to the heap. The last byte tells which: 0 inline, 1 heap.
+class StoredText
+{
+public:
+    StoredText() noexcept = default;
+    StoredText(StoredText &&other) noexcept
+    {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        std::memset(other.m_bytes, 0, sizeof other.m_bytes);
+    }
+    StoredText &operator=(StoredText &&other) noexcept
+    {
+        if (this != &other) {
+            freeHeap();
+            std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+            std::memset(other.m_bytes, 0, sizeof other.m_bytes);
+        }
+        return *this;
+    }
+    StoredText(const StoredText &) = delete;
+    StoredText &operator=(const StoredText &) = delete;
+    ~StoredText() { freeHeap(); }
+
+    /// A copy of text; throws BadAllocation when a long text finds no memory.
+    static StoredText of(const char *text)
+    {
+        StoredText stored;
+        const std::size_t size = std::strlen(text) + 1;
+        if (size < sizeof stored.m_bytes) {
+            std::memcpy(stored.m_bytes, text, size);
+            return stored;
+        }
+        char *heap = static_cast<char *>(std::malloc(size));
+        if (!heap)
+            throw BadAllocation();
+        std::memcpy(heap, text, size);
+        std::memcpy(stored.m_bytes, &heap, sizeof heap);
+        stored.m_bytes[kFlag] = 1;
+        return stored;
+    }
+
+    const char *get() const noexcept { return isHeap() ? heapText() : m_bytes; }
+
+private:
+    static constexpr std::size_t kFlag = 15;
+
+    bool isHeap() const noexcept { return m_bytes[kFlag] != 0; }
+    char *heapText() const noexcept
+    {
+        char *heap = nullptr;
+        std::memcpy(&heap, m_bytes, sizeof heap);
+        return heap;
+    }
+    void freeHeap() noexcept
+    {
+        if (isHeap())
+            std::free(heapText());
+    }
+
+    char m_bytes[16] = {};
+};
+
+struct CStringKey
+{
+    using Lookup = const char *;
+    using Stored = StoredText;
+    using Copy = std::string;
+
+    static uint64_t hash(Lookup key) noexcept { return hashText(key); }
+    static bool equals(const Stored &stored, Lookup key) noexcept { return std::strcmp(stored.get(), key) == 0; }
+    static Lookup view(const Stored &stored) noexcept { return stored.get(); }
+    static Copy copy(Lookup key) { return Copy(key); }
+    /// The map's own copy; throws BadAllocation when memory is exhausted.
+    static Stored store(Lookup key) { return StoredText::of(key); }
+};
+
+struct IntegerKey
+{
+    using Lookup = uint64_t;
+    using Stored = uint64_t;
+    using Copy = uint64_t;
+
+    static uint64_t hash(Lookup key) noexcept { return key; }
+    static bool equals(Stored stored, Lookup key) noexcept { return stored == key; }
+    static Lookup view(Stored stored) noexcept { return stored; }
+    static Copy copy(Lookup key) noexcept { return key; }
+    static Stored store(Lookup key) noexcept { return key; }
+};
+
+} // namespace ztg

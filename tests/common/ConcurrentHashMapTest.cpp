@@ -1,0 +1,379 @@
+#include "common/ConcurrentHashMap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ztg {
+namespace {
+
+using TextMap = ConcurrentHashMap<CStringKey, int>;
+using AddressMap = ConcurrentHashMap<IntegerKey, uint64_t>;
+
+// Keys whose hash falls into the given bucket of a 4-bucket table.
+std::vector<std::string> keysInBucket(uint64_t bucket, std::size_t count, const char *prefix = "offer-")
+{
+    std::vector<std::string> keys;
+    for (int n = 0; keys.size() < count; ++n) {
+        std::string key = prefix + std::to_string(n);
+        if ((hashText(key.c_str()) & 3) == bucket)
+            keys.push_back(key);
+    }
+    return keys;
+}
+
+TEST(ConcurrentHashMap, HashesTextLikeBoostHashRangeOverSignedBytes)
+{
+    EXPECT_EQ(TextMap::hashKey(""), 0u);
+    EXPECT_EQ(TextMap::hashKey("abc"), 0x591bb2c715e44a7bULL);
+    EXPECT_EQ(TextMap::hashKey("\xE9"), 0xb2743b6c937200b8ULL);
+    EXPECT_EQ(AddressMap::hashKey(0x7f00deadbeefULL), 0x7f00deadbeefULL);
+}
+
+TEST(ConcurrentHashMap, InsertFindEraseKeepOneValuePerKey)
+{
+    TextMap map;
+    EXPECT_TRUE(map.insert("EUR/USD", 1));
+    EXPECT_FALSE(map.insert("EUR/USD", 2)) << "a present key is not replaced";
+    int value = -1;
+    ASSERT_TRUE(map.find("EUR/USD", value));
+    EXPECT_EQ(value, 1);
+    EXPECT_FALSE(map.find("EUR/USD ", value));
+    EXPECT_FALSE(map.find("", value));
+    EXPECT_EQ(value, 1) << "a miss leaves out untouched";
+
+    EXPECT_FALSE(map.insertOrAssign("EUR/USD", 3));
+    ASSERT_TRUE(map.find("EUR/USD", value));
+    EXPECT_EQ(value, 3);
+    EXPECT_TRUE(map.insertOrAssign("", 4)) << "the empty text is a key like any other";
+    EXPECT_EQ(map.size(), 2u);
+
+    EXPECT_FALSE(map.erase(TextMap::hashKey("GBP/USD"), "GBP/USD"));
+    EXPECT_TRUE(map.erase(TextMap::hashKey("EUR/USD"), "EUR/USD"));
+    EXPECT_FALSE(map.find("EUR/USD", value));
+    EXPECT_EQ(map.size(), 1u);
+}
+
+TEST(ConcurrentHashMap, KeepsItsOwnCopyOfTextKeys)
+{
+    TextMap map;
+    for (std::string key : {"4001", "a row id longer than the fifteen bytes kept in the slot"}) {
+        map.insert(key.c_str(), 7);
+        const std::string original = key;
+        key[0] = '9';
+        int value = 0;
+        EXPECT_TRUE(map.find(original.c_str(), value)) << original;
+        EXPECT_FALSE(map.find(key.c_str(), value)) << key;
+        IZTGTableIterator iterator;
+        std::string walked;
+        std::set<std::string> seen;
+        while (map.nextPair(walked, value, iterator))
+            seen.insert(walked);
+        EXPECT_EQ(seen.count(original), 1u);
+        EXPECT_TRUE(map.erase(TextMap::hashKey(original.c_str()), original.c_str()));
+    }
+}
+
+TEST(ConcurrentHashMap, RefusedInsertTakesNothingAndOwnedValuesAreDisposedOnce)
+{
+    struct Probe
+    {
+        explicit Probe(int *deaths) : deaths(deaths) {}
+        ~Probe() { ++*deaths; }
+        int *deaths;
+    };
+    int deaths = 0;
+    {
+        ConcurrentHashMap<CStringKey, std::unique_ptr<Probe>> map;
+        EXPECT_TRUE(map.insert("a", std::make_unique<Probe>(&deaths)));
+        auto second = std::make_unique<Probe>(&deaths);
+        EXPECT_FALSE(map.insert("a", std::move(second)));
+        EXPECT_NE(second, nullptr) << "the refused value stays with the caller";
+        Probe *found = nullptr;
+        ASSERT_TRUE(map.find("a", found));
+        EXPECT_EQ(found->deaths, &deaths);
+
+        std::unique_ptr<Probe> previous;
+        EXPECT_FALSE(map.insertOrAssign("a", std::move(second), &previous));
+        EXPECT_NE(previous, nullptr) << "the replaced value is handed back";
+        previous.reset();
+        EXPECT_EQ(deaths, 1);
+        EXPECT_TRUE(map.insert("b", std::make_unique<Probe>(&deaths)));
+        EXPECT_TRUE(map.erase(TextMap::hashKey("b"), "b"));
+        EXPECT_EQ(deaths, 2);
+        EXPECT_TRUE(map.insert("c", std::make_unique<Probe>(&deaths)));
+    }
+    EXPECT_EQ(deaths, 4) << "the map's destruction disposes of what is left";
+}
+
+struct GrowthCase
+{
+    const char *name;
+    std::vector<uint64_t> bucketOfEachKey; // in a 4-bucket table
+    std::size_t entriesBeforeGrowth;
+};
+
+TEST(ConcurrentHashMap, GrowsFourfoldOnlyWhenABucketIsFullAndEveryPoolIsEmpty)
+{
+    const GrowthCase cases[] = {
+        {"one bucket: 3 inline slots and all 20 nodes", std::vector<uint64_t>(24, 2), 23},
+        {"spread: 12 inline slots and 20 nodes", {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2,
+                                                  3, 0, 1, 2, 3, 0, 1, 2, 3, 0},
+         32},
+    };
+    for (const GrowthCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<uint64_t, std::vector<std::string>> pool;
+        std::map<uint64_t, std::size_t> used;
+        for (uint64_t b = 0; b < 4; ++b)
+            pool[b] = keysInBucket(b, 40);
+        TextMap map;
+        std::vector<std::string> inserted;
+        for (uint64_t b : c.bucketOfEachKey) {
+            EXPECT_EQ(map.bucketCount(), inserted.size() < c.entriesBeforeGrowth + 1 ? 4u : 16u);
+            inserted.push_back(pool[b][used[b]++]);
+            ASSERT_TRUE(map.insert(inserted.back().c_str(), static_cast<int>(inserted.size())));
+        }
+        EXPECT_EQ(inserted.size(), c.entriesBeforeGrowth + 1);
+        EXPECT_EQ(map.bucketCount(), 16u) << "the insertion past the threshold grew the map";
+        for (std::size_t i = 0; i < inserted.size(); ++i) {
+            int value = 0;
+            ASSERT_TRUE(map.find(inserted[i].c_str(), value)) << inserted[i];
+            EXPECT_EQ(value, static_cast<int>(i + 1));
+        }
+    }
+}
+
+TEST(ConcurrentHashMap, AlignedAddressesShareBucketZeroUntilTheMaskReachesTheirBits)
+{
+    AddressMap map;
+    for (uint64_t i = 1; i <= 23; ++i)
+        ASSERT_TRUE(map.insert(i * 16, i));
+    EXPECT_EQ(map.bucketCount(), 4u);
+    ASSERT_TRUE(map.insert(24 * 16, 24u));
+    EXPECT_EQ(map.bucketCount(), 16u) << "mask 15 still puts every multiple of 16 in bucket 0";
+    for (uint64_t i = 25; i <= 83; ++i)
+        ASSERT_TRUE(map.insert(i * 16, i));
+    EXPECT_EQ(map.bucketCount(), 16u) << "bucket 0 holds 3 inline and all 80 nodes";
+    ASSERT_TRUE(map.insert(84 * 16, 84u));
+    EXPECT_EQ(map.bucketCount(), 64u);
+    for (uint64_t i = 1; i <= 84; ++i) {
+        uint64_t value = 0;
+        ASSERT_TRUE(map.find(i * 16, value));
+        EXPECT_EQ(value, i);
+    }
+}
+
+// Fails every allocation once armed.
+struct FailingMemory
+{
+    static inline bool failing = false;
+    static void *allocate(std::size_t size) noexcept { return failing ? nullptr : HeapMemory::allocate(size); }
+    static void deallocate(void *block) noexcept { HeapMemory::deallocate(block); }
+};
+
+TEST(ConcurrentHashMap, FailedGrowthThrowsBadAllocationAndLeavesTheMapUsable)
+{
+    using Map = ConcurrentHashMap<IntegerKey, uint64_t, FailingMemory>;
+    FailingMemory::failing = true;
+    try {
+        Map refused;
+        ADD_FAILURE() << "a map without a table must not be made";
+    } catch (const std::bad_alloc &error) {
+        EXPECT_STREQ(error.what(), "bad allocation");
+    }
+    FailingMemory::failing = false;
+
+    Map map;
+    for (uint64_t i = 1; i <= 23; ++i)
+        ASSERT_TRUE(map.insert(i * 16, i));
+    FailingMemory::failing = true;
+    try {
+        map.insert(24 * 16, 24u);
+        ADD_FAILURE() << "the growth cannot succeed";
+    } catch (const std::bad_alloc &error) {
+        EXPECT_STREQ(error.what(), "bad allocation");
+    }
+    EXPECT_EQ(map.size(), 23u);
+    EXPECT_EQ(map.bucketCount(), 4u);
+    uint64_t value = 0;
+    EXPECT_FALSE(map.find(24 * 16, value));
+    EXPECT_TRUE(map.erase(16, 16));
+    EXPECT_TRUE(map.insert(24 * 16, 24u)) << "the node the erase freed takes the entry";
+    FailingMemory::failing = false;
+    EXPECT_TRUE(map.insert(25 * 16, 25u));
+    EXPECT_EQ(map.bucketCount(), 16u);
+    for (uint64_t i = 2; i <= 25; ++i)
+        EXPECT_TRUE(map.find(i * 16, value)) << i;
+}
+
+std::multiset<uint64_t> walkAll(const AddressMap &map, IZTGTableIterator &iterator)
+{
+    std::multiset<uint64_t> seen;
+    uint64_t key = 0, value = 0;
+    while (map.nextPair(key, value, iterator)) {
+        EXPECT_EQ(value, key / 16);
+        seen.insert(key);
+    }
+    return seen;
+}
+
+TEST(ConcurrentHashMap, WalkReturnsEveryEntryOnceAndEndsWithAClearedIterator)
+{
+    AddressMap map;
+    std::multiset<uint64_t> expected;
+    for (uint64_t i = 1; i <= 500; ++i) {
+        map.insert(i * 16 + (i % 7) * 4096, i * 16 + (i % 7) * 4096);
+        expected.insert(i * 16 + (i % 7) * 4096);
+    }
+    IZTGTableIterator iterator;
+    std::multiset<uint64_t> seen;
+    uint64_t key = 0, value = 0;
+    while (map.nextPair(key, value, iterator)) {
+        EXPECT_EQ(key, value);
+        EXPECT_NE(iterator.heldState, nullptr);
+        seen.insert(key);
+    }
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(iterator, IZTGTableIterator()) << "the end clears every field";
+    EXPECT_EQ(iterator.heldState, nullptr);
+    ASSERT_TRUE(map.nextPair(key, value, iterator)) << "a cleared iterator starts again";
+}
+
+TEST(ConcurrentHashMap, WalkReturnsTheEntryThatAnEraseBehindTheCursorMovesIntoPlace)
+{
+    AddressMap map;
+    // All in bucket 0: slots 16, 32, 48; overflow list 80 -> 64 (new nodes go in front).
+    for (uint64_t i = 1; i <= 5; ++i)
+        map.insert(i * 16, i);
+    IZTGTableIterator iterator;
+    uint64_t key = 0, value = 0;
+    ASSERT_TRUE(map.nextPair(key, value, iterator));
+    ASSERT_EQ(key, 16u);
+    AddressMap::backUpCursor(iterator);
+    ASSERT_TRUE(map.erase(16, 16));
+    std::vector<uint64_t> rest;
+    while (map.nextPair(key, value, iterator))
+        rest.push_back(key);
+    EXPECT_EQ(rest, (std::vector<uint64_t>{80, 32, 48, 64})) << "the head node took slot 0";
+
+    // Erasing every entry as it is returned empties the map and visits each once.
+    std::vector<uint64_t> erased;
+    while (map.nextPair(key, value, iterator)) {
+        erased.push_back(key);
+        AddressMap::backUpCursor(iterator);
+        ASSERT_TRUE(map.erase(key, key));
+    }
+    std::sort(erased.begin(), erased.end());
+    EXPECT_EQ(erased, (std::vector<uint64_t>{32, 48, 64, 80}));
+    EXPECT_EQ(map.size(), 0u);
+}
+
+TEST(ConcurrentHashMap, WalkCarriesOnInTheGrownTableWithoutMissingAnEntry)
+{
+    auto map = std::make_unique<AddressMap>();
+    std::set<uint64_t> original;
+    for (uint64_t i = 1; i <= 200; ++i) {
+        map->insert(i * 48, i * 3);
+        original.insert(i * 48);
+    }
+    const uint64_t bucketsBefore = map->bucketCount();
+    IZTGTableIterator iterator;
+    std::multiset<uint64_t> seen;
+    uint64_t key = 0, value = 0;
+    for (int step = 0; step < 60 && map->nextPair(key, value, iterator); ++step)
+        seen.insert(key);
+    IZTGTableIterator copy = iterator; // holds the table that is about to be retired
+    for (uint64_t i = 201; i <= 3000; ++i)
+        map->insert(i * 48, i * 3);
+    ASSERT_GT(map->bucketCount(), bucketsBefore) << "the test needs a growth in mid-walk";
+    while (map->nextPair(key, value, iterator)) {
+        EXPECT_EQ(value, key / 16);
+        seen.insert(key);
+    }
+    for (uint64_t k : original)
+        EXPECT_GE(seen.count(k), 1u) << k;
+    std::size_t duplicates = 0;
+    for (uint64_t k : original)
+        duplicates += seen.count(k) - 1;
+    EXPECT_LE(duplicates, 3u * 16) << "only the bucket under the cursor may come twice";
+    map.reset();
+    EXPECT_NE(copy.heldState, nullptr) << "a copy keeps the retired table alive past the map";
+}
+
+TEST(ConcurrentHashMap, ResetIteratorStartsTheWalkAgain)
+{
+    AddressMap map;
+    for (uint64_t i = 1; i <= 40; ++i)
+        map.insert(i * 16 * 3, i * 3);
+    IZTGTableIterator iterator;
+    uint64_t key = 0, value = 0;
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(map.nextPair(key, value, iterator));
+    iterator.reset();
+    EXPECT_EQ(walkAll(map, iterator).size(), 40u);
+}
+
+TEST(ConcurrentHashMap, TableLockIsReentrantAndOnlyItsHolderUnlocksIt)
+{
+    TextMap map;
+    map.insert("a", 1);
+    EXPECT_FALSE(map.unlockAll()) << "nobody holds it";
+    map.lockAll();
+    map.lockAll();
+    int value = 0;
+    EXPECT_TRUE(map.find("a", value)) << "readers go on under the table lock";
+    EXPECT_TRUE(map.unlockAll());
+    EXPECT_TRUE(map.unlockAll());
+    EXPECT_FALSE(map.unlockAll());
+    EXPECT_TRUE(map.insert("b", 2)) << "writers go on once it is released";
+}
+
+TEST(ConcurrentHashMap, RefreshCycleKeepsOnlyTheEntriesWrittenSinceMarkAllStale)
+{
+    AddressMap map;
+    // 16-aligned keys crowd bucket 0, so inline slots and overflow nodes both take part.
+    for (uint64_t i = 1; i <= 60; ++i)
+        map.insert(i * 16, i);
+    map.purgeStale([](uint64_t, uint64_t) { ADD_FAILURE() << "no cycle is pending"; });
+    EXPECT_EQ(map.size(), 60u);
+
+    map.markAllStale();
+    map.markAllStale(); // a second mark before the purge changes nothing
+    std::set<uint64_t> kept;
+    for (uint64_t i = 1; i <= 60; ++i) {
+        if (i % 3 == 0 || i > 55) {
+            EXPECT_FALSE(map.insertOrAssign(i * 16, i * 100)) << "replaced, and marked present";
+            kept.insert(i * 16);
+        }
+    }
+    EXPECT_TRUE(map.insertOrAssign(61 * 16, 6100u)) << "added, and marked present";
+    kept.insert(61 * 16);
+    EXPECT_FALSE(map.insert(1 * 16, 1u)) << "a refused insert marks nothing";
+
+    std::set<uint64_t> purged;
+    map.purgeStale([&](uint64_t key, uint64_t value) {
+        EXPECT_EQ(value, key / 16);
+        EXPECT_TRUE(purged.insert(key).second);
+    });
+    EXPECT_FALSE(map.purgePending());
+    EXPECT_EQ(purged.size(), 61u - kept.size());
+    EXPECT_EQ(map.size(), kept.size());
+    IZTGTableIterator iterator;
+    std::set<uint64_t> left;
+    uint64_t key = 0, value = 0;
+    while (map.nextPair(key, value, iterator))
+        left.insert(key);
+    EXPECT_EQ(left, kept);
+    for (uint64_t k : purged)
+        EXPECT_EQ(kept.count(k), 0u);
+    EXPECT_TRUE(map.insert(1 * 16, 1u)) << "the freed nodes and slots are usable again";
+}
+
+} // namespace
+} // namespace ztg
