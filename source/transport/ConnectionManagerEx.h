@@ -2,6 +2,15 @@
 // The process-wide connection manager of our connection library.
 // Settings: any thread may set or read them; one mutex serialises them. Values set here
 // are read by connections when they are created (a change does not touch open ones).
+// Connections: the create operations return a new IUserSession with one reference for
+// the caller, who takes it apart with close, freeUserSession and release. The manager
+// keeps every connection it made until freeUserSession or fullFinalize (which closes
+// those still open). Creation itself does not touch the network, so it throws only
+// GenericException for an unusable url.
+#include "transport/IFieldGroup.h"
+#include "transport/IFieldGroupList.h"
+#include "transport/IUserSession.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +40,8 @@ struct ConnectionSettings
     std::string debugLogFile;
     int pullingIntervalMs = 0;
     uint32_t maxFrameBytes = 16u * 1024u * 1024u;
+    /// Pause before each re-connection attempt after a lost link.
+    int reconnectDelayMs = 1000;
 };
 
 class ConnectionManagerEx
@@ -63,8 +74,45 @@ public:
     static void setPullingInterval(int milliseconds);
     static int getPullingInterval();
     static void setMaxFrameBytes(uint32_t bytes);
+    static void setReconnectDelay(int milliseconds);
+    /// The pulling interval set at start, and the largest one accepted.
+    static int getOriginPullingInterval();
+    static int getMaxPullingInterval();
 
     static ConnectionSettings settings();
+
+    // Connections. url: "tcp://host:port" or "tls://host:port" (a bare "host:port" is
+    // tcp). Throws GenericException for a url of another form.
+
+    /// A trading connection logging in with a password.
+    static IUserSession *createUserSession(const char *url, const char *connection,
+                                           const char *user, const char *password,
+                                           const char *application);
+    /// A connection to a named terminal (serverName: "PriceServer", "ChartServer", or
+    /// empty for the trading server); extra is reserved (may be null or "").
+    static IUserSession *createUserSession(const char *url, const char *terminal,
+                                           const char *serverName, const char *user,
+                                           const char *password, const char *application,
+                                           const char *extra);
+    /// A connection logging in with a single-sign-on token instead of a password.
+    static IUserSession *createUserSessionSso(const char *url, const char *terminal,
+                                              const char *serverName, const char *user,
+                                              const char *token, const char *application,
+                                              const char *extra);
+    /// A companion price-feed (or chart) connection to the server of an open trading
+    /// connection, which it joins with "SID=" (token: the single-sign-on token it logs in
+    /// with, or null). Null when trading is not open or its server offers no such server.
+    static IUserSession *createPriceSession(IUserSession *trading, const char *token = nullptr);
+    static IUserSession *createChartSession(IUserSession *trading, const char *token = nullptr);
+    /// Drops the manager's hold on a connection (it closes it when still open). The caller
+    /// still releases its own reference. Null is ignored.
+    static void freeUserSession(IUserSession *session);
+
+    /// Frees what IMessageFactory made or IUserSession::createRequestID returned. Null is
+    /// ignored.
+    static void freeObject(IFieldGroup *group);
+    static void freeObject(IFieldGroupList *list);
+    static void freePointer(char *text);
 };
 
 } // namespace ztg::transport

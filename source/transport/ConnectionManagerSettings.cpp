@@ -19,6 +19,8 @@ void update(Fn &&fn)
 
 std::string textOf(const char *text) { return text ? text : ""; }
 
+constexpr int kMaxPullingIntervalMs = 60000;
+
 } // namespace
 
 bool ConnectionManagerEx::init(bool initialise)
@@ -104,6 +106,13 @@ void ConnectionManagerEx::setMaxFrameBytes(uint32_t bytes)
 {
     update([&](ConnectionSettings &s) { s.maxFrameBytes = bytes; });
 }
+
+void ConnectionManagerEx::setReconnectDelay(int milliseconds)
+{
+    update([&](ConnectionSettings &s) { s.reconnectDelayMs = milliseconds; });
+}
+int ConnectionManagerEx::getOriginPullingInterval() { return ConnectionSettings{}.pullingIntervalMs; }
+int ConnectionManagerEx::getMaxPullingInterval() { return kMaxPullingIntervalMs; }
 
 ConnectionSettings ConnectionManagerEx::settings()
 {
