@@ -10,3 +10,5 @@
 #include "IZTGRequest.h"
 #include "IZTGTimeframe.h"
 #include "IZTGSystemPropertiesReader.h"
+#include "IZTGSessionStatus.h"
+#include "IZTGSessionDescriptor.h"
