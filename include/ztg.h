@@ -12,3 +12,6 @@
 #include "IZTGSystemPropertiesReader.h"
 #include "IZTGSessionStatus.h"
 #include "IZTGSessionDescriptor.h"
+#include "IZTGRequestFactory.h"
+#include "IZTGResponseReaderFactory.h"
+#include "IZTGMessageRow.h"
