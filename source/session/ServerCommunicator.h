@@ -181,11 +181,20 @@ protected:
     virtual bool startJob(platform::Thread &job);
 
 private:
-    bool beginLogin(Ref<LoginData> loginData, bool waitForLogout);
+    bool beginLogin(Ref<LoginData> loginData);
     void loginImpl();
+    /// Under the transition mutex: stores status when it differs. Returns whether it did.
+    bool storeStatusIfChanged(ZTGSessionStatus status);
+    /// The chart rule when asked, then the notification (outside every lock).
+    void announce(ZTGSessionStatus status, ChartRule chartRule);
+    /// On the way to a logged-in status, the initial-request listener is done.
+    void retireInitMessageListenerBefore(ZTGSessionStatus status);
+    void retireInitMessageListener();
+    /// Internal status 5 -> 1 and the status, unless a logout came first.
+    void completeLogin(ZTGSessionStatus status, ChartRule chartRule);
+    bool logoutUnderWay();
     void waitForLogoutJob();
     void closeAllSessions();
-    void retireInitMessageListener();
     void releaseOnDisconnect();
     int id() const;
 
