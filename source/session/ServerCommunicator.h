@@ -19,9 +19,12 @@
 //
 // Lifetime: a login started (login returns true) ends with exactly one change to
 // Disconnected, after which mReleaseOnDisconnect gives back the login's session
-// reference; every job started takes a reference (mAddRefOnJobStart) that it gives back
-// at its end (mReleaseOnJobEnd). Destruction waits for the jobs (not the calling thread's
-// own) and closes everything.
+// reference (so the session takes that reference before calling login and gives it back
+// itself when login returns false); every job started takes a reference
+// (mAddRefOnJobStart) that it gives back at its end (mReleaseOnJobEnd). Destruction waits
+// for the jobs (not the calling thread's own) and closes everything; it is safe from a
+// host callback only through those two releases, which are the last steps that touch the
+// communicator.
 #include "IZTGSessionDescriptor.h"
 #include "IZTGSessionStatus.h"
 #include "common/Ref.h"

@@ -54,10 +54,10 @@ TEST_F(ServerCommunicatorConcurrencyTest, LastReferenceReleasedInsideDisconnecte
     ASSERT_TRUE(session->login("user", "secret"));
     ASSERT_TRUE(host->waitFor(Connected));
     TestSession *raw = handOver();
-    host->onStatus = [raw](ZTGSessionStatus now) {
+    host->react([raw](ZTGSessionStatus now) {
         if (now == Disconnected)
             raw->release();
-    };
+    });
     raw->logout();
     EXPECT_TRUE(eventually([&] { return destroyed.load() == 1; }));
     EXPECT_THAT(host->events(),
@@ -69,10 +69,10 @@ TEST_F(ServerCommunicatorConcurrencyTest, LastReferenceReleasedInsideDisconnecte
     offerOneSession();
     factory.script.password = "other";
     TestSession *raw = handOver();
-    host->onStatus = [raw](ZTGSessionStatus now) {
+    host->react([raw](ZTGSessionStatus now) {
         if (now == Disconnected)
             raw->release();
-    };
+    });
     ASSERT_TRUE(raw->login("user", "secret"));
     EXPECT_TRUE(eventually([&] { return destroyed.load() == 1; }));
     EXPECT_THAT(host->events(),
@@ -83,12 +83,12 @@ TEST_F(ServerCommunicatorConcurrencyTest, LastReferenceReleasedWhileTheLoginJobR
 {
     offerOneSession();
     TestSession *raw = handOver();
-    host->onStatus = [raw](ZTGSessionStatus now) {
+    host->react([raw](ZTGSessionStatus now) {
         if (now == Connected)
             raw->release(); // the login still holds the session
         if (now == Connected)
             raw->logout();
-    };
+    });
     ASSERT_TRUE(raw->login("user", "secret"));
     EXPECT_TRUE(eventually([&] { return destroyed.load() == 1; }));
 }
@@ -96,10 +96,10 @@ TEST_F(ServerCommunicatorConcurrencyTest, LastReferenceReleasedWhileTheLoginJobR
 TEST_F(ServerCommunicatorConcurrencyTest, LogoutInsideConnectedOnTheLoginJobsThread)
 {
     offerOneSession();
-    host->onStatus = [this](ZTGSessionStatus now) {
+    host->react([this](ZTGSessionStatus now) {
         if (now == Connected)
             session->logout();
-    };
+    });
     ASSERT_TRUE(session->login("user", "secret"));
     ASSERT_TRUE(host->waitFor(Disconnected));
     EXPECT_THAT(host->events(),
@@ -110,10 +110,10 @@ TEST_F(ServerCommunicatorConcurrencyTest, LogoutInsideTradingSessionRequestedAba
 {
     factory.script.addSession("A", false);
     factory.script.addSession("B", false);
-    host->onStatus = [this](ZTGSessionStatus now) {
+    host->react([this](ZTGSessionStatus now) {
         if (now == TradingSessionRequested)
             session->logout();
-    };
+    });
     ASSERT_TRUE(session->login("user", "secret"));
     ASSERT_TRUE(host->waitFor(Disconnected));
     EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(TradingSessionRequested), status(Disconnecting),
@@ -125,6 +125,8 @@ struct RacingLogout
     const char *name;
     bool serverRefuses;
 };
+
+void PrintTo(const RacingLogout &race, std::ostream *out) { *out << race.name; }
 
 class LogoutDuringLoginJobTest : public ServerCommunicatorConcurrencyTest,
                                  public ::testing::WithParamInterface<RacingLogout>
@@ -175,13 +177,15 @@ TEST_F(ServerCommunicatorConcurrencyTest, TokenLoginInsideDisconnectedOnTheLogou
     ASSERT_TRUE(session->login("user", "secret"));
     ASSERT_TRUE(host->waitFor(Connected));
     std::atomic<bool> again{true};
-    host->onStatus = [&](ZTGSessionStatus now) {
-        if (now == Disconnected && again.exchange(false))
+    host->react([&](ZTGSessionStatus now) {
+        if (now == Disconnected && again.exchange(false)) {
             EXPECT_TRUE(session->loginWithToken("user", "token"));
-    };
+        }
+    });
     session->logout();
     EXPECT_TRUE(eventually([&] { return host->events().size() == 6; }));
     EXPECT_EQ(host->events().back(), status(Connected));
+    host->react(nullptr);
 }
 
 TEST_F(ServerCommunicatorConcurrencyTest, RepeatedLoginsRacedByLogoutsEachEndInOneDisconnected)

@@ -35,10 +35,10 @@ TEST_F(ServerCommunicatorTest, PinSessionAsksTheHostAndOpensWithItsPin)
 {
     factory.script.addSession("3", true);
     factory.script.pin = "1234";
-    host->onStatus = [this](ZTGSessionStatus now) {
+    host->react([this](ZTGSessionStatus now) {
         if (now == TradingSessionRequested)
             communicator().setTradingSession("3", "1234");
-    };
+    });
     ASSERT_TRUE(session->login("user", "secret"));
     ASSERT_TRUE(host->waitFor(Connected));
     EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(TradingSessionRequested), status(Connected)));
@@ -52,10 +52,10 @@ TEST_F(ServerCommunicatorTest, HostChoosesTheSecondOfTwoSessionsAndAPinWithoutUs
 {
     factory.script.addSession("A", false);
     factory.script.addSession("B", false);
-    host->onStatus = [this](ZTGSessionStatus now) {
+    host->react([this](ZTGSessionStatus now) {
         if (now == TradingSessionRequested)
             communicator().setTradingSession("B", "9999");
-    };
+    });
     ASSERT_TRUE(session->login("user", "secret"));
     ASSERT_TRUE(host->waitFor(Connected));
     EXPECT_EQ(factory.last()->selectedSubId(), "B");
@@ -69,6 +69,8 @@ struct FailedLogin
     std::function<void(RecordingStatusListener &, ServerCommunicator &)> host;
     std::vector<std::string> heard;
 };
+
+void PrintTo(const FailedLogin &failure, std::ostream *out) { *out << failure.name; }
 
 class FailedLoginTest : public LoginFixture, public ::testing::WithParamInterface<FailedLogin>
 {
@@ -86,19 +88,19 @@ TEST_P(FailedLoginTest, ReportsTheFailureBeforeDisconnected)
     EXPECT_FALSE(communicator().getLoginData());
     EXPECT_FALSE(communicator().getTradeSession());
     if (Ref<FakeUserSession> connection = factory.last()) {
-        // The job takes its connection apart.
+        // The job takes its connection apart (after the host heard Disconnected).
+        EXPECT_TRUE(eventually([&] { return factory.freed.load() == 1; }));
         EXPECT_TRUE(connection->isClosed());
         EXPECT_EQ(connection->statusSubscriptions.load(), 0);
-        EXPECT_EQ(factory.freed.load(), 1);
     }
 }
 
 void chooseOnRequest(RecordingStatusListener &host, ServerCommunicator &communicator, const char *id, const char *pin)
 {
-    host.onStatus = [&communicator, id, pin](ZTGSessionStatus now) {
+    host.react([&communicator, id, pin](ZTGSessionStatus now) {
         if (now == TradingSessionRequested)
             communicator.setTradingSession(id, pin);
-    };
+    });
 }
 
 const std::string kConnecting = status(Connecting);
@@ -241,10 +243,10 @@ TEST_F(ServerCommunicatorTest, LostSessionPassesThroughSessionLostToDisconnected
 TEST_F(ServerCommunicatorTest, SessionLostWhileConnectingChangesNothing)
 {
     offerOneSession();
-    host->onStatus = [this](ZTGSessionStatus now) {
+    host->react([this](ZTGSessionStatus now) {
         if (now == Connecting)
             communicator().onSessionLost();
-    };
+    });
     ASSERT_TRUE(session->login("user", "secret"));
     ASSERT_TRUE(host->waitFor(Connected));
     EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected)));

@@ -45,14 +45,14 @@ TEST_F(SessionStatusMachineTest, SubscribingTwiceKeepsOneEntryAndOneReference)
 TEST_F(SessionStatusMachineTest, ListenerThatLeavesInsideItsCallbackHearsNoMore)
 {
     auto other = makeRef<RecordingStatusListener>();
-    host->onStatus = [this](ZTGSessionStatus) { statuses.unsubscribeSessionStatus(host.get()); };
+    host->react([this](ZTGSessionStatus) { statuses.unsubscribeSessionStatus(host.get()); });
     statuses.subscribeSessionStatus(host.get());
     statuses.subscribeSessionStatus(other.get());
     statuses.notifySessionStatus(Connecting);
     statuses.notifySessionStatus(Connected);
     EXPECT_THAT(host->events(), ElementsAre(status(Connecting)));
     EXPECT_THAT(other->events(), ElementsAre(status(Connecting), status(Connected)));
-    host->onStatus = nullptr;
+    host->react(nullptr);
 }
 
 TEST_F(SessionStatusMachineTest, StoreReturnsTheOldStatusWithoutNotifying)

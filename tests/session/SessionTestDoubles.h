@@ -179,16 +179,23 @@ private:
 class RecordingStatusListener final : public TThreadSafeAddRefImpl<IZTGSessionStatus>
 {
 public:
-    std::function<void(ZTGSessionStatus)> onStatus;
+    /// The host's reaction inside each status callback (any thread may replace it).
+    void react(std::function<void(ZTGSessionStatus)> reaction)
+    {
+        std::lock_guard lock(m_mutex);
+        m_reaction = std::move(reaction);
+    }
 
     void onSessionStatusChanged(ZTGSessionStatus status) override
     {
+        std::function<void(ZTGSessionStatus)> reaction;
         {
             std::lock_guard lock(m_mutex);
             m_events.push_back(std::to_string(status));
+            reaction = m_reaction;
         }
-        if (onStatus)
-            onStatus(status);
+        if (reaction)
+            reaction(status);
         m_changed.notify_all();
     }
     void onLoginFailed(const char *error) override
@@ -221,7 +228,8 @@ public:
 private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<std::string> m_events; // guarded by m_mutex
+    std::vector<std::string> m_events;                 // guarded by m_mutex
+    std::function<void(ZTGSessionStatus)> m_reaction; // guarded by m_mutex
 };
 
 /// The events a host should hear, written as the recorder writes them.
