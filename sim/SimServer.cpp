@@ -279,9 +279,12 @@ bool SimServer::answerBuiltIn(const std::shared_ptr<Connection> &connection, con
 void SimServer::deliver(const std::shared_ptr<Connection> &connection, const FieldGroup &message, int delayMs)
 {
     const auto now = std::chrono::steady_clock::now();
-    auto at = std::max(now + std::chrono::milliseconds(delayMs), connection->nextSendAt);
-    at += std::chrono::milliseconds(m_messageDelayMs);
-    connection->nextSendAt = at;
+    auto at = now + std::chrono::milliseconds(delayMs);
+    if (m_messageDelayMs > 0) {
+        // Each message waits the pause after the one before it.
+        at = std::max(at, connection->nextSendAt) + std::chrono::milliseconds(m_messageDelayMs);
+        connection->nextSendAt = at;
+    }
     if (at <= now) {
         if (connection->open && connection->loggedIn)
             connection->link->send(FrameKind::Message, message);
