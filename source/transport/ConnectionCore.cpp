@@ -823,10 +823,11 @@ void ConnectionCore::doClose()
         link->detach();
         if (wasOpen)
             link->send(FrameKind::Control, control(p::kLogout));
-        link->closeAfterFlush("closed by its owner");
-        // A peer that reads nothing must not hold the thread: give the logout a moment.
+        // A peer that reads nothing must not hold the thread: the logout gets a moment.
         auto linger = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(200));
-        linger->async_wait([link, linger](const asio::error_code &) { link->close("closed by its owner"); });
+        link->setCallbacks({nullptr, [linger](const std::string &) { linger->cancel(); }, nullptr});
+        linger->async_wait([link](const asio::error_code &) { link->close("closed by its owner"); });
+        link->closeAfterFlush("closed by its owner");
     }
     m_work.reset();
 }
