@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 bash scripts/deps.sh test
 
-jobs=$(nproc)
+jobs=${ZTG_JOBS:-$(nproc)}
 status=0
 
 configure_and_build() { # folder, extra cmake args...
@@ -19,12 +19,12 @@ configure_and_build() { # folder, extra cmake args...
 echo "== AddressSanitizer + UBSan: all tests"
 configure_and_build build/asan -DZTG_SANITIZE=address -DZTG_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure -j "$jobs" || status=1
+  ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" || status=1
 
 echo "== ThreadSanitizer: concurrency tests"
 configure_and_build build/tsan -DZTG_SANITIZE=thread
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure -j "$jobs" -L concurrency || status=1
+  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" -L concurrency || status=1
 
 if [[ -f scripts/fuzz-smoke.sh ]]; then
   echo "== Fuzz targets: short bounded runs"
