@@ -129,7 +129,7 @@ private:
 
 /// Accounts: "alice" with one trading session without PIN, "carol" with one that needs
 /// PIN 1234, "bob" with both.
-class LoginEndToEnd : public ::testing::Test
+class LoginEndToEnd : public SessionHostFixture<RecordingFactory>
 {
 public:
     static constexpr const char *kPassword = "pass-word-1";
@@ -149,18 +149,12 @@ protected:
         transport::ConnectionManagerEx::init(true);
         transport::ConnectionManagerEx::setTcpTimeout(5000);
         transport::ConnectionManagerEx::setReconnectDelay(5);
-        session = makeRef<TestSession>(factory, &destroyed);
-        communicator().subscribeSessionStatus(host.get());
+        openSession();
     }
 
     void TearDown() override
     {
-        if (session) {
-            session->logout();
-            EXPECT_TRUE(eventually([&] { return communicator().getSessionStatus() == Disconnected; }));
-            session.reset();
-        }
-        EXPECT_TRUE(eventually([&] { return destroyed.load() == 1; })) << "the session leaked a reference";
+        closeSession();
         server.reset();
     }
 
@@ -168,11 +162,11 @@ protected:
 
     bool login(const char *user, const char *password = kPassword)
     {
-        return start([&] { return communicator().login(user, password, server->url().c_str(), "Demo"); });
+        return session->startLogin([&] { return communicator().login(user, password, server->url().c_str(), "Demo"); });
     }
     bool loginWithToken(const char *user, const std::string &token)
     {
-        return start([&] { return communicator().loginWithToken(user, token.c_str(), server->url().c_str(), "Demo"); });
+        return session->startLogin([&] { return communicator().loginWithToken(user, token.c_str(), server->url().c_str(), "Demo"); });
     }
     void chooseOnRequest(const char *id, const char *pin)
     {
@@ -189,27 +183,7 @@ protected:
         return false;
     }
 
-    TestCommunicator &communicator() { return session->communicator(); }
-
     std::unique_ptr<sim::SimServer> server;
-    RecordingFactory factory;
-    std::atomic<int> destroyed{0};
-    Ref<TestSession> session;
-    Ref<RecordingStatusListener> host = makeRef<RecordingStatusListener>();
-
-private:
-    /// As the session object does: one reference per login, given back at Disconnected.
-    template <class Start>
-    bool start(Start startLogin)
-    {
-        if (communicator().getSessionStatus() != Disconnected)
-            return false;
-        session->addRef();
-        if (startLogin())
-            return true;
-        session->release();
-        return false;
-    }
 };
 
 } // namespace ztg::test

@@ -1,7 +1,5 @@
 #pragma once
-// A host with one session over the scripted server: it subscribes a recording status
-// listener and, at the end, logs out and checks that the session was destroyed (no
-// reference leaked).
+// Fixtures of a host with one session, and a bounded wait.
 #include "session/SessionTestDoubles.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +20,20 @@ bool eventually(Predicate done)
     return false;
 }
 
-class LoginFixture : public ::testing::Test
+/// A host holding one session made over Factory's connections: it subscribes a
+/// recording status listener and, at the end, logs out and checks that the session was
+/// destroyed (no reference leaked).
+template <class Factory>
+class SessionHostFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    void openSession()
     {
         session = makeRef<TestSession>(factory, &destroyed);
         communicator().subscribeSessionStatus(host.get());
     }
 
-    void TearDown() override
+    void closeSession()
     {
         if (session) {
             session->logout();
@@ -43,13 +45,21 @@ protected:
 
     TestCommunicator &communicator() { return session->communicator(); }
 
-    /// One trading session "1" without PIN.
-    void offerOneSession() { factory.script.addSession("1", false); }
-
-    FakeUserSessionFactory factory;
+    Factory factory;
     std::atomic<int> destroyed{0};
     Ref<TestSession> session;
     Ref<RecordingStatusListener> host = makeRef<RecordingStatusListener>();
+};
+
+/// Over the scripted server.
+class LoginFixture : public SessionHostFixture<FakeUserSessionFactory>
+{
+protected:
+    void SetUp() override { openSession(); }
+    void TearDown() override { closeSession(); }
+
+    /// One trading session "1" without PIN.
+    void offerOneSession() { factory.script.addSession("1", false); }
 };
 
 } // namespace ztg::test

@@ -274,11 +274,11 @@ public:
 
     bool login(const char *user, const char *password)
     {
-        return start([&] { return m_communicator->login(user, password, "tcp://localhost:1", "Demo"); });
+        return startLogin([&] { return m_communicator->login(user, password, "tcp://localhost:1", "Demo"); });
     }
     bool loginWithToken(const char *user, const char *token)
     {
-        return start([&] { return m_communicator->loginWithToken(user, token, "tcp://localhost:1", "Demo"); });
+        return startLogin([&] { return m_communicator->loginWithToken(user, token, "tcp://localhost:1", "Demo"); });
     }
     void logout()
     {
@@ -288,22 +288,24 @@ public:
     }
     TestCommunicator &communicator() { return *m_communicator; }
 
-    std::atomic<int> openResult{1};
-    std::atomic<int> resets{0};
-
-private:
+    /// As the session object does: only from Disconnected, with one reference for the
+    /// login, given back at Disconnected (or at once when the login does not start).
     template <class Start>
-    bool start(Start startLogin)
+    bool startLogin(Start start)
     {
         if (m_communicator->getSessionStatus() != Disconnected)
             return false;
-        addRef(); // given back at Disconnected
-        if (startLogin())
+        addRef();
+        if (start())
             return true;
         release();
         return false;
     }
 
+    std::atomic<int> openResult{1};
+    std::atomic<int> resets{0};
+
+private:
     std::unique_ptr<TestCommunicator> m_communicator;
     std::atomic<int> *m_destroyed;
 };
