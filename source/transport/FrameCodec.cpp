@@ -86,6 +86,31 @@ void putGroup(std::string &out, const FieldGroup &group)
 
 // ---- reading ------------------------------------------------------------------------
 
+/// Whether bytes holds a zero byte, eight bytes at a time.
+bool hasNul(const char *bytes, size_t size)
+{
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull)
+            return true;
+    }
+    for (; i < size; ++i)
+        if (bytes[i] == '\0')
+            return true;
+    return false;
+}
+
+/// A cheap stand-in for a tag when looking for duplicates (a hash of its bytes).
+uint64_t fingerprint(std::string_view tag)
+{
+    uint64_t hash = tag.size();
+    for (char c : tag)
+        hash = hash * 131 + static_cast<uint8_t>(c);
+    return hash;
+}
+
 class Reader
 {
 public:
@@ -105,23 +130,35 @@ public:
             return fail("field count " + std::to_string(count) + " exceeds the frame");
         out.setSessionId(m_sessionId);
         out.reserveFields(count);
+        // Small groups compare fingerprints (bytes only when two are equal); large ones
+        // hash, so that a hostile frame cannot make the check quadratic.
+        constexpr uint64_t kSmallGroup = 64;
+        uint64_t prints[kSmallGroup];
         std::unordered_set<std::string_view> seen;
-        const bool manyFields = count > 32;
         for (uint64_t i = 0; i < count; ++i) {
             std::string_view tag;
             if (!text(tag, "tag"))
                 return false;
             if (tag.empty())
                 return fail("empty tag");
-            const bool duplicate =
-                manyFields ? !seen.insert(tag).second : out.find(tag) != nullptr;
-            if (duplicate)
+            if (count <= kSmallGroup ? isDuplicate(out, prints, i, tag) : !seen.insert(tag).second)
                 return fail("tag '" + std::string(tag) + "' appears twice in one group");
             FieldGroup::Field &field = out.appendField(tag, std::monostate{});
             if (!value(field.value, depth))
                 return false;
         }
         return true;
+    }
+
+    /// Whether tag (the i-th) repeats an earlier tag of out; records its fingerprint.
+    static bool isDuplicate(const FieldGroup &out, uint64_t *prints, uint64_t i, std::string_view tag)
+    {
+        const uint64_t print = fingerprint(tag);
+        for (uint64_t j = 0; j < i; ++j)
+            if (prints[j] == print && out.fields()[j].tag == tag)
+                return true;
+        prints[i] = print;
+        return false;
     }
 
     bool atEnd() const { return m_pos == m_end; }
@@ -161,7 +198,7 @@ private:
             return fail(std::string("truncated ") + what);
         out = std::string_view(reinterpret_cast<const char *>(m_pos), static_cast<size_t>(length));
         m_pos += length;
-        if (out.find('\0') != std::string_view::npos)
+        if (hasNul(out.data(), out.size()))
             return fail(std::string("NUL byte inside ") + what);
         return true;
     }
@@ -225,6 +262,7 @@ private:
         if (count > remaining())
             return fail("group count " + std::to_string(count) + " exceeds the frame");
         auto groups = std::make_unique<FieldGroupList>();
+        groups->reserve(count);
         for (uint64_t i = 0; i < count; ++i)
             if (!group(groups->appendGroup(), depth + 1))
                 return false;
