@@ -96,7 +96,11 @@ void FieldGroup::set(const char *tag, Value value)
 
 FieldGroup::Field &FieldGroup::appendField(std::string_view tag, Value value)
 {
-    return m_fields.emplace_back(Field{std::string(tag), std::move(value)});
+    // Built in place: a moved small string would be copied a second time.
+    Field &field = m_fields.emplace_back();
+    field.tag.assign(tag.data(), tag.size());
+    field.value = std::move(value);
+    return field;
 }
 
 void FieldGroup::setSessionId(std::shared_ptr<const std::string> sessionId)

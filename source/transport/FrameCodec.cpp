@@ -8,17 +8,17 @@ namespace ztg::transport {
 namespace {
 
 // ---- writing ------------------------------------------------------------------------
+// Two passes: the exact size first, then the bytes through a plain pointer, so that the
+// output grows once and no write checks its capacity.
 
-void putVarint(std::string &out, uint64_t value)
+size_t varintSize(uint64_t value)
 {
-    char bytes[10];
-    size_t n = 0;
+    size_t n = 1;
     while (value >= 0x80) {
-        bytes[n++] = static_cast<char>(value | 0x80);
         value >>= 7;
+        ++n;
     }
-    bytes[n++] = static_cast<char>(value);
-    out.append(bytes, n);
+    return n;
 }
 
 uint64_t zigzag(int64_t value)
@@ -31,58 +31,110 @@ int64_t unzigzag(uint64_t value)
     return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1);
 }
 
-void putText(std::string &out, std::string_view text)
-{
-    putVarint(out, text.size());
-    out.append(text);
-}
+size_t groupSize(const FieldGroup &group);
 
-void putGroup(std::string &out, const FieldGroup &group);
-
-void putValue(std::string &out, const FieldGroup::Value &value)
+size_t valueSize(const FieldGroup::Value &value)
 {
-    out.push_back(static_cast<char>(value.index()));
     switch (static_cast<FieldKind>(value.index())) {
-    case FieldKind::Text:
-        putText(out, std::get<std::string>(value));
-        break;
-    case FieldKind::Int:
-        putVarint(out, zigzag(std::get<int32_t>(value)));
-        break;
-    case FieldKind::Int64:
-        putVarint(out, zigzag(std::get<int64_t>(value)));
-        break;
-    case FieldKind::Double: {
-        uint64_t bits;
-        const double d = std::get<double>(value);
-        std::memcpy(&bits, &d, sizeof bits);
-        char bytes[8];
-        for (int i = 0; i < 8; ++i)
-            bytes[i] = static_cast<char>(bits >> (8 * i));
-        out.append(bytes, 8);
-        break;
+    case FieldKind::Text: {
+        const size_t n = std::get<std::string>(value).size();
+        return varintSize(n) + n;
     }
+    case FieldKind::Int:
+        return varintSize(zigzag(std::get<int32_t>(value)));
+    case FieldKind::Int64:
+        return varintSize(zigzag(std::get<int64_t>(value)));
+    case FieldKind::Double:
+        return 8;
     case FieldKind::GroupList: {
         const auto &groups = std::get<std::unique_ptr<FieldGroupList>>(value)->groups();
-        putVarint(out, groups.size());
+        size_t n = varintSize(groups.size());
         for (const FieldGroup &group : groups)
-            putGroup(out, group);
-        break;
+            n += groupSize(group);
+        return n;
     }
     case FieldKind::None:
         break;
     }
+    return 0;
 }
 
-void putGroup(std::string &out, const FieldGroup &group)
+size_t groupSize(const FieldGroup &group)
 {
-    const auto &fields = group.fields();
-    putVarint(out, fields.size());
-    for (const FieldGroup::Field &field : fields) {
-        putText(out, field.tag);
-        putValue(out, field.value);
-    }
+    size_t n = varintSize(group.fields().size());
+    for (const FieldGroup::Field &field : group.fields())
+        n += varintSize(field.tag.size()) + field.tag.size() + 1 + valueSize(field.value);
+    return n;
 }
+
+class Writer
+{
+public:
+    explicit Writer(char *at) : m_at(at) {}
+
+    void byte(uint8_t b) { *m_at++ = static_cast<char>(b); }
+
+    void varint(uint64_t value)
+    {
+        while (value >= 0x80) {
+            *m_at++ = static_cast<char>(value | 0x80);
+            value >>= 7;
+        }
+        *m_at++ = static_cast<char>(value);
+    }
+
+    void text(const std::string &t)
+    {
+        varint(t.size());
+        std::memcpy(m_at, t.data(), t.size());
+        m_at += t.size();
+    }
+
+    void group(const FieldGroup &g)
+    {
+        varint(g.fields().size());
+        for (const FieldGroup::Field &field : g.fields()) {
+            text(field.tag);
+            value(field.value);
+        }
+    }
+
+    void value(const FieldGroup::Value &v)
+    {
+        byte(static_cast<uint8_t>(v.index()));
+        switch (static_cast<FieldKind>(v.index())) {
+        case FieldKind::Text:
+            text(std::get<std::string>(v));
+            break;
+        case FieldKind::Int:
+            varint(zigzag(std::get<int32_t>(v)));
+            break;
+        case FieldKind::Int64:
+            varint(zigzag(std::get<int64_t>(v)));
+            break;
+        case FieldKind::Double: {
+            uint64_t bits;
+            const double d = std::get<double>(v);
+            std::memcpy(&bits, &d, sizeof bits);
+            for (int i = 0; i < 8; ++i)
+                byte(static_cast<uint8_t>(bits >> (8 * i)));
+            break;
+        }
+        case FieldKind::GroupList: {
+            const auto &groups = std::get<std::unique_ptr<FieldGroupList>>(v)->groups();
+            varint(groups.size());
+            for (const FieldGroup &g : groups)
+                group(g);
+            break;
+        }
+        case FieldKind::None:
+            break;
+        }
+    }
+
+private:
+    char *m_at;
+};
 
 // ---- reading ------------------------------------------------------------------------
 
@@ -102,13 +154,14 @@ bool hasNul(const char *bytes, size_t size)
     return false;
 }
 
-/// A cheap stand-in for a tag when looking for duplicates (a hash of its bytes).
-uint64_t fingerprint(std::string_view tag)
+/// One of 64 bits standing for a tag when looking for duplicates; two tags that share a
+/// bit are compared byte by byte.
+uint64_t tagBit(std::string_view tag)
 {
-    uint64_t hash = tag.size();
-    for (char c : tag)
-        hash = hash * 131 + static_cast<uint8_t>(c);
-    return hash;
+    const size_t n = tag.size();
+    const uint64_t key = static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
+                         static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
+    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
 class Reader
@@ -130,10 +183,10 @@ public:
             return fail("field count " + std::to_string(count) + " exceeds the frame");
         out.setSessionId(m_sessionId);
         out.reserveFields(count);
-        // Small groups compare fingerprints (bytes only when two are equal); large ones
-        // hash, so that a hostile frame cannot make the check quadratic.
+        // Small groups mark each tag's bit and compare bytes only when a bit repeats;
+        // large ones hash, so that a hostile frame cannot make the check quadratic.
         constexpr uint64_t kSmallGroup = 64;
-        uint64_t prints[kSmallGroup];
+        uint64_t bits = 0;
         std::unordered_set<std::string_view> seen;
         for (uint64_t i = 0; i < count; ++i) {
             std::string_view tag;
@@ -141,24 +194,21 @@ public:
                 return false;
             if (tag.empty())
                 return fail("empty tag");
-            if (count <= kSmallGroup ? isDuplicate(out, prints, i, tag) : !seen.insert(tag).second)
+            bool duplicate;
+            if (count <= kSmallGroup) {
+                const uint64_t bit = tagBit(tag);
+                duplicate = (bits & bit) && out.find(tag);
+                bits |= bit;
+            } else {
+                duplicate = !seen.insert(tag).second;
+            }
+            if (duplicate)
                 return fail("tag '" + std::string(tag) + "' appears twice in one group");
             FieldGroup::Field &field = out.appendField(tag, std::monostate{});
             if (!value(field.value, depth))
                 return false;
         }
         return true;
-    }
-
-    /// Whether tag (the i-th) repeats an earlier tag of out; records its fingerprint.
-    static bool isDuplicate(const FieldGroup &out, uint64_t *prints, uint64_t i, std::string_view tag)
-    {
-        const uint64_t print = fingerprint(tag);
-        for (uint64_t j = 0; j < i; ++j)
-            if (prints[j] == print && out.fields()[j].tag == tag)
-                return true;
-        prints[i] = print;
-        return false;
     }
 
     bool atEnd() const { return m_pos == m_end; }
@@ -286,14 +336,15 @@ uint32_t readLength(const uint8_t *data)
 
 void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
 {
+    const size_t length = 2 + groupSize(group);
     const size_t start = out.size();
-    out.append(kFrameHeaderBytes, '\0');
-    out.push_back(static_cast<char>(kFrameVersion));
-    out.push_back(static_cast<char>(kind));
-    putGroup(out, group);
-    const auto length = static_cast<uint32_t>(out.size() - start - kFrameHeaderBytes);
+    out.resize(start + kFrameHeaderBytes + length);
+    Writer writer(out.data() + start);
     for (size_t i = 0; i < kFrameHeaderBytes; ++i)
-        out[start + i] = static_cast<char>(length >> (8 * i));
+        writer.byte(static_cast<uint8_t>(length >> (8 * i)));
+    writer.byte(kFrameVersion);
+    writer.byte(static_cast<uint8_t>(kind));
+    writer.group(group);
 }
 
 DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameBytes,
