@@ -17,6 +17,8 @@
 #include "IZTGSessionStatus.h"
 #include "IZTGSessionDescriptor.h"
 #include "IZTGRequestFactory.h"
+#include "IZTGResponse.h"
+#include "IZTGResponseListener.h"
 #include "IZTGResponseReaderFactory.h"
 #include "IZTGMessageRow.h"
 #include "IZTGTableManagerListener.h"

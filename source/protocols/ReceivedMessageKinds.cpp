@@ -1,5 +1,10 @@
 #include "protocols/ReceivedMessageKinds.h"
 
+#include "protocols/CMarketDataRequestReject.h"
+#include "protocols/CQelMessage.h"
+#include "protocols/CResponseBatch.h"
+#include "protocols/CZELQRequestReject.h"
+#include "protocols/CZQELZELQResponse.h"
 #include "transport/IFixDefs.h"
 
 namespace ztg {
@@ -7,18 +12,24 @@ namespace {
 
 using transport::IFixDefs;
 
-// The response, reject, snapshot, trading-session and QEL-message classes join this
-// table as they are added to the library; until then their types give no object.
+template <class Object>
+AFixObject *create()
+{
+    return new Object();
+}
+
+// The snapshot, market-data request and trading-session classes join this table as they
+// are added to the library; until then their types give no object.
 constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
-    {IFixDefs::MSGTYPE_QELMESSAGE, nullptr},
+    {IFixDefs::MSGTYPE_QELMESSAGE, &create<CQelMessage>},
     {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, nullptr},
-    {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, nullptr},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, &create<CMarketDataRequestReject>},
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, nullptr},
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, nullptr},
     {IFixDefs::MSGTYPE_MARKETDATAREQUEST, nullptr},
-    {IFixDefs::MSGTYPE_ZELQRESPONSE, nullptr},
-    {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, nullptr},
-    {IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, nullptr},
+    {IFixDefs::MSGTYPE_ZELQRESPONSE, &create<CZQELZELQResponse>},
+    {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, &create<CZELQRequestReject>},
+    {IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, &create<CResponseBatch>},
 };
 
 constexpr RequestIdField kRequestIdFields[] = {

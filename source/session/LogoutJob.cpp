@@ -1,6 +1,7 @@
 #include "session/LogoutJob.h"
 
 #include "session/ServerCommunicator.h"
+#include "session/UnansweredRequestTexts.h"
 
 #include <memory>
 
@@ -24,7 +25,7 @@ int LogoutJob::run()
     std::shared_ptr<LogoutJob> self = c->getLogoutJob(); // the job outlives its run
     c->waitForAllSessionsLoginJobs();
     if ((c = communicator())) {
-        c->getMessageListener().stop();
+        c->stopListening(kUnansweredAtLogout);
         c->closePriceSession();
         c->closeChartSession();
         c->closeTradeSession();

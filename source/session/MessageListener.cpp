@@ -1,15 +1,226 @@
 #include "session/MessageListener.h"
 
-namespace ztg {
+#include "common/Logging.h"
+#include "common/MessageCatalogue.h"
+#include "protocols/AFixObject.h"
+#include "protocols/BaseRequest.h"
+#include "protocols/ResponseCreation.h"
+#include "session/MessageClassification.h"
+#include "tables/IEndListenCallback.h"
 
-void CMessageListener::onMessage(transport::IUserSession *, transport::IFieldGroup *)
+#include <utility>
+
+namespace ztg {
+namespace {
+
+std::string timeoutText(BaseRequest &request)
 {
-    platform::MutexGuard dispatch(m_dispatchLock);
+    return formatRequestTimeout(static_cast<int64_t>(request.getTimeoutMs()),
+                                static_cast<int64_t>(request.getElapsedMs()), request.getRequestID());
+}
+
+} // namespace
+
+CMessageListener::~CMessageListener()
+{
+    m_tradeSession.store(nullptr);
+    m_priceSession.store(nullptr);
+    m_chartSession.store(nullptr);
+}
+
+// ---- Receiving ------------------------------------------------------------------------
+
+void CMessageListener::onMessage(transport::IUserSession *session, transport::IFieldGroup *message)
+{
+    platform::MutexGuard dispatchGuard(m_dispatchLock);
     if (isStopped())
         return;
-    // Messages are sorted into updates, responses and rejects once the response objects
-    // exist; until then they are dropped here.
+    try {
+        dispatch(session, message);
+    } catch (...) {
+        // The transport's thread must go on; the message is given up.
+        writeLogRecord(LogChannel::Common, kInfoLogLevel, "MessageListener: unhandling exception occured");
+    }
 }
+
+void CMessageListener::dispatch(transport::IUserSession *session, transport::IFieldGroup *message)
+{
+    switch (classifyMessage(message)) {
+    case MessageClass::Updates:
+        handleUpdates(session, message);
+        break;
+    case MessageClass::Response:
+        handleResponse(session, message);
+        break;
+    case MessageClass::Reject:
+        handleReject(session, message);
+        break;
+    case MessageClass::Ignored:
+        break;
+    }
+}
+
+void CMessageListener::handleUpdates(transport::IUserSession *session, transport::IFieldGroup *message)
+{
+    // The chart connection's pushes are not table updates.
+    if (!session || (session != getTradeSession() && session != getPriceSession()))
+        return;
+    Snapshot listeners;
+    m_responseListeners.getSnapshot(listeners);
+    const Ref<Response> response = createResponseFromMessage(message);
+    const ServerClock clock = serverClock();
+    if (clock.provider && response)
+        clock.provider->onResponse(response.get(), session);
+    if (clock)
+        failExpiredRequests(clock, listeners);
+    if (!response)
+        return;
+    logDebug("\nMessageListener::onMessage : updates, ServerTime = %f", clock.provider ? clock.provider->getServerTime() : 0.0);
+    for (const Ref<IZTGResponseListener> &listener : listeners) {
+        if (isStopped())
+            break;
+        listener->onTablesUpdates(response.get());
+    }
+}
+
+void CMessageListener::handleResponse(transport::IUserSession *session, transport::IFieldGroup *message)
+{
+    std::string requestId;
+    const Ref<IZTGRequest> request = takeAnswered(session, message, requestId);
+    if (!request)
+        return;
+    std::string errorText;
+    Ref<Response> response;
+    if (const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message)))
+        response = createResponseForRequest(request.get(), errorText, object.get());
+    if (const ServerClock clock = serverClock()) {
+        auto *timed = dynamic_cast<BaseRequest *>(request.get());
+        if (timed && timed->isExpired(clock.provider->getServerTime())) {
+            response = nullptr; // too late: the time-out is what the host hears
+            errorText = timeoutText(*timed);
+        }
+        clock.timedRequests->erase(request.get());
+    }
+    logDebug("\nMessageListener::onMessage : response, requestID = %s, error = %s", requestId.c_str(),
+             errorText.c_str());
+    Snapshot listeners;
+    m_responseListeners.getSnapshot(listeners);
+    for (const Ref<IZTGResponseListener> &listener : listeners) {
+        if (isStopped())
+            break;
+        if (response)
+            listener->onRequestCompleted(requestId.c_str(), response.get());
+        else
+            listener->onRequestFailed(requestId.c_str(), errorText.c_str());
+    }
+}
+
+void CMessageListener::handleReject(transport::IUserSession *session, transport::IFieldGroup *message)
+{
+    std::string requestId;
+    const Ref<IZTGRequest> request = takeAnswered(session, message, requestId);
+    if (!request)
+        return;
+    const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
+    const std::string errorText = getRejectText(object.get());
+    if (const ServerClock clock = serverClock())
+        clock.timedRequests->erase(request.get());
+    Snapshot listeners;
+    m_responseListeners.getSnapshot(listeners);
+    logDebug("\nMessageListener::onMessage : reject, requestID = %s, error = %s", requestId.c_str(),
+             errorText.c_str());
+    notifyFailed(listeners, requestId.c_str(), errorText, true);
+}
+
+Ref<IZTGRequest> CMessageListener::takeAnswered(transport::IUserSession *session, transport::IFieldGroup *message,
+                                                std::string &requestId)
+{
+    const char *id = AFixObject::getRequestId(message);
+    if (!id || !*id || !isRequestFromSession(id, session))
+        return nullptr;
+    requestId = id;
+    return m_registry.take(id);
+}
+
+void CMessageListener::failExpiredRequests(const ServerClock &clock, const Snapshot &listeners)
+{
+    for (const Ref<BaseRequest> &request : clock.timedRequests->takeExpired(clock.provider->getServerTime())) {
+        // A request none of whose parts is pending any more (a batch whose children were
+        // all answered) has nothing left to fail.
+        if (m_registry.remove(request.get()) == 0)
+            continue;
+        const std::string text = timeoutText(*request);
+        logDebug("\nMessageListener::onMessage : %s", text.c_str());
+        notifyFailed(listeners, request->getRequestID(), text, false);
+    }
+}
+
+void CMessageListener::notifyFailed(const Snapshot &listeners, const char *requestId, const std::string &text,
+                                    bool untilStopped)
+{
+    for (const Ref<IZTGResponseListener> &listener : listeners) {
+        if (untilStopped && isStopped())
+            break;
+        listener->onRequestFailed(requestId, text.c_str());
+    }
+}
+
+// ---- Registering and matching ---------------------------------------------------------
+
+std::multiset<std::string> *CMessageListener::routeIds(RequestRoute route)
+{
+    switch (route) {
+    case RequestRoute::Chart:
+        return &m_chartRequestIds;
+    case RequestRoute::Price:
+        return &m_priceRequestIds;
+    case RequestRoute::Trading:
+        break;
+    }
+    return nullptr;
+}
+
+void CMessageListener::registerRequest(IZTGRequest *request, RequestRoute route)
+{
+    if (!request)
+        return;
+    m_registry.add(request);
+    platform::MutexGuard guard(m_routeLock);
+    if (std::multiset<std::string> *ids = routeIds(route))
+        ids->insert(request->getRequestID());
+}
+
+void CMessageListener::unregisterRequest(IZTGRequest *request, RequestRoute route)
+{
+    if (!request)
+        return;
+    m_registry.remove(request);
+    platform::MutexGuard guard(m_routeLock);
+    if (std::multiset<std::string> *ids = routeIds(route))
+        if (const auto found = ids->find(request->getRequestID()); found != ids->end())
+            ids->erase(found);
+}
+
+bool CMessageListener::isRequestFromSession(const char *requestId, transport::IUserSession *session)
+{
+    if (!requestId || !session)
+        return false;
+    platform::MutexGuard guard(m_routeLock);
+    const std::pair<std::multiset<std::string> *, transport::IUserSession *> routes[] = {
+        {&m_chartRequestIds, getChartSession()}, {&m_priceRequestIds, getPriceSession()}};
+    for (const auto &[ids, connection] : routes) {
+        const auto found = ids->find(requestId);
+        if (found == ids->end())
+            continue;
+        if (session != connection)
+            return false;
+        ids->erase(found);
+        return true;
+    }
+    return session == getTradeSession();
+}
+
+// ---- Lifecycle --------------------------------------------------------------------------
 
 void CMessageListener::stop()
 {
@@ -28,9 +239,50 @@ void CMessageListener::resume()
     m_stopped.store(false, std::memory_order_release);
 }
 
+void CMessageListener::failPendingRequests(const char *text)
+{
+    const std::vector<Ref<IZTGRequest>> unanswered = m_registry.takeAll();
+    {
+        platform::MutexGuard guard(m_routeLock);
+        m_chartRequestIds.clear();
+        m_priceRequestIds.clear();
+    }
+    if (unanswered.empty())
+        return;
+    Snapshot listeners;
+    m_responseListeners.getSnapshot(listeners);
+    const std::string reason = text ? text : "";
+    for (const Ref<IZTGRequest> &request : unanswered)
+        notifyFailed(listeners, request->getRequestID(), reason, false);
+}
+
+void CMessageListener::notifyRequestFailed(const char *requestId, const std::string &text)
+{
+    Snapshot listeners;
+    m_responseListeners.getSnapshot(listeners);
+    notifyFailed(listeners, requestId ? requestId : "", text, false);
+}
+
 void CMessageListener::notifyEndListen(transport::IUserSession *)
 {
-    // No listener waits for the answers of a closing connection yet.
+    Snapshot listeners;
+    m_responseListeners.getSnapshot(listeners);
+    for (const Ref<IZTGResponseListener> &listener : listeners)
+        if (auto *waiting = dynamic_cast<IEndListenCallback *>(listener.get()))
+            waiting->endListen();
+}
+
+void CMessageListener::setServerClock(std::shared_ptr<ServerTimeProvider> provider, TimedRequestMap *timedRequests)
+{
+    ServerClock previous; // the provider may go with the last copy, outside the lock
+    platform::MutexGuard guard(m_clockLock);
+    previous = std::exchange(m_clock, ServerClock{std::move(provider), timedRequests});
+}
+
+CMessageListener::ServerClock CMessageListener::serverClock() const
+{
+    platform::MutexGuard guard(m_clockLock);
+    return m_clock;
 }
 
 } // namespace ztg

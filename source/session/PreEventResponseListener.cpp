@@ -1,5 +1,7 @@
 #include "session/PreEventResponseListener.h"
 
+#include "protocols/Response.h"
+
 #include <cstring>
 #include <utility>
 
@@ -11,6 +13,12 @@ void PreEventResponseListener::setTablesManager(Ref<IInstrumentsUpdateTarget> ta
     platform::MutexGuard guard(m_mutex);
     previous = std::exchange(m_tablesManager, std::move(tablesManager));
     m_nonChangedValue = nonChangedValue ? nonChangedValue : "";
+}
+
+void PreEventResponseListener::onTablesUpdates(IZTGResponse *response)
+{
+    if (auto *own = dynamic_cast<Response *>(response))
+        onTablesUpdatesText(own->getData().c_str());
 }
 
 void PreEventResponseListener::onTablesUpdatesText(const char *text)

@@ -1,9 +1,11 @@
 #pragma once
 // The first listener on every pushed update of a login: it hands the instruments part of
 // an update to the table manager, so that the instruments table is current before any
-// host listener sees the update. Without a table manager it does nothing.
+// host listener sees the update. Without a table manager it does nothing. It is the
+// first of the communicator's response listeners; answers and failures pass it by.
 // Reference counted (one reference for the creator). m_mutex guards the table manager and
 // the marker, which the session replaces at login and reset while updates arrive.
+#include "IZTGResponseListener.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
@@ -13,13 +15,18 @@
 
 namespace ztg {
 
-class PreEventResponseListener final : public TThreadSafeAddRefImpl<IAddRef>
+class PreEventResponseListener final : public TThreadSafeAddRefImpl<IZTGResponseListener>
 {
 public:
     PreEventResponseListener() = default;
 
     /// Replaces the table manager (null drops it) and the protocol's unchanged-field marker.
     void setTablesManager(Ref<IInstrumentsUpdateTarget> tablesManager, const char *nonChangedValue = "");
+    void onRequestCompleted(const char *, IZTGResponse *) override {}
+    void onRequestFailed(const char *, const char *) override {}
+    /// The text of the library's responses (Response) goes to onTablesUpdatesText.
+    void onTablesUpdates(IZTGResponse *response) override;
+
     /// A pushed update's text: when it contains "INSTRMT" and a table manager is set, the
     /// text from the first "INSTRMT" on goes to the table manager. Null is ignored.
     void onTablesUpdatesText(const char *text);

@@ -3,6 +3,7 @@
 #include "common/Logging.h"
 #include "session/LoginJob.h"
 #include "session/LogoutJob.h"
+#include "session/UnansweredRequestTexts.h"
 #include "transport/IFixDefs.h"
 
 #include <cerrno>
@@ -44,6 +45,7 @@ ServerCommunicator::ServerCommunicator(ServerCommunicatorCallbacks callbacks, Us
     m_messageListener = makeRef<CMessageListener>();
     m_statusListener = makeRef<CStatusListener>(this);
     m_preListener = makeRef<PreEventResponseListener>();
+    m_messageListener->responseListeners().add(m_preListener.get()); // before any of the host
     logDebug("\nServerCommunicator(%d)::ServerCommunicator - end", id());
 }
 
@@ -59,6 +61,7 @@ ServerCommunicator::~ServerCommunicator()
     if (std::shared_ptr<LoginJob> job = getLoginJob(); job && job->getHandle().isCurrentThread())
         job->cutOff();
     waitAndDeleteAllSessionsLoginJobs();
+    m_messageListener->responseListeners().remove(m_preListener.get());
     m_statusListener->stop();
 
     if (getSessionStatus() != Disconnected)
@@ -252,7 +255,7 @@ void ServerCommunicator::onSessionLost()
         m_statuses.storeSessionStatus(SessionLost);
     }
     m_statuses.notifySessionStatus(SessionLost);
-    m_messageListener->stop();
+    stopListening(kUnansweredAtSessionLoss);
     closeAllSessions();
     if (m_callbacks.mOnSessionReset)
         m_callbacks.mOnSessionReset();
@@ -293,6 +296,39 @@ Ref<transport::IUserSession> ServerCommunicator::getTradeSession() const
 {
     platform::MutexGuard state(m_stateMutex);
     return m_tradeSession;
+}
+
+Ref<transport::IUserSession> ServerCommunicator::getPriceSession() const
+{
+    platform::MutexGuard state(m_stateMutex);
+    return m_priceSession;
+}
+
+Ref<transport::IUserSession> ServerCommunicator::getChartSession() const
+{
+    platform::MutexGuard state(m_stateMutex);
+    return m_chartSession;
+}
+
+void ServerCommunicator::setPriceSession(transport::IUserSession *session, bool localSubscription)
+{
+    Ref<transport::IUserSession> previous; // released outside the lock
+    {
+        platform::MutexGuard state(m_stateMutex);
+        previous = std::exchange(m_priceSession, Ref<transport::IUserSession>::share(session));
+        m_localSubscription.store(session && localSubscription);
+    }
+    m_messageListener->setPriceSession(session);
+}
+
+void ServerCommunicator::setChartSession(transport::IUserSession *session)
+{
+    Ref<transport::IUserSession> previous; // released outside the lock
+    {
+        platform::MutexGuard state(m_stateMutex);
+        previous = std::exchange(m_chartSession, Ref<transport::IUserSession>::share(session));
+    }
+    m_messageListener->setChartSession(session);
 }
 
 void ServerCommunicator::setInitMessageListener(Ref<transport::IUserMessageListener> listener)
@@ -495,9 +531,21 @@ void ServerCommunicator::closeTradeSession()
     logDebug("\nServerCommunicator(%d)::closeTradeSession - end", id());
 }
 
-void ServerCommunicator::closePriceSession() {}
+void ServerCommunicator::stopListening(const char *reason)
+{
+    m_messageListener->stop();
+    m_messageListener->failPendingRequests(reason);
+}
 
-void ServerCommunicator::closeChartSession() {}
+// The price-feed and chart logins are not part of the library yet: closing forgets a
+// connection set by hand, and their reports change nothing.
+void ServerCommunicator::closePriceSession() { setPriceSession(nullptr, false); }
+void ServerCommunicator::closeChartSession() { setChartSession(nullptr); }
+void ServerCommunicator::onPriceSessionLost() {}
+void ServerCommunicator::onPriceSessionReconnected() {}
+void ServerCommunicator::onChartSessionReconnecting() {}
+void ServerCommunicator::onChartSessionReconnected() {}
+void ServerCommunicator::onChartSessionLost() {}
 
 void ServerCommunicator::closeAllSessions()
 {
@@ -603,7 +651,7 @@ void ServerCommunicator::waitAndDeleteAllSessionsLoginJobs()
 {
     waitForAllSessionsLoginJobs();
     waitAndDeleteLogoutJobs();
-    m_messageListener->stop();
+    stopListening(kUnansweredAtLogout);
     closeAllSessions();
     if (m_callbacks.mOnSessionReset)
         m_callbacks.mOnSessionReset();

@@ -11,10 +11,15 @@
 // thread, so a host may log out, log in again or release its last session reference from
 // inside a status callback.
 //
+// Sending: sendRequest is the one road by which a request leaves the library; any thread
+// may call it at any time, and requests sent from one thread leave in the order of the
+// calls. Answers and failures come back as messages to the message listener's response
+// listeners; a request that cannot leave is failed to them at once, on the sending thread.
+//
 // Locks (re-entrant), each held only for its own short access and never while the host
 // is called: m_loginJobMutex guards m_loginJob; m_logoutJobMutex guards m_logoutJob;
-// m_stateMutex guards m_tradeSession, m_descriptors, m_loginData and
-// m_initMessageListener; m_priceUpdateModeMutex guards m_priceUpdateMode. Lock order:
+// m_stateMutex guards m_tradeSession, m_priceSession, m_chartSession, m_descriptors,
+// m_loginData and m_initMessageListener; m_priceUpdateModeMutex guards m_priceUpdateMode. Lock order:
 // transition mutex, then any of these, then the status machine's own locks.
 //
 // Lifetime: a login started (login returns true) ends with exactly one change to
@@ -25,6 +30,7 @@
 // for the jobs (not the calling thread's own) and closes everything; it is safe from a
 // host callback only through those two releases, which are the last steps that touch the
 // communicator.
+#include "IZTGRequest.h"
 #include "IZTGSessionDescriptor.h"
 #include "IZTGSessionStatus.h"
 #include "common/Ref.h"
@@ -43,6 +49,7 @@
 #include "transport/IUserSession.h"
 #include "transport/TradingSessionDesc.h"
 
+#include <atomic>
 #include <memory>
 
 namespace ztg {
@@ -83,6 +90,22 @@ public:
     /// log out (internal status 0) or a logout is under way (3).
     void logout();
 
+    // ---- Sending --------------------------------------------------------------------
+
+    /// Sends request: a nested batch as its children, in order (the batch itself is never
+    /// sent or registered); any other request encoded for the trading connection,
+    /// registered under its id (a non-empty one) so that its answer finds it, and sent
+    /// over the chart connection (market data, when there is one), the price connection
+    /// (SetSubscriptionStatus, with local subscription) or the trading connection.
+    /// Nothing without a trading connection or for null. A request that cannot be
+    /// encoded, or that the connection drops, is failed to the response listeners at once
+    /// and leaves nothing registered; an exception of the transport does the same and
+    /// then passes to the caller.
+    void sendRequest(IZTGRequest *request);
+    /// True only for a FixRequest whose message object is a market-data, chart or level-2
+    /// class (ids 0, 1, 2, 13, 16).
+    static bool isChartSessionRequest(IZTGRequest *request);
+
     // ---- Statuses -------------------------------------------------------------------
 
     void subscribeSessionStatus(IZTGSessionStatus *listener) { m_statuses.subscribeSessionStatus(listener); }
@@ -122,6 +145,14 @@ public:
     Ref<LoginData> getLoginData() const;
     /// The open trading connection, or null.
     Ref<transport::IUserSession> getTradeSession() const;
+    /// The open price-feed and chart connections, or null.
+    Ref<transport::IUserSession> getPriceSession() const;
+    Ref<transport::IUserSession> getChartSession() const;
+    /// The price-feed and chart logins set their connection when it opens and null when
+    /// it closes (the message listener follows); localSubscription: the price connection
+    /// takes the SetSubscriptionStatus commands.
+    void setPriceSession(transport::IUserSession *session, bool localSubscription);
+    void setChartSession(transport::IUserSession *session);
 
     CMessageListener &getMessageListener() { return *m_messageListener; }
     CStatusListener &getStatusListener() { return *m_statusListener; }
@@ -155,9 +186,19 @@ public:
     /// The transport re-connects the trading connection: Reconnecting.
     void onTradeSessionReconnecting();
     void closeTradeSession();
-    /// The price-feed and chart connections (none are opened yet: these do nothing).
+    /// The end of a session's listening (logout, loss, destruction): the message listener
+    /// stops, then every request still pending is failed to the response listeners with
+    /// reason.
+    void stopListening(const char *reason);
+    /// The price-feed and chart connections and their reports (no login opens them yet:
+    /// these do nothing).
     void closePriceSession();
     void closeChartSession();
+    void onPriceSessionLost();
+    void onPriceSessionReconnected();
+    void onChartSessionReconnecting();
+    void onChartSessionReconnected();
+    void onChartSessionLost();
     /// Releases the descriptors and the login data.
     void releaseLoginState();
     /// The end of a logout: internal status 0 and, unless already so, chart status and
@@ -184,6 +225,14 @@ protected:
     virtual bool startJob(platform::Thread &job);
 
 private:
+    struct Route
+    {
+        Ref<transport::IUserSession> connection;
+        RequestRoute route = RequestRoute::Trading;
+    };
+    Route chooseConnection(IZTGRequest *request, const Ref<transport::IUserSession> &trading) const;
+    void sendOne(IZTGRequest *request, transport::IUserSession &trading);
+
     bool beginLogin(Ref<LoginData> loginData);
     void loginImpl();
     /// Under the transition mutex: stores status when it differs. Returns whether it did.
@@ -212,6 +261,9 @@ private:
 
     mutable platform::Mutex m_stateMutex;
     Ref<transport::IUserSession> m_tradeSession;                 // guarded by m_stateMutex
+    Ref<transport::IUserSession> m_priceSession;                 // guarded by m_stateMutex
+    Ref<transport::IUserSession> m_chartSession;                 // guarded by m_stateMutex
+    std::atomic<bool> m_localSubscription{false};
     Ref<CZTGSessionDescriptorCollection> m_descriptors;          // guarded by m_stateMutex
     Ref<LoginData> m_loginData;                                  // guarded by m_stateMutex
     Ref<transport::IUserMessageListener> m_initMessageListener; // guarded by m_stateMutex

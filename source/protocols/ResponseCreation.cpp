@@ -1,0 +1,82 @@
+#include "protocols/ResponseCreation.h"
+
+#include "common/MessageCatalogue.h"
+#include "protocols/CMarketDataRequestReject.h"
+#include "protocols/CQelMessage.h"
+#include "protocols/CZELQRequestReject.h"
+#include "protocols/CZELQResponse.h"
+#include "protocols/CommandRequest.h"
+#include "protocols/CommandResponseImpl.h"
+#include "protocols/FixRequest.h"
+#include "protocols/MarketDataRejectReasonTexts.h"
+#include "protocols/QelResultCheck.h"
+#include "protocols/QelTableUpdatesResponse.h"
+#include "session/ResponseTypeByRequestKind.h"
+
+#include <cstdint>
+#include <iterator>
+
+namespace ztg {
+namespace {
+
+/// A command code that is "not set" (all bits one).
+constexpr uint32_t kNoCommandCode = UINT32_MAX;
+
+ZTGResponseType responseTypeOf(IZTGRequest *request)
+{
+    if (auto *command = dynamic_cast<CommandRequest *>(request))
+        return getResponseTypeByRequestKind(static_cast<int>(command->getCommandCode()));
+    if (dynamic_cast<FixRequest *>(request))
+        return MarketDataSnapshot;
+    return kResponseTypeUnknown;
+}
+
+std::string marketDataRejectText(const CMarketDataRequestReject &reject)
+{
+    const int reason = reject.getReason();
+    const char *reasonText =
+        reason >= 0 && reason < static_cast<int>(std::size(kMarketDataRejectReasonTexts))
+            ? kMarketDataRejectReasonTexts[reason]
+            : "";
+    const char *description = reject.getText().empty() ? kNoDataFromServer : reject.getText().c_str();
+    return formatReasonDescription(reasonText, description);
+}
+
+} // namespace
+
+Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
+{
+    const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
+    if (auto *qel = dynamic_cast<CQelMessage *>(object.get()))
+        return makeRef<QelTableUpdatesResponse>(qel->getText().c_str(), message->getSessionID());
+    // Level-2 snapshots join here with their message class.
+    return nullptr;
+}
+
+Ref<Response> createResponseForRequest(IZTGRequest *request, std::string &errorText, AFixObject *messageObject)
+{
+    auto *answer = dynamic_cast<CZELQResponse *>(messageObject);
+    if (!answer || !request)
+        return nullptr;
+    const ZTGResponseType type = responseTypeOf(request);
+    if (type == MarketDataSnapshot)
+        return nullptr; // price histories are read with their request's message class
+    if (!checkQelResult(answer->getText(), errorText))
+        return nullptr;
+    auto *command = dynamic_cast<CommandRequest *>(request);
+    if (command && command->getCommandCode() != kNoCommandCode)
+        return makeRef<CommandResponseImpl>(request->getRequestID(), type, answer->getText().c_str(),
+                                            command->getCommandCode());
+    return makeRef<Response>(request->getRequestID(), type, answer->getText().c_str());
+}
+
+std::string getRejectText(AFixObject *messageObject)
+{
+    if (auto *reject = dynamic_cast<CZELQRequestReject *>(messageObject))
+        return formatDescription(reject->getText().c_str());
+    if (auto *reject = dynamic_cast<CMarketDataRequestReject *>(messageObject))
+        return marketDataRejectText(*reject);
+    return "";
+}
+
+} // namespace ztg

@@ -1,0 +1,45 @@
+#include "session/ResponseTypeByRequestKind.h"
+
+#include "protocols/Response.h"
+
+namespace ztg {
+namespace {
+
+struct CodeResponseType
+{
+    int commandCode;
+    ZTGResponseType type;
+};
+
+constexpr CodeResponseType kResponseTypes[] = {
+    {3, GetSystemProperties},
+    {5, GetAccounts},
+    {7, GetMessages},
+    {8, GetOrders}, {27, GetOrders}, {45, GetOrders}, {46, GetOrders},
+    {9, GetOffers},
+    {10, GetTrades}, {28, GetTrades}, {43, GetTrades}, {44, GetTrades},
+    {34, CreateOrderResponse},
+    {67, GetClosedTrades}, {68, GetClosedTrades}, {69, GetClosedTrades}, {70, GetClosedTrades},
+    {117, GetLastOrderUpdate},
+    {138, MarginRequirementsResponse}, {143, MarginRequirementsResponse}, {144, MarginRequirementsResponse},
+    {19, CommandResponse}, {20, CommandResponse}, {24, CommandResponse}, {26, CommandResponse},
+    {31, CommandResponse}, {32, CommandResponse}, {33, CommandResponse}, {35, CommandResponse},
+    {38, CommandResponse}, {39, CommandResponse}, {40, CommandResponse}, {41, CommandResponse},
+    {47, CommandResponse}, {53, CommandResponse}, {54, CommandResponse}, {55, CommandResponse},
+    {56, CommandResponse}, {57, CommandResponse}, {58, CommandResponse}, {59, CommandResponse},
+    {60, CommandResponse}, {64, CommandResponse}, {65, CommandResponse}, {66, CommandResponse},
+    {131, CommandResponse}, {139, CommandResponse}, {140, CommandResponse}, {141, CommandResponse},
+    {142, CommandResponse}, {159, CommandResponse}, {160, CommandResponse}, {164, CommandResponse},
+};
+
+} // namespace
+
+ZTGResponseType getResponseTypeByRequestKind(int commandCode)
+{
+    for (const CodeResponseType &entry : kResponseTypes)
+        if (entry.commandCode == commandCode)
+            return entry.type;
+    return kResponseTypeUnknown;
+}
+
+} // namespace ztg

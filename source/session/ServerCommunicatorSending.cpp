@@ -1,0 +1,126 @@
+// The communicator's sending: the one road by which a request leaves the library.
+#include "session/ServerCommunicator.h"
+
+#include "common/Logging.h"
+#include "protocols/CommandRequest.h"
+#include "protocols/FixRequest.h"
+#include "protocols/NestedBatchRequest.h"
+#include "protocols/RequestEncoding.h"
+#include "session/UnansweredRequestTexts.h"
+
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace ztg {
+namespace {
+
+/// SetSubscriptionStatus, the command that the price connection takes with local
+/// subscription.
+constexpr uint32_t kSetSubscriptionStatus = 24;
+/// The message classes of the chart connection's requests: the market-data request and
+/// its reject, the snapshot classes and the level-2 snapshot.
+constexpr int kChartMessageClasses[] = {0, 1, 2, 13, 16};
+
+bool isNestedBatch(IZTGRequest *request)
+{
+    return std::strcmp(request->getRequestID(), NestedBatchRequest::kRequestID) == 0;
+}
+
+bool isSetSubscriptionStatus(IZTGRequest *request)
+{
+    const auto *command = dynamic_cast<CommandRequest *>(request);
+    return command && command->getCommandCode() == kSetSubscriptionStatus;
+}
+
+std::string exceptionText()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return error.what();
+    } catch (...) {
+        return "unknown error";
+    }
+}
+
+} // namespace
+
+bool ServerCommunicator::isChartSessionRequest(IZTGRequest *request)
+{
+    auto *fix = dynamic_cast<FixRequest *>(request);
+    if (!fix)
+        return false;
+    const Ref<AFixObject> message = Ref<AFixObject>::adopt(fix->getMessage());
+    if (!message)
+        return false;
+    for (int chartClass : kChartMessageClasses)
+        if (message->getType() == chartClass)
+            return true;
+    return false;
+}
+
+void ServerCommunicator::sendRequest(IZTGRequest *request)
+{
+    // The reference keeps the trading connection alive while its request leaves.
+    const Ref<transport::IUserSession> trading = getTradeSession();
+    if (!trading || !request)
+        return;
+    const Ref<IZTGRequest> held = Ref<IZTGRequest>::share(request);
+    if (!isNestedBatch(request)) {
+        sendOne(request, *trading);
+        return;
+    }
+    for (int index = 0; index < request->getChildrenCount(); ++index)
+        if (const Ref<IZTGRequest> child = Ref<IZTGRequest>::adopt(request->getChildRequest(index)))
+            sendRequest(child.get());
+}
+
+ServerCommunicator::Route ServerCommunicator::chooseConnection(IZTGRequest *request,
+                                                               const Ref<transport::IUserSession> &trading) const
+{
+    if (Ref<transport::IUserSession> chart = getChartSession(); chart && isChartSessionRequest(request))
+        return {std::move(chart), RequestRoute::Chart};
+    if (Ref<transport::IUserSession> price = getPriceSession();
+        price && m_localSubscription.load() && isSetSubscriptionStatus(request))
+        return {std::move(price), RequestRoute::Price};
+    return {trading, RequestRoute::Trading};
+}
+
+void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &trading)
+{
+    const char *requestId = request->getRequestID();
+    std::string failure;
+    // Built for the trading connection whatever connection sends it.
+    const OwnedFieldGroup message =
+        sendRequestMessage(dynamic_cast<BaseRequest *>(request), &trading, &failure);
+    if (!message) {
+        logDebug("\nServerCommunicator(%d)::sendRequest(%s) : not encoded: %s", id(), requestId, failure.c_str());
+        m_messageListener->notifyRequestFailed(requestId, failure.empty() ? kNotEncoded : kNotSentPrefix + failure);
+        return;
+    }
+    const Route route = chooseConnection(request, Ref<transport::IUserSession>::share(&trading));
+    const bool registered = *requestId != '\0';
+    // Registered before it leaves, so that no answer can arrive unregistered.
+    if (registered)
+        m_messageListener->registerRequest(request, route.route);
+    logDebug("\nServerCommunicator(%d)::sendRequest(%s) : route %d", id(), requestId, static_cast<int>(route.route));
+    bool sent = false;
+    try {
+        sent = route.connection->sendMessage(message.get());
+    } catch (...) {
+        if (registered)
+            m_messageListener->unregisterRequest(request, route.route);
+        m_messageListener->notifyRequestFailed(requestId, kNotSentPrefix + exceptionText());
+        throw;
+    }
+    if (!sent) {
+        if (registered)
+            m_messageListener->unregisterRequest(request, route.route);
+        logDebug("\nServerCommunicator(%d)::sendRequest(%s) : dropped by the connection", id(), requestId);
+        m_messageListener->notifyRequestFailed(requestId, kNotSentNotLoggedIn);
+    }
+}
+
+} // namespace ztg

@@ -1,0 +1,17 @@
+#pragma once
+// The failure texts of requests that end without an answer of the server: the response
+// listeners hear each such request once, with the text of why.
+namespace ztg {
+
+/// Still pending when the session ended.
+inline constexpr const char *kUnansweredAtLogout = "The session was logged out before the request was answered.";
+inline constexpr const char *kUnansweredAtSessionLoss = "The session was lost before the request was answered.";
+/// Not sent: the connection dropped the message (it was not logged in, for instance while
+/// it re-connected).
+inline constexpr const char *kNotSentNotLoggedIn = "The request was not sent: the connection is not logged in.";
+/// Not sent: no message could be made of the request (the reason follows the prefix
+/// when there is one).
+inline constexpr const char *kNotEncoded = "The request was not sent: it cannot be encoded.";
+inline constexpr const char *kNotSentPrefix = "The request was not sent: ";
+
+} // namespace ztg
