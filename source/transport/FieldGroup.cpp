@@ -1,5 +1,6 @@
 #include "transport/FieldGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -72,6 +73,12 @@ const FieldGroup::Field *FieldGroup::find(std::string_view tag) const
     return nullptr;
 }
 
+void FieldGroup::removeField(std::string_view tag)
+{
+    m_fields.erase(std::remove_if(m_fields.begin(), m_fields.end(), [&](const Field &f) { return f.tag == tag; }),
+                   m_fields.end());
+}
+
 FieldGroup::Field *FieldGroup::findMutable(std::string_view tag)
 {
     return const_cast<Field *>(find(tag));
@@ -89,7 +96,11 @@ void FieldGroup::set(const char *tag, Value value)
 
 FieldGroup::Field &FieldGroup::appendField(std::string_view tag, Value value)
 {
-    return m_fields.emplace_back(Field{std::string(tag), std::move(value)});
+    // Built in place: a moved small string would be copied a second time.
+    Field &field = m_fields.emplace_back();
+    field.tag.assign(tag.data(), tag.size());
+    field.value = std::move(value);
+    return field;
 }
 
 void FieldGroup::setSessionId(std::shared_ptr<const std::string> sessionId)
@@ -102,7 +113,7 @@ void FieldGroup::setGroupList(const char *tag, const IFieldGroupList *list)
     if (!tag)
         return;
     if (!list) {
-        std::erase_if(m_fields, [&](const Field &f) { return f.tag == tag; });
+        removeField(tag);
         return;
     }
     if (const FieldGroupList *ours = asFieldGroupList(list))
@@ -122,7 +133,7 @@ void FieldGroup::setString(const char *tag, const char *text)
     if (!tag)
         return;
     if (!text) {
-        std::erase_if(m_fields, [&](const Field &f) { return f.tag == tag; });
+        removeField(tag);
         return;
     }
     set(tag, std::string(text));

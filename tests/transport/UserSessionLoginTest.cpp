@@ -76,6 +76,7 @@ TEST_F(LoginTest, TwoDescriptorsWithPinOpenTheChosenOneWithoutSendingSecrets)
 
 struct RefusedLogin
 {
+    const char *name;
     const char *user;
     const char *password;
     int descriptor;
@@ -104,9 +105,10 @@ TEST_P(RefusedLoginTest, OpenThrowsTheServersText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedLoginTest,
-    ::testing::Values(RefusedLogin{"alice", "wrong", 0, "EXTRA=3", "Wrong user name or password."},
-                      RefusedLogin{"bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3;PIN=1111", "Wrong PIN."},
-                      RefusedLogin{"bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3", "A PIN is required for this trading session."}));
+    ::testing::Values(RefusedLogin{"WrongPassword", "alice", "wrong", 0, "EXTRA=3", "Wrong user name or password."},
+                      RefusedLogin{"WrongPin", "bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3;PIN=1111", "Wrong PIN."},
+                      RefusedLogin{"MissingPin", "bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3", "A PIN is required for this trading session."}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoginTest, UnknownUserGetsTheSameTextAsAWrongPassword)
 {
