@@ -164,12 +164,18 @@ uint64_t tagBit(std::string_view tag)
     return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
+// Decoded messages may take this much memory per byte of their frame (ordinary ones take
+// a tenth of it), plus a little for the smallest frames.
+constexpr size_t kDecodedBytesPerFrameByte = 32;
+constexpr size_t kDecodedBytesBase = 64 * 1024;
+
 class Reader
 {
 public:
     Reader(const uint8_t *data, size_t size, const std::shared_ptr<const std::string> &sessionId,
            std::string &error)
-        : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error)
+        : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error),
+          m_budget(kDecodedBytesPerFrameByte * size + kDecodedBytesBase)
     {
     }
 
@@ -181,6 +187,8 @@ public:
         // Every field takes at least four bytes, so a larger count cannot be honest.
         if (count > remaining() / 4)
             return fail("field count " + std::to_string(count) + " exceeds the frame");
+        if (!spend(sizeof(FieldGroup) + count * sizeof(FieldGroup::Field)))
+            return false;
         out.setSessionId(m_sessionId);
         out.reserveFields(count);
         // Small groups mark each tag's bit and compare bytes only when a bit repeats;
@@ -213,6 +221,17 @@ public:
 
     bool atEnd() const { return m_pos == m_end; }
     size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
+
+    /// Counts memory the decoded message will take, so that a small frame of many empty
+    /// groups cannot make a huge message.
+    bool spend(size_t bytes)
+    {
+        if (bytes > m_budget) [[unlikely]]
+            return fail("frame decodes to more than " + std::to_string(kDecodedBytesPerFrameByte) +
+                        " bytes per frame byte");
+        m_budget -= bytes;
+        return true;
+    }
 
     [[gnu::noinline, gnu::cold]] bool fail(std::string reason)
     {
@@ -326,6 +345,8 @@ private:
             return false;
         if (count > remaining())
             return fail("group count " + std::to_string(count) + " exceeds the frame");
+        if (!spend(count * sizeof(FieldGroup)))
+            return false;
         auto groups = std::make_unique<FieldGroupList>();
         groups->reserve(count);
         for (uint64_t i = 0; i < count; ++i)
@@ -339,6 +360,7 @@ private:
     const uint8_t *m_end;
     const std::shared_ptr<const std::string> &m_sessionId;
     std::string &m_error;
+    size_t m_budget;
 };
 
 uint32_t readLength(const uint8_t *data)
