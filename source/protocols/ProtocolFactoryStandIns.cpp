@@ -22,7 +22,6 @@ Ref<RequestFactoryBase> makeQelRequestFactory(transport::IUserSession *tradeConn
     return makeRef<NullRequestFactory>(tradeConnection, session);
 }
 
-Ref<ResponseReaderFactory> makeQelResponseReaderFactory(const char *) { return makeRef<NullResponseReaderFactory>(); }
 Ref<ResponseReaderFactory> makeRtmpResponseReaderFactory() { return makeRef<NullResponseReaderFactory>(); }
 Ref<ResponseReaderFactory> makeRtmp2ResponseReaderFactory() { return makeRef<NullResponseReaderFactory>(); }
 

@@ -3,7 +3,6 @@
 #include "common/Logging.h"
 #include "protocols/BaseRequest.h"
 #include "protocols/ProtocolChoice.h"
-#include "session/CommunicatorSending.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
 #include "session/SessionServerTime.h"
@@ -210,9 +209,17 @@ void CZTGSession::useTableManager(ZTGTableManagerMode mode, IZTGTableManagerList
     std::swap(m_tableManagerListener, replaced); // the old one goes after the guard
 }
 
-// Until the message handling brings the response listener list, nobody hears responses.
-void CZTGSession::subscribeResponse(IZTGResponseListener *) {}
-void CZTGSession::unsubscribeResponse(IZTGResponseListener *) {}
+void CZTGSession::subscribeResponse(IZTGResponseListener *listener)
+{
+    if (getCommunicator())
+        getCommunicator()->getMessageListener().responseListeners().add(listener);
+}
+
+void CZTGSession::unsubscribeResponse(IZTGResponseListener *listener)
+{
+    if (getCommunicator())
+        getCommunicator()->getMessageListener().responseListeners().remove(listener);
+}
 
 // ---- The connection's texts and settings ----------------------------------------------
 
@@ -313,6 +320,8 @@ void CZTGSession::releaseLoginObjects()
         provider = std::move(m_protocolProvider);
         clock = std::move(m_serverTimeProvider);
     }
+    if (clock && m_communicator)
+        m_communicator->getMessageListener().clearServerClock();
     if (provider)
         if (Ref<RequestFactoryBase> factory = Ref<RequestFactoryBase>::adopt(provider->getRequestFactory()))
             factory->detachSession();
@@ -362,11 +371,12 @@ void CZTGSession::RequestSender::sendRequest(IZTGRequest *request)
     if (!communicator || !request || !m_session.getProtocolProvider())
         return;
     try {
-        sendThroughCommunicator(*communicator, request);
-    } catch (const std::exception &error) {
-        // Nothing may reach the host's thread; the request is answered by its time-out.
-        logDebug("\nCZTGSession(%d)::sendRequest(%s) : sending failed: %s", m_session.id(), request->getRequestID(),
-                 error.what());
+        communicator->sendRequest(request);
+    } catch (...) {
+        // Nothing may reach the host's thread: the response listeners have heard of the
+        // failure, and the request waits for no answer.
+        m_session.getTimedRequests().erase(request);
+        logDebug("\nCZTGSession(%d)::sendRequest(%s) : sending failed", m_session.id(), request->getRequestID());
     }
 }
 
@@ -382,6 +392,8 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
         std::swap(m_protocolProvider, provider);
         std::swap(m_serverTimeProvider, clock);
     }
+    if (getCommunicator())
+        getCommunicator()->getMessageListener().setServerClock(getServerTimeProvider(), &m_timedRequests);
     if (provider) // a provider left from an earlier login lets its factory go
         if (Ref<RequestFactoryBase> factory = Ref<RequestFactoryBase>::adopt(provider->getRequestFactory()))
             factory->detachSession();

@@ -12,7 +12,9 @@
 // information, permissions, trading settings) - their getters return null (0 for the
 // user kind, -3 for the report URL and token), a login completes as soon as the trading
 // connection opens, and every request passes the customer filter. The response
-// listeners come with the message handling (subscribeResponse does nothing until then).
+// listeners are the communicator's message listener's; the login's server clock and the
+// timed requests are handed to it when the trading connection opens (no table manager
+// stands between them yet) and taken back at the reset.
 //
 // Ownership: born with one reference (the creator's). A login holds one more from
 // login() until the status returns to Disconnected, each running job one more; so the
