@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -225,7 +226,7 @@ public:
     void unsubscribeMessageListener(transport::IUserMessageListener *) override {}
     void subscribeStatusListener(transport::IUserSessionStatusListener *) override {}
     void unsubscribeStatusListener(transport::IUserSessionStatusListener *) override {}
-    bool sendMessage(IFieldGroup *) override { return true; }
+    bool sendMessage(IFieldGroup *message) override { return onSend ? onSend(message) : true; }
     char *createRequestID() override
     {
         if (requestIdFailure == RequestIdFailure::Throw)
@@ -258,10 +259,14 @@ public:
     }
     const char *getProperty(const char *) override { return nullptr; }
     const char *getExtraLoginData(const char *, std::size_t *) override { return nullptr; }
-    void relogin() override {}
-    bool isTokenSupported() override { return false; }
+    void relogin() override { ++relogins; }
+    bool isTokenSupported() override { return tokenSupported; }
 
     FakeMessageFactory factory;
+    bool tokenSupported = false;
+    std::atomic<int> relogins{0};
+    /// What sending does (it may throw); without it every message is accepted.
+    std::function<bool(IFieldGroup *)> onSend;
     RequestIdFailure requestIdFailure = RequestIdFailure::None;
     int outstandingRequestIds = 0;
     std::map<std::string, std::string> sessionProperties;
