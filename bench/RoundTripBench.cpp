@@ -3,7 +3,9 @@
 // two ways: a thread that sends and waits for the answer (two thread hand-overs more than
 // the raw loop), and the message listener sending the next request as each answer
 // arrives (the connection's own thread, as a reacting strategy would).
+#include "RawTcpEcho.h"
 #include "SimMessages.h"
+#include "BenchServer.h"
 #include "SimServer.h"
 
 #include "common/ThreadSafeAddRef.h"
@@ -53,13 +55,7 @@ struct Simulator
 {
     Simulator()
     {
-        sim::SimData data;
-        data.addTradingSession("demo", "ZELQ", "Demo", false);
-        data.addAccount("bench", "bench-password", 1, {"demo"});
-        sim::SimServer::Options options;
-        options.logMessages = false;
-        server = std::make_unique<sim::SimServer>(std::move(data), options);
-        server->start();
+        server = bench::startBenchServer();
         sim::SimRule echo;
         echo.messageType = IFixDefs::MSGTYPE_ZELQREQUEST;
         echo.answer = [](const sim::SimRequest &r) {
@@ -70,7 +66,7 @@ struct Simulator
         server->addRule(echo);
         ConnectionManagerEx::init(true);
         ConnectionManagerEx::setTcpTimeout(10000);
-        session = ConnectionManagerEx::createUserSession(server->url().c_str(), "Demo", "bench", "bench-password",
+        session = ConnectionManagerEx::createUserSession(server->url().c_str(), "Demo", "bench", bench::kBenchPassword,
                                                          "bench");
         session->loadStationDescriptor();
         session->open("");
@@ -161,27 +157,9 @@ BENCHMARK(TransportRoundTripFromCallback)->UseRealTime();
 void RawTcpPingPong(benchmark::State &state)
 {
     const size_t size = frameSize(typicalRequest());
-    asio::io_context io;
-    asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-    std::thread echo([&] {
-        asio::ip::tcp::socket peer = acceptor.accept();
-        peer.set_option(asio::ip::tcp::no_delay(true));
-        std::vector<char> buffer(size);
-        asio::error_code ec;
-        while (asio::read(peer, asio::buffer(buffer), ec) == size && !ec)
-            asio::write(peer, asio::buffer(buffer), ec);
-    });
-    asio::ip::tcp::socket socket(io);
-    socket.connect(acceptor.local_endpoint());
-    socket.set_option(asio::ip::tcp::no_delay(true));
-    std::vector<char> out(size, 'x');
-    std::vector<char> in(size);
-    for (auto _ : state) {
-        asio::write(socket, asio::buffer(out));
-        asio::read(socket, asio::buffer(in));
-    }
-    socket.close();
-    echo.join();
+    bench::RawTcpEcho echo(size);
+    for (auto _ : state)
+        echo.pingPong();
     state.counters["frame_bytes"] = static_cast<double>(size);
 }
 BENCHMARK(RawTcpPingPong)->UseRealTime();

@@ -3,10 +3,13 @@
 // with its type, request id, command code and fields in order (rendered as text), and the
 // raw bytes of every connection (to check that no secret travelled).
 // Any thread; m_mutex guards everything.
+#include "RequestDecoding.h"
+
 #include "transport/FieldGroup.h"
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,9 @@ struct SimLoggedMessage
     /// "tag=value" per field, in order; a list reads "tag=[{...},{...}]".
     std::vector<std::string> fields;
     std::shared_ptr<const transport::FieldGroup> message;
+    /// A QEL request or batch as the server reads it (command code, parameters, party
+    /// block, children); empty for other messages or one that does not decode.
+    std::optional<DecodedQelRequest> qelRequest;
 };
 
 class SimMessageLog

@@ -44,6 +44,29 @@ FieldGroup requestReject(const std::string &requestId, const std::string &text)
     return reject;
 }
 
+FieldGroup requestRejectWithDetails(const std::string &requestId, const std::string &details)
+{
+    FieldGroup reject = message(IFixDefs::MSGTYPE_ZELQREQUESTREJECT);
+    reject.setString(IFixDefs::FLDTAG_TESTREQID, requestId.c_str());
+    reject.setString(IFixDefs::FLDTAG_ZELQERRORDETAILS, details.c_str());
+    return reject;
+}
+
+FieldGroup marketDataRequestReject(const std::string &mdReqId, const char *reason, const std::string &text)
+{
+    FieldGroup reject = message(IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT);
+    reject.setString(IFixDefs::FLDTAG_MDREQID, mdReqId.c_str());
+    reject.setString(IFixDefs::FLDTAG_MDREQREJREASON, reason);
+    if (!text.empty())
+        reject.setString(IFixDefs::FLDTAG_TEXT, text.c_str());
+    return reject;
+}
+
+FieldGroup qelUpdateAt(const std::string &timestamp, const std::string &rows)
+{
+    return qelMessage("HDR;" + timestamp + ";\n" + rows);
+}
+
 FieldGroup qelMessage(const std::string &text)
 {
     FieldGroup push = message(IFixDefs::MSGTYPE_QELMESSAGE);

@@ -15,8 +15,18 @@ transport::FieldGroup qelResponse(const std::string &requestId, const std::strin
                                   const TextPairs &params = {});
 /// MSGTYPE_ZELQREQUESTREJECT with FLDTAG_TESTREQID and FLDTAG_TEXT.
 transport::FieldGroup requestReject(const std::string &requestId, const std::string &text);
+/// MSGTYPE_ZELQREQUESTREJECT with FLDTAG_TESTREQID and only FLDTAG_ZELQERRORDETAILS (no
+/// FLDTAG_TEXT), as a server reports a command it could not run.
+transport::FieldGroup requestRejectWithDetails(const std::string &requestId, const std::string &details);
+/// MSGTYPE_MARKETDATAREQUESTREJECT with FLDTAG_MDREQID, the reason (an
+/// IFixDefs::MDREQREJREASON_ constant) and FLDTAG_TEXT unless text is empty.
+transport::FieldGroup marketDataRequestReject(const std::string &mdReqId, const char *reason,
+                                              const std::string &text = "");
 /// MSGTYPE_QELMESSAGE with FLDTAG_TEXT (a pushed table update).
 transport::FieldGroup qelMessage(const std::string &text);
+/// A pushed QEL update whose header row carries the server time in its second field
+/// (timestamp: MMDDYYYYHHMMSS, optionally with milliseconds), then rows.
+transport::FieldGroup qelUpdateAt(const std::string &timestamp, const std::string &rows = "");
 /// MSGTYPE_USERRESPONSE with FLDTAG_USERREQUESTID and FLDTAG_USERSTATUSTEXT.
 transport::FieldGroup userResponse(const std::string &userRequestId, const std::string &statusText);
 

@@ -216,9 +216,14 @@ void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGr
     request.requestId = requestIdOf(message);
     request.commandCode = text(message, IFixDefs::FLDTAG_ZELQCOMMANDID);
     request.message = &message;
-    if (m_options.logMessages)
-        m_log.add({connection->id, connection->serverName, request.sessionId, request.type, request.requestId,
-                   request.commandCode, SimMessageLog::render(message), std::make_shared<const FieldGroup>(message)});
+    if (m_options.logMessages) {
+        SimLoggedMessage entry{connection->id, connection->serverName, request.sessionId, request.type,
+                               request.requestId, request.commandCode, SimMessageLog::render(message),
+                               std::make_shared<const FieldGroup>(message)};
+        if (request.type == IFixDefs::MSGTYPE_ZELQREQUEST || request.type == IFixDefs::MSGTYPE_ZELQREQUESTBATCH)
+            entry.qelRequest = decodeQelRequest(message);
+        m_log.add(std::move(entry));
+    }
     if (!applyRules(connection, request))
         answerBuiltIn(connection, request);
 }

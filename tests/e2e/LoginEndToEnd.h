@@ -87,6 +87,10 @@ class RecordingFactory final : public UserSessionFactory
 {
 public:
     std::function<void()> beforeOpen;
+    /// Hands out the real connections themselves (no proxy, nothing recorded but the
+    /// counts), for tests of what the connections' listeners receive: the transport
+    /// reports to them with the real connection.
+    bool passThrough = false;
 
     IUserSession *createUserSession(const char *user, const char *password, const char *url, const char *connection,
                                     transport::IUserSessionStatusListener *listener) override
@@ -101,7 +105,8 @@ public:
     }
     void freeUserSession(IUserSession *session) override
     {
-        UserSessionFactory::transport().freeUserSession(static_cast<RecordingUserSession *>(session)->inner());
+        UserSessionFactory::transport().freeUserSession(
+            passThrough ? session : static_cast<RecordingUserSession *>(session)->inner());
         ++freed;
     }
 
@@ -117,6 +122,8 @@ public:
 private:
     IUserSession *wrap(IUserSession *created)
     {
+        if (passThrough)
+            return created;
         auto proxy = makeRef<RecordingUserSession>(Ref<IUserSession>::adopt(created), beforeOpen);
         std::lock_guard lock(m_mutex);
         m_last = proxy;

@@ -1,0 +1,233 @@
+// A request's round trip through the whole library, beside a raw TCP ping-pong of the
+// same bytes in the same run: the host builds a command, the session sends it (status
+// gate, encoding, registration, the connection's send), the simulated server decodes it
+// and answers over loopback, and the library decodes the answer, matches it to its
+// request, makes the response object and calls the host's response listener. Each
+// iteration is timed on its own; the counters report the median and the 99th percentile
+// in microseconds. The host waits for its answer two ways: blocked on a condition
+// variable (one thread hand-over more than the raw loop) and spinning on a flag. The
+// transport and simulator alone (the same command, already encoded, sent and its answer
+// counted) show what the library itself adds.
+#include "RawTcpEcho.h"
+#include "SimMessages.h"
+#include "BenchServer.h"
+#include "SimServer.h"
+
+#include "protocols/CommandRequest.h"
+#include "protocols/RequestEncoding.h"
+#include "session/CZTGSession.h"
+#include "transport/ConnectionManagerEx.h"
+#include "transport/FrameCodec.h"
+#include "transport/IFixDefs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace ztg;
+using Clock = std::chrono::steady_clock;
+
+/// A typical order command: a dozen named parameters.
+Ref<CommandRequest> typicalCommand(const std::string &requestId)
+{
+    auto request = makeRef<CommandRequest>(requestId.c_str(), 19);
+    for (int i = 0; i < 12; ++i)
+        request->setParam(("Param" + std::to_string(i)).c_str(), ("value-" + std::to_string(i * 7919)).c_str());
+    return request;
+}
+
+/// Records every iteration's time and reports the median and 99th percentile.
+class Latencies
+{
+public:
+    explicit Latencies(benchmark::State &state) : m_state(state) { m_samples.reserve(1 << 16); }
+    ~Latencies()
+    {
+        if (m_samples.empty())
+            return;
+        std::sort(m_samples.begin(), m_samples.end());
+        m_state.counters["median_us"] = m_samples[m_samples.size() / 2];
+        m_state.counters["p99_us"] = m_samples[std::min(m_samples.size() - 1, m_samples.size() * 99 / 100)];
+    }
+    void add(Clock::duration took)
+    {
+        const double seconds = std::chrono::duration<double>(took).count();
+        m_state.SetIterationTime(seconds);
+        m_samples.push_back(seconds * 1e6);
+    }
+
+private:
+    benchmark::State &m_state;
+    std::vector<double> m_samples;
+};
+
+/// Hears each answer; the host waits for it blocked or spinning.
+class Answers final : public TThreadSafeAddRefImpl<IZTGResponseListener>
+{
+public:
+    void onRequestCompleted(const char *, IZTGResponse *) override { arrived(); }
+    void onRequestFailed(const char *, const char *) override { arrived(); }
+    void onTablesUpdates(IZTGResponse *) override {}
+
+    void waitBlocked(long count)
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_count.load(std::memory_order_acquire) >= count; });
+    }
+    void waitSpinning(long count)
+    {
+        while (m_count.load(std::memory_order_acquire) < count)
+            ;
+    }
+
+private:
+    void arrived()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_count.fetch_add(1, std::memory_order_release);
+        }
+        m_changed.notify_one();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::atomic<long> m_count{0};
+};
+
+/// The simulator answering every command "0;done", and a session logged in to it.
+struct LoggedInSession
+{
+    LoggedInSession()
+    {
+        server = bench::startBenchServer();
+        sim::SimRule answer;
+        answer.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
+        answer.answer = [](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, "0;done"); };
+        server->addRule(answer);
+        transport::ConnectionManagerEx::init(true);
+        transport::ConnectionManagerEx::setTcpTimeout(10000);
+        session = makeRef<CZTGSession>();
+        session->subscribeResponse(answers.get());
+        session->login("bench", bench::kBenchPassword, server->url().c_str(), "Demo");
+        while (session->getSessionStatus() != Connected)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~LoggedInSession()
+    {
+        session->logout();
+        while (session->getSessionStatus() != Disconnected)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        session->unsubscribeResponse(answers.get());
+        session.reset();
+        transport::ConnectionManagerEx::fullFinalize();
+    }
+
+    /// The size of the frame of a typical command, as it travels.
+    std::size_t requestFrameSize()
+    {
+        const Ref<transport::IUserSession> trading = session->getCommunicator()->getTradeSession();
+        OwnedFieldGroup message = sendRequestMessage(typicalCommand("1").get(), trading.get());
+        std::string bytes;
+        transport::encodeFrame(transport::FrameKind::Message, *dynamic_cast<transport::FieldGroup *>(message.get()),
+                               bytes);
+        return bytes.size();
+    }
+
+    std::unique_ptr<sim::SimServer> server;
+    Ref<Answers> answers = makeRef<Answers>();
+    Ref<CZTGSession> session;
+};
+
+template <class Wait>
+void requestRoundTrip(benchmark::State &state, Wait wait)
+{
+    LoggedInSession host;
+    Latencies latencies(state);
+    long sent = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        host.session->sendRequest(typicalCommand(std::to_string(++sent)).get());
+        wait(*host.answers, sent);
+        latencies.add(Clock::now() - start);
+    }
+    state.counters["frame_bytes"] = static_cast<double>(host.requestFrameSize());
+}
+
+void RequestRoundTripHostBlocked(benchmark::State &state)
+{
+    requestRoundTrip(state, [](Answers &answers, long count) { answers.waitBlocked(count); });
+}
+BENCHMARK(RequestRoundTripHostBlocked)->UseManualTime();
+
+void RequestRoundTripHostSpinning(benchmark::State &state)
+{
+    requestRoundTrip(state, [](Answers &answers, long count) { answers.waitSpinning(count); });
+}
+BENCHMARK(RequestRoundTripHostSpinning)->UseManualTime();
+
+/// Counts every message of a connection (the transport's own delivery).
+class Arrivals final : public TThreadSafeAddRefImpl<transport::IUserMessageListener>
+{
+public:
+    void onMessage(transport::IUserSession *, transport::IFieldGroup *) override
+    {
+        count.fetch_add(1, std::memory_order_release);
+    }
+    std::atomic<long> count{0};
+};
+
+/// The transport and the simulator alone, for what the library adds: an encoded command
+/// sent as it is on the session's trading connection, its answer counted by a listener
+/// of the connection's own (the library's listener drops it: nobody waits for its id).
+void TransportOnlyRoundTrip(benchmark::State &state)
+{
+    LoggedInSession host;
+    const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
+    const OwnedFieldGroup message = sendRequestMessage(typicalCommand("unregistered").get(), trading.get());
+    auto arrivals = makeRef<Arrivals>();
+    trading->subscribeMessageListener(arrivals.get());
+    {
+        Latencies latencies(state);
+        long sent = 0;
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            trading->sendMessage(message.get());
+            ++sent;
+            while (arrivals->count.load(std::memory_order_acquire) < sent)
+                ;
+            latencies.add(Clock::now() - start);
+        }
+    }
+    trading->unsubscribeMessageListener(arrivals.get());
+}
+BENCHMARK(TransportOnlyRoundTrip)->UseManualTime();
+
+/// The same bytes to an echoing peer and back, one blocking thread each side.
+void RawTcpPingPong(benchmark::State &state)
+{
+    const std::size_t size = LoggedInSession().requestFrameSize();
+    bench::RawTcpEcho echo(size);
+    {
+        Latencies latencies(state);
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            echo.pingPong();
+            latencies.add(Clock::now() - start);
+        }
+    }
+    state.counters["frame_bytes"] = static_cast<double>(size);
+}
+BENCHMARK(RawTcpPingPong)->UseManualTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,66 @@
+#pragma once
+// End-to-end fixture of the request's road: the session of the session fixture logged
+// in as "alice" over loopback against the simulated server, with a recording response
+// listener subscribed, and rules that make the server answer a request id.
+#include "SimMessages.h"
+#include "e2e/SessionEndToEnd.h"
+#include "session/ResponseRecorder.h"
+#include "transport/IFixDefs.h"
+
+#include <string>
+
+namespace ztg::test {
+
+class RequestRoadEndToEnd : public SessionEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        // The listeners must meet the connection the transport reports with.
+        factory.passThrough = true;
+        SessionEndToEnd::SetUp();
+        session->subscribeResponse(responses.get());
+        ASSERT_TRUE(loginAndWait("alice"));
+    }
+
+    void TearDown() override
+    {
+        SessionEndToEnd::TearDown();
+        EXPECT_EQ(referencesOn(responses.get()), 1) << "the session gave its response listener back";
+    }
+
+    /// The server answers the command of that id (every time it comes) with answer.
+    void answer(const std::string &requestId, std::function<transport::FieldGroup(const sim::SimRequest &)> answer)
+    {
+        sim::SimRule rule;
+        rule.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
+        rule.requestId = requestId;
+        rule.answer = std::move(answer);
+        server->addRule(std::move(rule));
+    }
+    void answerQel(const std::string &requestId, const std::string &qelText)
+    {
+        answer(requestId, [qelText](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, qelText); });
+    }
+
+    /// Sends a DeleteOrder command (answered with a CommandResponse) of that id.
+    void send(const char *requestId) { session->sendRequest(makeRef<CommandRequest>(requestId, 19).get()); }
+
+    /// Pushes an update with that server time and waits until the host has heard it, so
+    /// that everything the server sent before it has been handled.
+    bool pushUpdateAt(const std::string &timestamp)
+    {
+        const std::size_t before = responses->count();
+        server->push(sim::qelUpdateAt(timestamp, "OFFER;" + timestamp));
+        return eventually([&] {
+            for (const std::string &line : responses->heard())
+                if (line == "updates HDR;" + timestamp + ";\nOFFER;" + timestamp)
+                    return true;
+            return false;
+        }) && responses->count() > before;
+    }
+
+    Ref<ResponseRecorder> responses = makeRef<ResponseRecorder>();
+};
+
+} // namespace ztg::test

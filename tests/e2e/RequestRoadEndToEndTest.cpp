@@ -1,0 +1,119 @@
+// The request's road end to end: a host logs in, sends requests, and hears their
+// answers, rejects and time-outs, over a real connection to the simulated server; and
+// how a dropped link, an ended session and a logout from inside a callback end it.
+#include "e2e/RequestRoadEndToEnd.h"
+
+#include <gmock/gmock.h>
+
+namespace ztg::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using transport::IFixDefs;
+
+class RequestRoadEndToEndTest : public RequestRoadEndToEnd
+{
+};
+
+TEST_F(RequestRoadEndToEndTest, AnswersAndRejectsReachTheHostWithTheirTexts)
+{
+    answerQel("done", "0;done");
+    answerQel("rejected", "12;Order rejected;");
+    answerQel("garbage", "garbage");
+    answer("details", [](const sim::SimRequest &r) { return sim::requestRejectWithDetails(r.requestId, "bad"); });
+    answer("market", [](const sim::SimRequest &r) {
+        return sim::marketDataRequestReject(r.requestId, IFixDefs::MDREQREJREASON_PERMISSIONS);
+    });
+    for (const char *id : {"done", "rejected", "garbage", "details", "market"})
+        send(id);
+    ASSERT_TRUE(responses->waitFor(5));
+    EXPECT_THAT(responses->heard(),
+                ElementsAre("completed done 10 0;done", "failed rejected Order rejected",
+                            "failed garbage Cannot parse the response.", "failed details Description=bad",
+                            "failed market Reason='insufficient permissions', Description='no data from server'"));
+
+    const std::vector<sim::SimLoggedMessage> received = server->receivedMessages();
+    ASSERT_FALSE(received.empty());
+    const sim::SimLoggedMessage &first = received.front();
+    ASSERT_TRUE(first.qelRequest);
+    EXPECT_EQ(first.qelRequest->commandCode, 19);
+    EXPECT_EQ(first.qelRequest->requestId, "done");
+}
+
+TEST_F(RequestRoadEndToEndTest, ARequestTimesOutInServerTimeAndItsLateAnswerIsIgnored)
+{
+    session->setRequestTimeout(30000);
+    ASSERT_TRUE(pushUpdateAt("01052024093000"));
+    ASSERT_GT(session->getServerTime(), 0.0);
+    send("slow");
+    ASSERT_TRUE(server->waitUntil([&] { return serverReceived("slow"); }));
+    ASSERT_TRUE(pushUpdateAt("01052024093029"));
+    EXPECT_THAT(responses->heard(), Contains(::testing::StartsWith("failed")).Times(0));
+    ASSERT_TRUE(pushUpdateAt("01052024093030"));
+    server->push(sim::qelResponse("slow", "0;late"));
+    ASSERT_TRUE(pushUpdateAt("01052024093100"));
+    EXPECT_THAT(responses->heard(),
+                ElementsAre("updates HDR;01052024093000;\nOFFER;01052024093000",
+                            "updates HDR;01052024093029;\nOFFER;01052024093029",
+                            "failed slow Timeout (30000 ms) was elapsed (30000 ms) for request ID = 'slow'.",
+                            "updates HDR;01052024093030;\nOFFER;01052024093030",
+                            "updates HDR;01052024093100;\nOFFER;01052024093100"));
+    EXPECT_EQ(session->getTimedRequests().size(), 0u);
+}
+
+TEST_F(RequestRoadEndToEndTest, TheSameIdSentTwiceIsCompletedTwiceAndAThirdAnswerIsDropped)
+{
+    answerQel("twice", "0;done");
+    send("twice");
+    send("twice");
+    ASSERT_TRUE(responses->waitFor(2));
+    server->push(sim::qelResponse("twice", "0;third"));
+    ASSERT_TRUE(pushUpdateAt("01052024093000"));
+    EXPECT_THAT(responses->heard(), ElementsAre("completed twice 10 0;done", "completed twice 10 0;done",
+                                                "updates HDR;01052024093000;\nOFFER;01052024093000"));
+}
+
+TEST_F(RequestRoadEndToEndTest, ADroppedLinkReconnectsAndRequestsGoOnAfterwards)
+{
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(host->waitFor(Reconnecting));
+    ASSERT_TRUE(eventually([&] { return host->events().back() == status(Connected); }));
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected), status(Reconnecting), status(Connected)));
+    answerQel("after", "0;done");
+    send("after");
+    ASSERT_TRUE(responses->waitFor(1));
+    EXPECT_THAT(responses->heard(), ElementsAre("completed after 10 0;done"));
+}
+
+TEST_F(RequestRoadEndToEndTest, AnExpiredSessionIsLostOnceAndFailsWhatIsPending)
+{
+    send("pending");
+    ASSERT_TRUE(server->waitUntil([&] { return serverReceived("pending"); }));
+    server->endSession(sim::SimTarget::trading(), "expired", "Session expired");
+    ASSERT_TRUE(reaches(Disconnected));
+    ASSERT_TRUE(responses->waitFor(1));
+    EXPECT_THAT(host->events(),
+                ElementsAre(status(Connecting), status(Connected), status(SessionLost), status(Disconnected)));
+    EXPECT_THAT(responses->heard(), ElementsAre("failed pending The session was lost before the request was answered."));
+}
+
+TEST_F(RequestRoadEndToEndTest, AHostThatLogsOutInsideACompletionDoesNotDeadlock)
+{
+    answerQel("first", "0;done");
+    responses->react([this](const std::string &line) {
+        if (line.starts_with("completed"))
+            session->logout();
+    });
+    send("unanswered");
+    send("first");
+    ASSERT_TRUE(reaches(Disconnected));
+    ASSERT_TRUE(responses->waitFor(2));
+    EXPECT_THAT(responses->heard(),
+                ElementsAre("completed first 10 0;done",
+                            "failed unanswered The session was logged out before the request was answered."));
+}
+
+} // namespace
+} // namespace ztg::test

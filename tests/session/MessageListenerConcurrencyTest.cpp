@@ -1,0 +1,103 @@
+// The message listener under threads at once: senders registering while the transport's
+// thread answers and listeners come and go, and a stop that waits for the message under
+// way.
+#include "protocols/CommandRequest.h"
+#include "protocols/ReceivedMessages.h"
+#include "session/MessageListener.h"
+#include "session/ResponseRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace ztg {
+namespace {
+
+using namespace fake;
+using test::ResponseRecorder;
+
+TEST(MessageListenerConcurrencyTest, AnswersMeetTheirRequestsWhileSendersRegisterAndListenersComeAndGo)
+{
+    constexpr int kSenders = 3;
+    constexpr int kPerSender = 300;
+    FakeUserSession trading;
+    auto listener = makeRef<CMessageListener>();
+    listener->setTradeSession(&trading);
+    auto host = makeRef<ResponseRecorder>();
+    listener->responseListeners().add(host.get());
+
+    std::vector<std::thread> threads;
+    for (int sender = 0; sender < kSenders; ++sender)
+        threads.emplace_back([&, sender] {
+            for (int n = 0; n < kPerSender; ++n) {
+                listener->registerRequest(
+                    makeRef<CommandRequest>(("s" + std::to_string(sender) + "-" + std::to_string(n)).c_str(), 19).get(),
+                    RequestRoute::Trading);
+            }
+        });
+    std::atomic<bool> answering{true};
+    threads.emplace_back([&] {
+        while (answering) {
+            auto passerby = makeRef<ResponseRecorder>();
+            listener->responseListeners().add(passerby.get());
+            listener->responseListeners().remove(passerby.get());
+        }
+    });
+    // The transport's thread answers each id as soon as it may have been registered.
+    for (int n = 0; n < kPerSender; ++n)
+        for (int sender = 0; sender < kSenders; ++sender) {
+            const std::string id = "s" + std::to_string(sender) + "-" + std::to_string(n);
+            FakeFieldGroup answer = qelAnswer(id.c_str(), "0");
+            while (true) {
+                const std::size_t before = host->count();
+                listener->onMessage(&trading, &answer);
+                if (host->count() > before)
+                    break;
+                std::this_thread::yield(); // not registered yet
+            }
+        }
+    answering = false;
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(host->count(), static_cast<std::size_t>(kSenders * kPerSender));
+    EXPECT_EQ(listener->registry().size(), 0u);
+}
+
+TEST(MessageListenerConcurrencyTest, StopReturnsOnlyAfterTheMessageUnderWayAndNothingFollows)
+{
+    FakeUserSession trading;
+    auto listener = makeRef<CMessageListener>();
+    listener->setTradeSession(&trading);
+    auto host = makeRef<ResponseRecorder>();
+    std::atomic<bool> inside{false};
+    std::atomic<bool> release{false};
+    host->react([&](const std::string &) {
+        inside = true;
+        while (!release)
+            std::this_thread::yield();
+    });
+    listener->responseListeners().add(host.get());
+    std::thread transport([&] {
+        FakeFieldGroup update = qelUpdate("OFFER;1");
+        listener->onMessage(&trading, &update);
+        listener->onMessage(&trading, &update);
+    });
+    while (!inside)
+        std::this_thread::yield();
+    std::atomic<bool> stopped{false};
+    std::thread logout([&] {
+        listener->stop();
+        stopped = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(stopped) << "stop waits for the message under way";
+    release = true;
+    logout.join();
+    transport.join();
+    EXPECT_EQ(host->count(), 1u);
+}
+
+} // namespace
+} // namespace ztg
