@@ -216,6 +216,7 @@ private:
     int m_reloginAttempt = 0;
     bool m_reloginPending = false;
     bool m_pingOutstanding = false;
+    bool m_tunnelled = false; // set while the socket just got through the proxy
     uint64_t m_stepGeneration = 0;
     std::chrono::steady_clock::time_point m_lastReceived;
 };
