@@ -167,8 +167,13 @@ private:
     std::optional<asio::ssl::context> m_tls;
     uint16_t m_port = 0;
 
+    struct ActiveRule
+    {
+        std::shared_ptr<const SimRule> rule; // shared, so matching copies no callbacks
+        int usesLeft;
+    };
     mutable std::mutex m_rulesMutex;
-    std::vector<SimRule> m_rules;
+    std::vector<ActiveRule> m_rules;
 
     SimMessageLog m_log;
 
