@@ -160,7 +160,7 @@ private:
     mutable std::mutex m_dataMutex;
     SimData m_data;
 
-    mutable asio::io_context m_io;
+    mutable asio::io_context m_io{1}; // run by one thread
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_thread;
     std::optional<asio::ip::tcp::acceptor> m_acceptor;

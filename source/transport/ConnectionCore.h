@@ -171,7 +171,7 @@ private:
     const ConnectionSettings m_settings;
     const std::chrono::milliseconds m_tcpTimeout;
 
-    asio::io_context m_io;
+    asio::io_context m_io{1}; // run by one thread (the hint spares some locking)
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_ioThread;
     std::thread::id m_ioThreadId;
