@@ -14,3 +14,5 @@
 #include "IZTGTimeConverter.h"
 #include "CZTGDateUtils.h"
 #include "ZTGAtomic.h"
+#include "IZTGSessionStatus.h"
+#include "IZTGSessionDescriptor.h"

@@ -1,0 +1,391 @@
+#include "transport/FrameCodec.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_set>
+
+namespace ztg::transport {
+namespace {
+
+// ---- writing ------------------------------------------------------------------------
+// Two passes: the exact size first, then the bytes through a plain pointer, so that the
+// output grows once and no write checks its capacity.
+
+size_t varintSize(uint64_t value)
+{
+    size_t n = 1;
+    while (value >= 0x80) {
+        value >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+uint64_t zigzag(int64_t value)
+{
+    return (static_cast<uint64_t>(value) << 1) ^ static_cast<uint64_t>(value >> 63);
+}
+
+int64_t unzigzag(uint64_t value)
+{
+    return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1);
+}
+
+size_t groupSize(const FieldGroup &group);
+
+size_t valueSize(const FieldGroup::Value &value)
+{
+    switch (static_cast<FieldKind>(value.index())) {
+    case FieldKind::Text: {
+        const size_t n = std::get<std::string>(value).size();
+        return varintSize(n) + n;
+    }
+    case FieldKind::Int:
+        return varintSize(zigzag(std::get<int32_t>(value)));
+    case FieldKind::Int64:
+        return varintSize(zigzag(std::get<int64_t>(value)));
+    case FieldKind::Double:
+        return 8;
+    case FieldKind::GroupList: {
+        const auto &groups = std::get<std::unique_ptr<FieldGroupList>>(value)->groups();
+        size_t n = varintSize(groups.size());
+        for (const FieldGroup &group : groups)
+            n += groupSize(group);
+        return n;
+    }
+    case FieldKind::None:
+        break;
+    }
+    return 0;
+}
+
+size_t groupSize(const FieldGroup &group)
+{
+    size_t n = varintSize(group.fields().size());
+    for (const FieldGroup::Field &field : group.fields())
+        n += varintSize(field.tag.size()) + field.tag.size() + 1 + valueSize(field.value);
+    return n;
+}
+
+class Writer
+{
+public:
+    explicit Writer(char *at) : m_at(at) {}
+
+    void byte(uint8_t b) { *m_at++ = static_cast<char>(b); }
+
+    void varint(uint64_t value)
+    {
+        while (value >= 0x80) {
+            *m_at++ = static_cast<char>(value | 0x80);
+            value >>= 7;
+        }
+        *m_at++ = static_cast<char>(value);
+    }
+
+    void text(const std::string &t)
+    {
+        varint(t.size());
+        std::memcpy(m_at, t.data(), t.size());
+        m_at += t.size();
+    }
+
+    void group(const FieldGroup &g)
+    {
+        varint(g.fields().size());
+        for (const FieldGroup::Field &field : g.fields()) {
+            text(field.tag);
+            value(field.value);
+        }
+    }
+
+    void value(const FieldGroup::Value &v)
+    {
+        byte(static_cast<uint8_t>(v.index()));
+        switch (static_cast<FieldKind>(v.index())) {
+        case FieldKind::Text:
+            text(std::get<std::string>(v));
+            break;
+        case FieldKind::Int:
+            varint(zigzag(std::get<int32_t>(v)));
+            break;
+        case FieldKind::Int64:
+            varint(zigzag(std::get<int64_t>(v)));
+            break;
+        case FieldKind::Double: {
+            uint64_t bits;
+            const double d = std::get<double>(v);
+            std::memcpy(&bits, &d, sizeof bits);
+            for (int i = 0; i < 8; ++i)
+                byte(static_cast<uint8_t>(bits >> (8 * i)));
+            break;
+        }
+        case FieldKind::GroupList: {
+            const auto &groups = std::get<std::unique_ptr<FieldGroupList>>(v)->groups();
+            varint(groups.size());
+            for (const FieldGroup &g : groups)
+                group(g);
+            break;
+        }
+        case FieldKind::None:
+            break;
+        }
+    }
+
+private:
+    char *m_at;
+};
+
+// ---- reading ------------------------------------------------------------------------
+
+/// Whether bytes holds a zero byte, eight bytes at a time.
+bool hasNul(const char *bytes, size_t size)
+{
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull)
+            return true;
+    }
+    for (; i < size; ++i)
+        if (bytes[i] == '\0')
+            return true;
+    return false;
+}
+
+/// One of 64 bits standing for a tag when looking for duplicates; two tags that share a
+/// bit are compared byte by byte.
+uint64_t tagBit(std::string_view tag)
+{
+    const size_t n = tag.size();
+    const uint64_t key = static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
+                         static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
+    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+class Reader
+{
+public:
+    Reader(const uint8_t *data, size_t size, const std::shared_ptr<const std::string> &sessionId,
+           std::string &error)
+        : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error)
+    {
+    }
+
+    bool group(FieldGroup &out, int depth)
+    {
+        uint64_t count;
+        if (!varint(count, "field count"))
+            return false;
+        // Every field takes at least four bytes, so a larger count cannot be honest.
+        if (count > remaining() / 4)
+            return fail("field count " + std::to_string(count) + " exceeds the frame");
+        out.setSessionId(m_sessionId);
+        out.reserveFields(count);
+        // Small groups mark each tag's bit and compare bytes only when a bit repeats;
+        // large ones hash, so that a hostile frame cannot make the check quadratic.
+        constexpr uint64_t kSmallGroup = 64;
+        uint64_t bits = 0;
+        std::unordered_set<std::string_view> seen;
+        for (uint64_t i = 0; i < count; ++i) {
+            std::string_view tag;
+            if (!text(tag, "tag"))
+                return false;
+            if (tag.empty())
+                return fail("empty tag");
+            bool duplicate;
+            if (count <= kSmallGroup) {
+                const uint64_t bit = tagBit(tag);
+                duplicate = (bits & bit) && out.find(tag);
+                bits |= bit;
+            } else {
+                duplicate = !seen.insert(tag).second;
+            }
+            if (duplicate)
+                return fail("tag '" + std::string(tag) + "' appears twice in one group");
+            FieldGroup::Field &field = out.appendField(tag, std::monostate{});
+            if (!value(field.value, depth))
+                return false;
+        }
+        return true;
+    }
+
+    bool atEnd() const { return m_pos == m_end; }
+    size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
+
+    bool fail(std::string reason)
+    {
+        m_error = std::move(reason);
+        return false;
+    }
+
+private:
+    bool varint(uint64_t &out, const char *what)
+    {
+        uint64_t value = 0;
+        for (int shift = 0; shift < 64; shift += 7) {
+            if (m_pos == m_end)
+                return fail(std::string("truncated ") + what);
+            const uint8_t byte = *m_pos++;
+            if (shift == 63 && byte > 1)
+                return fail(std::string("overlong number in ") + what);
+            value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80)) {
+                out = value;
+                return true;
+            }
+        }
+        return fail(std::string("overlong number in ") + what);
+    }
+
+    bool text(std::string_view &out, const char *what)
+    {
+        uint64_t length;
+        if (!varint(length, what))
+            return false;
+        if (length > remaining())
+            return fail(std::string("truncated ") + what);
+        out = std::string_view(reinterpret_cast<const char *>(m_pos), static_cast<size_t>(length));
+        m_pos += length;
+        if (hasNul(out.data(), out.size()))
+            return fail(std::string("NUL byte inside ") + what);
+        return true;
+    }
+
+    bool value(FieldGroup::Value &out, int depth)
+    {
+        if (m_pos == m_end)
+            return fail("truncated field kind");
+        const uint8_t kind = *m_pos++;
+        switch (static_cast<FieldKind>(kind)) {
+        case FieldKind::Text: {
+            std::string_view t;
+            if (!text(t, "text"))
+                return false;
+            out.emplace<std::string>(t);
+            return true;
+        }
+        case FieldKind::Int: {
+            uint64_t raw;
+            if (!varint(raw, "int"))
+                return false;
+            const int64_t v = unzigzag(raw);
+            if (v < INT32_MIN || v > INT32_MAX)
+                return fail("int field out of range");
+            out.emplace<int32_t>(static_cast<int32_t>(v));
+            return true;
+        }
+        case FieldKind::Int64: {
+            uint64_t raw;
+            if (!varint(raw, "int64"))
+                return false;
+            out.emplace<int64_t>(unzigzag(raw));
+            return true;
+        }
+        case FieldKind::Double: {
+            if (remaining() < 8)
+                return fail("truncated double");
+            uint64_t bits = 0;
+            for (int i = 0; i < 8; ++i)
+                bits |= static_cast<uint64_t>(m_pos[i]) << (8 * i);
+            m_pos += 8;
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            out.emplace<double>(d);
+            return true;
+        }
+        case FieldKind::GroupList:
+            return list(out, depth);
+        default:
+            return fail("unknown field kind " + std::to_string(kind));
+        }
+    }
+
+    bool list(FieldGroup::Value &out, int depth)
+    {
+        if (depth >= kMaxNestingDepth)
+            return fail("groups nested deeper than " + std::to_string(kMaxNestingDepth));
+        uint64_t count;
+        if (!varint(count, "group count"))
+            return false;
+        if (count > remaining())
+            return fail("group count " + std::to_string(count) + " exceeds the frame");
+        auto groups = std::make_unique<FieldGroupList>();
+        groups->reserve(count);
+        for (uint64_t i = 0; i < count; ++i)
+            if (!group(groups->appendGroup(), depth + 1))
+                return false;
+        out = std::move(groups);
+        return true;
+    }
+
+    const uint8_t *m_pos;
+    const uint8_t *m_end;
+    const std::shared_ptr<const std::string> &m_sessionId;
+    std::string &m_error;
+};
+
+uint32_t readLength(const uint8_t *data)
+{
+    return static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
+           static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
+}
+
+} // namespace
+
+void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
+{
+    const size_t length = 2 + groupSize(group);
+    const size_t start = out.size();
+    out.resize(start + kFrameHeaderBytes + length);
+    Writer writer(out.data() + start);
+    for (size_t i = 0; i < kFrameHeaderBytes; ++i)
+        writer.byte(static_cast<uint8_t>(length >> (8 * i)));
+    writer.byte(kFrameVersion);
+    writer.byte(static_cast<uint8_t>(kind));
+    writer.group(group);
+}
+
+DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameBytes,
+                         const std::shared_ptr<const std::string> &sessionId, FrameKind &kind,
+                         FieldGroup &group, size_t &consumed, std::string &error)
+{
+    if (size < kFrameHeaderBytes)
+        return DecodeResult::NeedMore;
+    const uint32_t length = readLength(data);
+    if (length > maxFrameBytes) {
+        error = "frame of " + std::to_string(length) + " bytes exceeds the limit of " +
+                std::to_string(maxFrameBytes);
+        return DecodeResult::Malformed;
+    }
+    if (length < 2) {
+        error = "frame too short for its header";
+        return DecodeResult::Malformed;
+    }
+    if (size - kFrameHeaderBytes < length)
+        return DecodeResult::NeedMore;
+    const uint8_t *body = data + kFrameHeaderBytes;
+    if (body[0] != kFrameVersion) {
+        error = "unsupported frame version " + std::to_string(body[0]);
+        return DecodeResult::Malformed;
+    }
+    if (body[1] != static_cast<uint8_t>(FrameKind::Control) &&
+        body[1] != static_cast<uint8_t>(FrameKind::Message)) {
+        error = "unknown frame kind " + std::to_string(body[1]);
+        return DecodeResult::Malformed;
+    }
+    kind = static_cast<FrameKind>(body[1]);
+    group = FieldGroup();
+    Reader reader(body + 2, length - 2, sessionId, error);
+    if (!reader.group(group, 0))
+        return DecodeResult::Malformed;
+    if (!reader.atEnd()) {
+        error = std::to_string(reader.remaining()) + " bytes left after the message";
+        return DecodeResult::Malformed;
+    }
+    consumed = kFrameHeaderBytes + length;
+    return DecodeResult::Frame;
+}
+
+} // namespace ztg::transport
