@@ -1,6 +1,7 @@
 // Encoding and decoding a typical request (20 fields and a list of 10 parameter groups)
 // with the transport's frame codec, beside QuickFIX building and parsing the equivalent
-// FIX message (parsed without a data dictionary, so QuickFIX does the lighter job).
+// FIX message: parsed with a data dictionary that knows the repeating group (the same
+// job), and flat (a lighter one).
 #include "transport/FrameCodec.h"
 #include "transport/IFixDefs.h"
 
@@ -107,12 +108,14 @@ BENCHMARK(TransportBuildEncodeDecode);
 
 void QuickFixBuildParse(benchmark::State &state)
 {
+    const bool withGroups = state.range(0) == 1;
     size_t bytes = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(bytes = quickFixBuildParse(kFields, kGroups));
+        benchmark::DoNotOptimize(bytes = quickFixBuildParse(kFields, kGroups, withGroups));
     state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetLabel(withGroups ? "parsed with the repeating group" : "parsed flat");
 }
-BENCHMARK(QuickFixBuildParse);
+BENCHMARK(QuickFixBuildParse)->Arg(1)->Arg(0);
 
 } // namespace
 

@@ -16,3 +16,8 @@
 #include "ZTGAtomic.h"
 #include "IZTGSessionStatus.h"
 #include "IZTGSessionDescriptor.h"
+#include "IZTGRequestFactory.h"
+#include "IZTGResponseReaderFactory.h"
+#include "IZTGMessageRow.h"
+#include "IZTGTableManagerListener.h"
+#include "IZTGSession.h"

@@ -4,5 +4,7 @@
 #include <string>
 
 /// Builds a FIX message of `fields` fields and a repeating group of `groups` pairs, writes
-/// it out and parses it back (without a data dictionary); returns the message's size.
-size_t quickFixBuildParse(int fields, int groups);
+/// it out and parses it back; returns the message's size. With withGroups the parse uses
+/// a data dictionary that knows the repeating group (the equivalent of what the
+/// transport decodes); without it QuickFIX reads the fields flat (less work).
+size_t quickFixBuildParse(int fields, int groups, bool withGroups);

@@ -25,7 +25,7 @@ FieldGroup::Value copyValue(const FieldGroup::Value &value)
 {
     switch (static_cast<FieldKind>(value.index())) {
     case FieldKind::Text:
-        return std::get<std::string>(value);
+        return std::get<FieldText>(value);
     case FieldKind::Int:
         return std::get<int32_t>(value);
     case FieldKind::Int64:
@@ -68,7 +68,7 @@ FieldGroup::~FieldGroup() = default;
 const FieldGroup::Field *FieldGroup::find(std::string_view tag) const
 {
     for (const Field &field : m_fields)
-        if (field.tag.size() == tag.size() && std::memcmp(field.tag.data(), tag.data(), tag.size()) == 0)
+        if (field.tag == tag)
             return &field;
     return nullptr;
 }
@@ -91,7 +91,7 @@ void FieldGroup::set(const char *tag, Value value)
     if (Field *field = findMutable(tag))
         field->value = std::move(value);
     else
-        m_fields.push_back(Field{tag, std::move(value)});
+        appendField(tag, std::move(value));
 }
 
 FieldGroup::Field &FieldGroup::appendField(std::string_view tag, Value value)
@@ -136,7 +136,7 @@ void FieldGroup::setString(const char *tag, const char *text)
         removeField(tag);
         return;
     }
-    set(tag, std::string(text));
+    set(tag, FieldText(text));
 }
 
 const char *FieldGroup::getString(const char *tag) const
@@ -144,7 +144,7 @@ const char *FieldGroup::getString(const char *tag) const
     const Field *field = tag ? find(tag) : nullptr;
     if (!field)
         return nullptr;
-    const auto *text = std::get_if<std::string>(&field->value);
+    const auto *text = std::get_if<FieldText>(&field->value);
     return text ? text->c_str() : nullptr;
 }
 

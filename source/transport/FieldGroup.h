@@ -7,6 +7,7 @@
 // allocation of their own. Lists keep their groups in a vector: a group handed out stays
 // valid until its list is changed.
 // Not locked: one thread at a time (see IFieldGroup.h).
+#include "transport/FieldText.h"
 #include "transport/IFieldGroup.h"
 #include "transport/IFieldGroupList.h"
 
@@ -26,11 +27,11 @@ class FieldGroup final : public IFieldGroup
 {
 public:
     /// Index order follows FieldKind (None, Text, Int, Int64, Double, GroupList).
-    using Value = std::variant<std::monostate, std::string, int32_t, int64_t, double,
+    using Value = std::variant<std::monostate, FieldText, int32_t, int64_t, double,
                                std::unique_ptr<FieldGroupList>>;
     struct Field
     {
-        std::string tag;
+        FieldText tag;
         Value value;
     };
 

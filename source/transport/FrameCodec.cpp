@@ -37,7 +37,7 @@ size_t valueSize(const FieldGroup::Value &value)
 {
     switch (static_cast<FieldKind>(value.index())) {
     case FieldKind::Text: {
-        const size_t n = std::get<std::string>(value).size();
+        const size_t n = std::get<FieldText>(value).size();
         return varintSize(n) + n;
     }
     case FieldKind::Int:
@@ -83,7 +83,7 @@ public:
         *m_at++ = static_cast<char>(value);
     }
 
-    void text(const std::string &t)
+    void text(const FieldText &t)
     {
         varint(t.size());
         std::memcpy(m_at, t.data(), t.size());
@@ -104,7 +104,7 @@ public:
         byte(static_cast<uint8_t>(v.index()));
         switch (static_cast<FieldKind>(v.index())) {
         case FieldKind::Text:
-            text(std::get<std::string>(v));
+            text(std::get<FieldText>(v));
             break;
         case FieldKind::Int:
             varint(zigzag(std::get<int32_t>(v)));
@@ -164,12 +164,18 @@ uint64_t tagBit(std::string_view tag)
     return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
+// Decoded messages may take this much memory per byte of their frame (ordinary ones take
+// a tenth of it), plus a little for the smallest frames.
+constexpr size_t kDecodedBytesPerFrameByte = 32;
+constexpr size_t kDecodedBytesBase = 64 * 1024;
+
 class Reader
 {
 public:
     Reader(const uint8_t *data, size_t size, const std::shared_ptr<const std::string> &sessionId,
            std::string &error)
-        : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error)
+        : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error),
+          m_budget(kDecodedBytesPerFrameByte * size + kDecodedBytesBase)
     {
     }
 
@@ -181,6 +187,8 @@ public:
         // Every field takes at least four bytes, so a larger count cannot be honest.
         if (count > remaining() / 4)
             return fail("field count " + std::to_string(count) + " exceeds the frame");
+        if (!spend(sizeof(FieldGroup) + count * sizeof(FieldGroup::Field)))
+            return false;
         out.setSessionId(m_sessionId);
         out.reserveFields(count);
         // Small groups mark each tag's bit and compare bytes only when a bit repeats;
@@ -214,29 +222,55 @@ public:
     bool atEnd() const { return m_pos == m_end; }
     size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
 
-    bool fail(std::string reason)
+    /// Counts memory the decoded message will take, so that a small frame of many empty
+    /// groups cannot make a huge message.
+    bool spend(size_t bytes)
+    {
+        if (bytes > m_budget) [[unlikely]]
+            return fail("frame decodes to more than " + std::to_string(kDecodedBytesPerFrameByte) +
+                        " bytes per frame byte");
+        m_budget -= bytes;
+        return true;
+    }
+
+    [[gnu::noinline, gnu::cold]] bool fail(std::string reason)
     {
         m_error = std::move(reason);
         return false;
     }
 
+    [[gnu::noinline, gnu::cold]] bool fail(const char *prefix, const char *what)
+    {
+        return fail(std::string(prefix) + what);
+    }
+
 private:
+    // Most numbers are lengths below 128: one byte, decided inline.
     bool varint(uint64_t &out, const char *what)
+    {
+        if (m_pos != m_end && *m_pos < 0x80) [[likely]] {
+            out = *m_pos++;
+            return true;
+        }
+        return longVarint(out, what);
+    }
+
+    [[gnu::noinline]] bool longVarint(uint64_t &out, const char *what)
     {
         uint64_t value = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             if (m_pos == m_end)
-                return fail(std::string("truncated ") + what);
+                return fail("truncated ", what);
             const uint8_t byte = *m_pos++;
             if (shift == 63 && byte > 1)
-                return fail(std::string("overlong number in ") + what);
+                return fail("overlong number in ", what);
             value |= static_cast<uint64_t>(byte & 0x7f) << shift;
             if (!(byte & 0x80)) {
                 out = value;
                 return true;
             }
         }
-        return fail(std::string("overlong number in ") + what);
+        return fail("overlong number in ", what);
     }
 
     bool text(std::string_view &out, const char *what)
@@ -244,12 +278,12 @@ private:
         uint64_t length;
         if (!varint(length, what))
             return false;
-        if (length > remaining())
-            return fail(std::string("truncated ") + what);
+        if (length > remaining()) [[unlikely]]
+            return fail("truncated ", what);
         out = std::string_view(reinterpret_cast<const char *>(m_pos), static_cast<size_t>(length));
         m_pos += length;
-        if (hasNul(out.data(), out.size()))
-            return fail(std::string("NUL byte inside ") + what);
+        if (hasNul(out.data(), out.size())) [[unlikely]]
+            return fail("NUL byte inside ", what);
         return true;
     }
 
@@ -263,7 +297,7 @@ private:
             std::string_view t;
             if (!text(t, "text"))
                 return false;
-            out.emplace<std::string>(t);
+            out.emplace<FieldText>().assign(t.data(), t.size());
             return true;
         }
         case FieldKind::Int: {
@@ -311,6 +345,8 @@ private:
             return false;
         if (count > remaining())
             return fail("group count " + std::to_string(count) + " exceeds the frame");
+        if (!spend(count * sizeof(FieldGroup)))
+            return false;
         auto groups = std::make_unique<FieldGroupList>();
         groups->reserve(count);
         for (uint64_t i = 0; i < count; ++i)
@@ -324,6 +360,7 @@ private:
     const uint8_t *m_end;
     const std::shared_ptr<const std::string> &m_sessionId;
     std::string &m_error;
+    size_t m_budget;
 };
 
 uint32_t readLength(const uint8_t *data)
