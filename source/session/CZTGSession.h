@@ -29,6 +29,7 @@
 // change. m_requestTimeout, m_tableManagerMode and m_shutDown are atomic. m_communicator
 // lives from the constructor to the destructor; after shutdown (m_shutDown) the session
 // answers as one without a communicator.
+#include "common/TimeConverter.h"
 #include "IZTGSession.h"
 #include "IZTGTableManagerListener.h"
 #include "common/Ref.h"
@@ -75,7 +76,7 @@ public:
     void sendRequest(IZTGRequest *request) override;
     void setRequestTimeout(int64_t milliseconds) override { m_requestTimeout.store(milliseconds); }
     int64_t getRequestTimeout() override { return m_requestTimeout.load(); }
-    IZTGTimeConverter *getTimeConverter() override { return nullptr; }
+    IZTGTimeConverter *getTimeConverter() override { return m_timeConverter.share(); }
     void setPriceUpdateMode(int mode) override;
     int getPriceUpdateMode() override;
     DATE getServerTime() override;
@@ -179,6 +180,7 @@ private:
     Ref<IZTGTableManagerListener> m_tableManagerListener;     // guarded by m_loginMutex
 
     const Ref<RequestFactoryFromSession> m_requestFactory;
+    const Ref<TimeConverter> m_timeConverter = makeRef<TimeConverter>();
     RequestSender m_requestSender{*this};
     std::unique_ptr<ServerCommunicator> m_communicator; // destroyed with the session
     std::atomic<bool> m_shutDown{false};
