@@ -225,15 +225,16 @@ void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGr
 
 bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request)
 {
-    std::optional<SimRule> rule;
+    std::shared_ptr<const SimRule> rule;
     {
         std::lock_guard lock(m_rulesMutex);
         for (auto it = m_rules.begin(); it != m_rules.end(); ++it) {
-            if (!matches(it->messageType, request.type) || !matches(it->requestId, request.requestId) ||
-                !matches(it->commandCode, request.commandCode))
+            const SimRule &r = *it->rule;
+            if (!matches(r.messageType, request.type) || !matches(r.requestId, request.requestId) ||
+                !matches(r.commandCode, request.commandCode))
                 continue;
-            rule = *it;
-            if (it->uses > 0 && --it->uses == 0)
+            rule = it->rule;
+            if (it->usesLeft > 0 && --it->usesLeft == 0)
                 m_rules.erase(it);
             break;
         }
@@ -355,8 +356,9 @@ void SimServer::changeData(const std::function<void(SimData &)> &change)
 
 void SimServer::addRule(SimRule rule)
 {
+    const int uses = rule.uses;
     std::lock_guard lock(m_rulesMutex);
-    m_rules.push_back(std::move(rule));
+    m_rules.push_back({std::make_shared<const SimRule>(std::move(rule)), uses});
 }
 
 void SimServer::clearRules()

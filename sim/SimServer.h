@@ -160,15 +160,20 @@ private:
     mutable std::mutex m_dataMutex;
     SimData m_data;
 
-    mutable asio::io_context m_io;
+    mutable asio::io_context m_io{1}; // run by one thread
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_thread;
     std::optional<asio::ip::tcp::acceptor> m_acceptor;
     std::optional<asio::ssl::context> m_tls;
     uint16_t m_port = 0;
 
+    struct ActiveRule
+    {
+        std::shared_ptr<const SimRule> rule; // shared, so matching copies no callbacks
+        int usesLeft;
+    };
     mutable std::mutex m_rulesMutex;
-    std::vector<SimRule> m_rules;
+    std::vector<ActiveRule> m_rules;
 
     SimMessageLog m_log;
 

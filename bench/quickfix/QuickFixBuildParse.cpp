@@ -54,5 +54,5 @@ size_t quickFixBuildParse(int fields, int groups, bool withGroups)
         parsed.setString(text, false, &dictionary(fields));
     else
         parsed.setString(text, false);
-    return text.size() + static_cast<size_t>(parsed.groupCount(kGroupTag) == (withGroups ? groups : 0) ? 0 : 1000000);
+    return text.size() + static_cast<size_t>(static_cast<int>(parsed.groupCount(kGroupTag)) == (withGroups ? groups : 0) ? 0 : 1000000);
 }

@@ -2,6 +2,7 @@
 
 #include "transport/ConnectionThreads.h"
 #include "transport/GenericException.h"
+#include "transport/HttpConnectTunnel.h"
 #include "transport/LoginProof.h"
 #include "transport/SessionProtocol.h"
 #include "transport/TransportLog.h"
@@ -246,7 +247,9 @@ void ConnectionCore::beginConnect()
 {
     m_phase = Phase::Connecting;
     armStepTimer("connecting to " + m_identity.url.toString());
-    m_resolver.async_resolve(m_identity.url.host, m_identity.url.port,
+    const bool viaProxy = !m_settings.proxyHost.empty();
+    m_resolver.async_resolve(viaProxy ? m_settings.proxyHost : m_identity.url.host,
+                             viaProxy ? std::to_string(m_settings.proxyPort) : m_identity.url.port,
                              [this](const asio::error_code &ec, asio::ip::tcp::resolver::results_type results) {
                                  onResolved(ec, std::move(results));
                              });
@@ -278,6 +281,22 @@ void ConnectionCore::onTcpConnected(std::shared_ptr<asio::ip::tcp::socket> socke
     }
     asio::error_code ignored;
     socket->set_option(asio::ip::tcp::no_delay(true), ignored);
+    if (!m_settings.proxyHost.empty() && !m_tunnelled) {
+        const uint64_t generation = m_stepGeneration;
+        openHttpTunnel(*socket, m_identity.url.host, m_identity.url.port, m_settings.proxyUser,
+                       m_settings.proxyPassword, [this, socket, generation](const std::string &error) {
+                           if (generation != m_stepGeneration || m_phase != Phase::Connecting)
+                               return;
+                           if (!error.empty()) {
+                               connectFailed(error);
+                               return;
+                           }
+                           m_tunnelled = true;
+                           onTcpConnected(socket, {});
+                           m_tunnelled = false;
+                       });
+        return;
+    }
     if (!m_identity.url.tls) {
         onLinkUp(makeFrameLink(std::move(*socket)));
         return;

@@ -171,7 +171,7 @@ private:
     const ConnectionSettings m_settings;
     const std::chrono::milliseconds m_tcpTimeout;
 
-    asio::io_context m_io;
+    asio::io_context m_io{1}; // run by one thread (the hint spares some locking)
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_ioThread;
     std::thread::id m_ioThreadId;
@@ -216,6 +216,7 @@ private:
     int m_reloginAttempt = 0;
     bool m_reloginPending = false;
     bool m_pingOutstanding = false;
+    bool m_tunnelled = false; // set while the socket just got through the proxy
     uint64_t m_stepGeneration = 0;
     std::chrono::steady_clock::time_point m_lastReceived;
 };

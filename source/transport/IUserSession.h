@@ -16,10 +16,10 @@
 //
 // Threads: any thread may call any operation. The blocking ones (loadStationDescriptor,
 // open, openWithSession) wait at most the TCP time-out setting and must not be called on
-// the connection's own I/O thread (from a message callback). Texts returned belong to the
-// connection and stay valid until it is released (login data and properties until the
-// next successful open or re-login). Listeners: see IUserMessageListener and
-// IUserSessionStatusListener.
+// the connection's own I/O thread (from a message callback). Texts, descriptors and
+// arrays returned belong to the connection and stay valid until it is released (a later
+// login or re-login publishes new ones beside them). Listeners: see IUserMessageListener
+// and IUserSessionStatusListener.
 #include "IAddRef.h"
 #include "transport/IFieldGroup.h"
 #include "transport/IMessageFactory.h"
@@ -53,7 +53,7 @@ public:
     /// A login property of the station descriptor (for example "version"); null when absent.
     virtual const char *getLoginProperty(const char *name) = 0;
     /// The offered trading sessions as a null-terminated array (never null: an empty list
-    /// is the null entry alone). Valid until the next loadStationDescriptor.
+    /// is the null entry alone), from the last station descriptor loaded.
     virtual TradingSessionDesc **getTradingSessionDescs() = 0;
 
     /// Logs in to the selected trading session. extra is a ';'-separated option text:

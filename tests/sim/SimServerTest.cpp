@@ -82,6 +82,21 @@ TEST_F(RulesTest, RulesAnswerRejectRepeatDelayIgnoreAndReroute)
     EXPECT_EQ(log[0].serverName, "");
 }
 
+TEST_F(RulesTest, DelayedMessagesKeepTheirOrder)
+{
+    IUserSession *trading = logIn();
+    auto pushed = makeRef<MessageRecorder>();
+    trading->subscribeMessageListener(pushed.get());
+    server->setMessageDelay(5);
+    for (const char *text : {"one", "two", "three"})
+        server->push(sim::qelMessage(text));
+    ASSERT_TRUE(pushed->waitForCount(3));
+    std::string order;
+    for (size_t i = 0; i < 3; ++i)
+        order += std::string(pushed->message(i)->getString(IFixDefs::FLDTAG_TEXT)) + " ";
+    EXPECT_EQ(order, "one two three ");
+}
+
 TEST_F(RulesTest, ObtainTokenUserRequestsGetATokenThatOpensALogin)
 {
     IUserSession *trading = logIn();

@@ -24,14 +24,14 @@ TEST(ServerUrlTest, AcceptsTcpTlsAndBareFormsOnly)
         {"tls://10.0.0.1:443/", true, true, "10.0.0.1", "443"},
         {"[::1]:9000", true, false, "::1", "9000"},
         {"localhost:1", true, false, "localhost", "1"},
-        {"http://x:80", false},
-        {"tcp://x", false},
-        {"tcp://x:0", false},
-        {"tcp://x:65536", false},
-        {"tcp://:80", false},
-        {"tcp://a b:80", false},
-        {"::1:80", false},
-        {nullptr, false},
+        {"http://x:80", false, false, "", ""},
+        {"tcp://x", false, false, "", ""},
+        {"tcp://x:0", false, false, "", ""},
+        {"tcp://x:65536", false, false, "", ""},
+        {"tcp://:80", false, false, "", ""},
+        {"tcp://a b:80", false, false, "", ""},
+        {"::1:80", false, false, "", ""},
+        {nullptr, false, false, "", ""},
     };
     for (const auto &c : cases) {
         const auto url = ServerUrl::parse(c.text);
