@@ -14,3 +14,8 @@
 #include "IZTGTimeConverter.h"
 #include "CZTGDateUtils.h"
 #include "ZTGAtomic.h"
+#include "IZTGSessionStatus.h"
+#include "IZTGSessionDescriptor.h"
+#include "IZTGRequestFactory.h"
+#include "IZTGResponseReaderFactory.h"
+#include "IZTGMessageRow.h"

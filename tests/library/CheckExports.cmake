@@ -13,7 +13,10 @@ set(required
   "IZTGTableIterator::IZTGTableIterator(IZTGTableIterator const&)" "IZTGTableIterator::reset()"
   "CZTGTransport::setProxy(" "CZTGTransport::getApplicationID(" "CZTGTransport::finialize()"
   "CZTGTransportPrivate::getAgent(" "CZTGTransportPrivate::DoNotHashPassword("
-  "ZTGLogger::enableExport(bool)" "ZTGLogger::popExport()")
+  "ZTGLogger::enableExport(bool)" "ZTGLogger::popExport()"
+  "IZTGSessionStatus::~IZTGSessionStatus()" "IZTGChartSessionStatus::IZTGChartSessionStatus()"
+  "IZTGSessionDescriptor::~IZTGSessionDescriptor()"
+  "IZTGSessionDescriptorCollection::IZTGSessionDescriptorCollection(IZTGSessionDescriptorCollection const&)")
 foreach(symbol ${required})
   string(FIND "${symbols}" "${symbol}" found)
   if(found EQUAL -1)

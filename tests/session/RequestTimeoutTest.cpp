@@ -1,4 +1,5 @@
 #include "protocols/CommandRequest.h"
+#include "protocols/NullResponseReaderFactory.h"
 #include "session/RequestTimeout.h"
 #include "session/ServerTimeProvider.h"
 #include "session/SystemTimeToMilliseconds.h"
@@ -129,7 +130,7 @@ TEST(SystemTimeToMilliseconds, RefusesFieldsOutOfRange)
     }
 }
 
-class FakeReaderFactory final : public TThreadSafeAddRefImpl<ResponseReaderFactory>
+class FakeReaderFactory final : public NullResponseReaderFactory
 {
 public:
     bool getServerTime(IZTGResponse *, double *serverTime) override

@@ -1,4 +1,5 @@
 #include "protocols/CommandRequest.h"
+#include "protocols/NullResponseReaderFactory.h"
 #include "session/ServerTimeProvider.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ namespace {
 constexpr double kMillisecond = 1.0 / 86400000.0;
 constexpr double kStart = 45350.75;
 
-class SteppingReaderFactory final : public TThreadSafeAddRefImpl<ResponseReaderFactory>
+class SteppingReaderFactory final : public NullResponseReaderFactory
 {
 public:
     bool getServerTime(IZTGResponse *, double *serverTime) override

@@ -1,0 +1,29 @@
+// Stand-ins for the protocols not yet in the tree: the "RTMP" and "RTMP2" choices give
+// the QEL provider's shell, and the QEL factories build and read nothing (every
+// operation answers null, or false). Each protocol's own code replaces its lines here.
+#include "protocols/NullRequestFactory.h"
+#include "protocols/NullResponseReaderFactory.h"
+#include "protocols/ProtocolFactories.h"
+
+namespace ztg {
+
+Ref<IProtocolProvider> makeRtmpProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session)
+{
+    return makeQelProtocolProvider(tradeConnection, session);
+}
+
+Ref<IProtocolProvider> makeRtmp2ProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session)
+{
+    return makeQelProtocolProvider(tradeConnection, session);
+}
+
+Ref<RequestFactoryBase> makeQelRequestFactory(transport::IUserSession *tradeConnection, CZTGSession *session)
+{
+    return makeRef<NullRequestFactory>(tradeConnection, session);
+}
+
+Ref<ResponseReaderFactory> makeQelResponseReaderFactory(const char *) { return makeRef<NullResponseReaderFactory>(); }
+Ref<ResponseReaderFactory> makeRtmpResponseReaderFactory() { return makeRef<NullResponseReaderFactory>(); }
+Ref<ResponseReaderFactory> makeRtmp2ResponseReaderFactory() { return makeRef<NullResponseReaderFactory>(); }
+
+} // namespace ztg

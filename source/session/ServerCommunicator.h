@@ -1,0 +1,215 @@
+#pragma once
+// ServerCommunicator: the engine behind one session. It holds the connections of a login
+// (trading; price feed and chart come with their own logins), runs the login and logout
+// jobs on their own threads, keeps the statuses and tells the host's status listeners.
+// The session owns it and reaches the session's side through ServerCommunicatorCallbacks.
+//
+// Threads: any thread may call the public operations. login, loginWithToken, logout and
+// the completion of a login are serialised by the transition mutex
+// (statuses().transitionMutex()); status notifications and the host's trading-session
+// choice happen on the login job's thread. No wait for a job ever joins the calling
+// thread, so a host may log out, log in again or release its last session reference from
+// inside a status callback.
+//
+// Locks (re-entrant), each held only for its own short access and never while the host
+// is called: m_loginJobMutex guards m_loginJob; m_logoutJobMutex guards m_logoutJob;
+// m_stateMutex guards m_tradeSession, m_descriptors, m_loginData and
+// m_initMessageListener; m_priceUpdateModeMutex guards m_priceUpdateMode. Lock order:
+// transition mutex, then any of these, then the status machine's own locks.
+//
+// Lifetime: a login started (login returns true) ends with exactly one change to
+// Disconnected, after which mReleaseOnDisconnect gives back the login's session
+// reference; every job started takes a reference (mAddRefOnJobStart) that it gives back
+// at its end (mReleaseOnJobEnd). Destruction waits for the jobs (not the calling thread's
+// own) and closes everything.
+#include "IZTGSessionDescriptor.h"
+#include "IZTGSessionStatus.h"
+#include "common/Ref.h"
+#include "platform/Mutex.h"
+#include "platform/Thread.h"
+#include "session/CZTGSessionDescriptorCollection.h"
+#include "session/LoginData.h"
+#include "session/MessageListener.h"
+#include "session/PreEventResponseListener.h"
+#include "session/ServerCommunicatorCallbacks.h"
+#include "session/SessionStatusMachine.h"
+#include "session/StatusListener.h"
+#include "session/UserSessionFactory.h"
+#include "transport/GenericException.h"
+#include "transport/IUserMessageListener.h"
+#include "transport/IUserSession.h"
+#include "transport/TradingSessionDesc.h"
+
+#include <memory>
+
+namespace ztg {
+
+class LoginJob;
+class LogoutJob;
+
+/// Whether a public status change also moves the chart status (SessionStatusMachine::applyChartRule).
+enum class ChartRule
+{
+    Apply,
+    Skip
+};
+
+class ServerCommunicator
+{
+public:
+    explicit ServerCommunicator(ServerCommunicatorCallbacks callbacks,
+                                UserSessionFactory &connections = UserSessionFactory::transport());
+    ServerCommunicator(const ServerCommunicator &) = delete;
+    ServerCommunicator &operator=(const ServerCommunicator &) = delete;
+    virtual ~ServerCommunicator();
+
+    /// 0 initially; 1 leaves the market-data channel out of the trading connection.
+    virtual void setPriceUpdateMode(int mode);
+    virtual int getPriceUpdateMode();
+
+    // ---- Login and logout -------------------------------------------------------------
+
+    /// Starts a password login: Connecting, then the login job. False (and nothing else)
+    /// when a login or logout is still under way (internal trading status not 0). True
+    /// means exactly one Disconnected will end this login.
+    bool login(const char *user, const char *password, const char *url, const char *connection);
+    /// The same with a single-sign-on token; waits first for a logout job still ending.
+    bool loginWithToken(const char *user, const char *token, const char *url, const char *connection);
+    /// Disconnecting, then the logout job (or its body on this thread when the job's
+    /// thread cannot start), which ends in Disconnected. Nothing when there is nothing to
+    /// log out (internal status 0) or a logout is under way (3).
+    void logout();
+
+    // ---- Statuses -------------------------------------------------------------------
+
+    void subscribeSessionStatus(IZTGSessionStatus *listener) { m_statuses.subscribeSessionStatus(listener); }
+    void unsubscribeSessionStatus(IZTGSessionStatus *listener) { m_statuses.unsubscribeSessionStatus(listener); }
+    void subscribeChartSessionStatus(IZTGChartSessionStatus *listener) { m_statuses.subscribeChartSessionStatus(listener); }
+    void unsubscribeChartSessionStatus(IZTGChartSessionStatus *listener) { m_statuses.unsubscribeChartSessionStatus(listener); }
+    ZTGSessionStatus getSessionStatus() const { return m_statuses.getSessionStatus(); }
+    ZTGChartSessionStatus getChartSessionStatus() const { return m_statuses.getChartSessionStatus(); }
+    void setChartSessionMode(int mode) { m_statuses.setChartSessionMode(mode); }
+    int getChartSessionMode() const { return m_statuses.getChartSessionMode(); }
+    /// The status machine itself: internal statuses, chart status, transition mutex.
+    SessionStatusMachine &statuses() { return m_statuses; }
+
+    /// Stores the public status without notifying; on the way to Connected (not from a
+    /// reconnection) it first retires the initial-request message listener.
+    void internalSetSessionStatus(ZTGSessionStatus status);
+    /// The status change of the communicator's operations: when the status is not
+    /// already status, store it (with its debug lines), the chart rule when asked, and
+    /// notify. Does not give back the login reference (see setSessionStatus).
+    void changeSessionStatus(ZTGSessionStatus status, ChartRule chartRule = ChartRule::Apply);
+    /// The full change: nothing when equal; SessionLost runs onSessionLost; otherwise the
+    /// change with the chart rule, and for Disconnected mReleaseOnDisconnect afterwards
+    /// (the last step: it may destroy the communicator).
+    void setSessionStatus(ZTGSessionStatus status);
+    void setChartSessionStatus(ZTGChartSessionStatus status) { m_statuses.setChartSessionStatus(status); }
+    /// The trading session is lost: SessionLost, everything closed, Disconnected. Nothing
+    /// while Connecting.
+    void onSessionLost();
+
+    // ---- What a login leaves for the session ------------------------------------------
+
+    /// The trading sessions offered at the last login, or null.
+    Ref<CZTGSessionDescriptorCollection> getTradingSessionDescriptors() const;
+    /// The host's choice for the current login; nothing when there is none.
+    void setTradingSession(const char *sessionId, const char *pin);
+    /// The current login's data, or null.
+    Ref<LoginData> getLoginData() const;
+    /// The open trading connection, or null.
+    Ref<transport::IUserSession> getTradeSession() const;
+
+    CMessageListener &getMessageListener() { return *m_messageListener; }
+    CStatusListener &getStatusListener() { return *m_statusListener; }
+    /// The first listener of every pushed update (the instruments table's).
+    PreEventResponseListener &getPreListener() { return *m_preListener; }
+    /// The listener that matches the answers of the initial requests while they run
+    /// (subscribed to the trading connection by its owner); retired on the way to
+    /// Connected. Null clears it.
+    void setInitMessageListener(Ref<transport::IUserMessageListener> listener);
+    Ref<transport::IUserMessageListener> getInitMessageListener() const;
+    UserSessionFactory &getUserSessionFactory() { return m_connections; }
+    const ServerCommunicatorCallbacks &callbacks() const { return m_callbacks; }
+
+    // ---- Events of the login job ------------------------------------------------------
+
+    /// The server's trading sessions: keeps them; with exactly one that needs no PIN it
+    /// is chosen at once, otherwise TradingSessionRequested asks the host (who chooses
+    /// inside that callback).
+    void onTradeSessionDescReceived(transport::TradingSessionDesc *const *list);
+    /// The trading connection has opened. False when a logout or failure came first: the
+    /// connection is refused and stays the caller's to take apart.
+    bool onSessionOpened(transport::IUserSession *connection);
+    /// The login failed: onLoginFailed to the host, then Disconnected. When a logout is
+    /// under way the logout reports the end instead, and the host hears nothing of it.
+    void onLoginFailed(const transport::GenericException &error);
+    void onEndLoginJob();
+
+    // ---- Logout job and connections ---------------------------------------------------
+
+    void onEndLogoutJob();
+    /// The transport re-connects the trading connection: Reconnecting.
+    void onTradeSessionReconnecting();
+    void closeTradeSession();
+    /// The price-feed and chart connections (none are opened yet: these do nothing).
+    void closePriceSession();
+    void closeChartSession();
+    /// Releases the descriptors and the login data.
+    void releaseLoginState();
+    /// The end of a logout: internal status 0 and, unless already so, chart status and
+    /// status Disconnected with notification, then mReleaseOnDisconnect (the last step).
+    void finishLogout();
+
+    std::shared_ptr<LoginJob> getLoginJob() const;
+    std::shared_ptr<LogoutJob> getLogoutJob() const;
+
+    /// Each waits for its job's thread to end, unless there is none or it is the calling
+    /// thread.
+    void waitAndDeleteTradeSessionLoginJob();
+    void waitAndDeletePriceSessionLoginJob();
+    void waitAndDeleteChartSessionLoginJob();
+    /// Waits for the chart, price and trading login jobs, in that order.
+    void waitForAllSessionsLoginJobs();
+    /// Cuts the logout job off and waits for it (not on its own thread).
+    void waitAndDeleteLogoutJobs();
+    /// All login jobs and the logout job, then everything closed and the session reset.
+    void waitAndDeleteAllSessionsLoginJobs();
+
+protected:
+    /// Starts a job's thread; false when it cannot be started.
+    virtual bool startJob(platform::Thread &job);
+
+private:
+    bool beginLogin(Ref<LoginData> loginData, bool waitForLogout);
+    void loginImpl();
+    void waitForLogoutJob();
+    void closeAllSessions();
+    void retireInitMessageListener();
+    void releaseOnDisconnect();
+    int id() const;
+
+    ServerCommunicatorCallbacks m_callbacks;
+    UserSessionFactory &m_connections;
+    SessionStatusMachine m_statuses;
+
+    mutable platform::Mutex m_loginJobMutex;
+    std::shared_ptr<LoginJob> m_loginJob; // guarded by m_loginJobMutex
+    mutable platform::Mutex m_logoutJobMutex;
+    std::shared_ptr<LogoutJob> m_logoutJob; // guarded by m_logoutJobMutex
+
+    mutable platform::Mutex m_stateMutex;
+    Ref<transport::IUserSession> m_tradeSession;                 // guarded by m_stateMutex
+    Ref<CZTGSessionDescriptorCollection> m_descriptors;          // guarded by m_stateMutex
+    Ref<LoginData> m_loginData;                                  // guarded by m_stateMutex
+    Ref<transport::IUserMessageListener> m_initMessageListener; // guarded by m_stateMutex
+
+    mutable platform::Mutex m_priceUpdateModeMutex;
+    int m_priceUpdateMode = 0; // guarded by m_priceUpdateModeMutex
+
+    Ref<CMessageListener> m_messageListener;
+    Ref<CStatusListener> m_statusListener;
+    Ref<PreEventResponseListener> m_preListener;
+};
+
+} // namespace ztg
