@@ -62,3 +62,10 @@ enum ZTGUserKind
     UserDealer = 24,
     UserAdmin = 26
 };
+
+/// Whether a session keeps the in-memory tables of its logins (IZTGSession::useTableManager).
+enum ZTGTableManagerMode
+{
+    No = 0,
+    Yes = 1
+};

@@ -19,3 +19,5 @@
 #include "IZTGRequestFactory.h"
 #include "IZTGResponseReaderFactory.h"
 #include "IZTGMessageRow.h"
+#include "IZTGTableManagerListener.h"
+#include "IZTGSession.h"

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <thread>
 
 namespace ztg {
 
@@ -25,6 +26,12 @@ public:
 
     void cutOff() { m_communicator.store(nullptr, std::memory_order_release); }
     bool isCutOff() const { return communicator() == nullptr; }
+    /// True on the thread that runs (or ran) the body: the job's own thread, or the
+    /// caller's when the body ran there.
+    bool isCurrentThread() const
+    {
+        return getHandle().isCurrentThread() || m_runner.load(std::memory_order_acquire) == std::this_thread::get_id();
+    }
     platform::AutoResetEvent &endEvent() { return m_endEvent; }
 
     /// The job's body. The communicator runs it on the calling thread when the job's own
@@ -35,6 +42,7 @@ private:
     ServerCommunicator *communicator() const { return m_communicator.load(std::memory_order_acquire); }
 
     std::atomic<ServerCommunicator *> m_communicator;
+    std::atomic<std::thread::id> m_runner{};
     platform::AutoResetEvent m_endEvent;
     std::function<void()> m_releaseOnJobEnd;
 };

@@ -19,9 +19,12 @@
 //
 // Lifetime: a login started (login returns true) ends with exactly one change to
 // Disconnected, after which mReleaseOnDisconnect gives back the login's session
-// reference; every job started takes a reference (mAddRefOnJobStart) that it gives back
-// at its end (mReleaseOnJobEnd). Destruction waits for the jobs (not the calling thread's
-// own) and closes everything.
+// reference (so the session takes that reference before calling login and gives it back
+// itself when login returns false); every job started takes a reference
+// (mAddRefOnJobStart) that it gives back at its end (mReleaseOnJobEnd). Destruction waits
+// for the jobs (not the calling thread's own) and closes everything; it is safe from a
+// host callback only through those two releases, which are the last steps that touch the
+// communicator.
 #include "IZTGSessionDescriptor.h"
 #include "IZTGSessionStatus.h"
 #include "common/Ref.h"
@@ -181,11 +184,20 @@ protected:
     virtual bool startJob(platform::Thread &job);
 
 private:
-    bool beginLogin(Ref<LoginData> loginData, bool waitForLogout);
+    bool beginLogin(Ref<LoginData> loginData);
     void loginImpl();
+    /// Under the transition mutex: stores status when it differs. Returns whether it did.
+    bool storeStatusIfChanged(ZTGSessionStatus status);
+    /// The chart rule when asked, then the notification (outside every lock).
+    void announce(ZTGSessionStatus status, ChartRule chartRule);
+    /// On the way to a logged-in status, the initial-request listener is done.
+    void retireInitMessageListenerBefore(ZTGSessionStatus status);
+    void retireInitMessageListener();
+    /// Internal status 5 -> 1 and the status, unless a logout came first.
+    void completeLogin(ZTGSessionStatus status, ChartRule chartRule);
+    bool logoutUnderWay();
     void waitForLogoutJob();
     void closeAllSessions();
-    void retireInitMessageListener();
     void releaseOnDisconnect();
     int id() const;
 

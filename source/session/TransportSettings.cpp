@@ -123,6 +123,34 @@ void copyApplicationId(char *buffer, std::size_t *size) { copyText(&Texts::appli
 void copyAgent(char *buffer, std::size_t *size) { copyText(&Texts::agent, buffer, size); }
 void copyClientAddress(char *buffer, std::size_t *size) { copyText(&Texts::clientAddress, buffer, size); }
 
+namespace {
+
+transport::IUserSession *subscribed(transport::IUserSession *session,
+                                    transport::IUserSessionStatusListener *statusListener)
+{
+    if (session)
+        session->subscribeStatusListener(statusListener);
+    return session;
+}
+
+} // namespace
+
+transport::IUserSession *createUserSession(const char *user, const char *password, const char *url,
+                                           const char *connection,
+                                           transport::IUserSessionStatusListener *statusListener)
+{
+    return subscribed(ConnectionManagerEx::createUserSession(url, connection, user, password, kAgent),
+                      statusListener);
+}
+
+transport::IUserSession *createUserSessionSso(const char *user, const char *token, const char *url,
+                                              const char *connection,
+                                              transport::IUserSessionStatusListener *statusListener)
+{
+    return subscribed(ConnectionManagerEx::createUserSessionSso(url, connection, nullptr, user, token, kAgent, nullptr),
+                      statusListener);
+}
+
 int closedHistorySize()
 {
     Settings &s = settings();

@@ -7,6 +7,9 @@
 // may call any of these. The texts exist from initConnectionManager to
 // finalizeConnectionManager; in between nothing is missing, outside they read as empty
 // and the text setters do nothing.
+#include "transport/IUserSession.h"
+#include "transport/IUserSessionStatusListener.h"
+
 #include <cstddef>
 
 namespace ztg {
@@ -29,6 +32,17 @@ void setClientAddressSetting(const char *address);
 void copyApplicationId(char *buffer, std::size_t *size);
 void copyAgent(char *buffer, std::size_t *size);
 void copyClientAddress(char *buffer, std::size_t *size);
+
+/// A trading connection from the connection manager with the agent "Korvane", the given
+/// status listener already subscribed. One reference for the caller. Throws
+/// transport::GenericException when the manager cannot make it.
+transport::IUserSession *createUserSession(const char *user, const char *password, const char *url,
+                                           const char *connection,
+                                           transport::IUserSessionStatusListener *statusListener);
+/// The same, logging in with a single-sign-on token.
+transport::IUserSession *createUserSessionSso(const char *user, const char *token, const char *url,
+                                              const char *connection,
+                                              transport::IUserSessionStatusListener *statusListener);
 
 /// -1 until set: no limit on the closed-trade history.
 int closedHistorySize();

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,7 +207,7 @@ private:
 class FakeUserSession final : public transport::IUserSession
 {
 public:
-    enum class RequestIdFailure { None, Null, Throw };
+    enum class RequestIdFailure { None, Null, Throw, ThrowWithoutText };
 
     int addRef() override { return 1; }
     int release() override { return 1; }
@@ -229,6 +230,8 @@ public:
     {
         if (requestIdFailure == RequestIdFailure::Throw)
             throw transport::GenericException("no request id");
+        if (requestIdFailure == RequestIdFailure::ThrowWithoutText)
+            throw transport::GenericException("");
         if (requestIdFailure == RequestIdFailure::Null)
             return nullptr;
         ++outstandingRequestIds;
@@ -248,7 +251,11 @@ public:
     int getUserID() override { return 0; }
     void excludeChannels(int) override {}
     transport::IMessageFactory *getMessageFactory() override { return &factory; }
-    const char *getSessionProperty(const char *) override { return nullptr; }
+    const char *getSessionProperty(const char *name) override
+    {
+        const auto found = sessionProperties.find(name ? name : "");
+        return found == sessionProperties.end() ? nullptr : found->second.c_str();
+    }
     const char *getProperty(const char *) override { return nullptr; }
     const char *getExtraLoginData(const char *, std::size_t *) override { return nullptr; }
     void relogin() override {}
@@ -257,6 +264,7 @@ public:
     FakeMessageFactory factory;
     RequestIdFailure requestIdFailure = RequestIdFailure::None;
     int outstandingRequestIds = 0;
+    std::map<std::string, std::string> sessionProperties;
 
 private:
     Ref<transport::TradingSessionDesc> m_desc =

@@ -1,0 +1,80 @@
+#pragma once
+// What the simulated trading server knows: its login properties and version, the trading
+// sessions it offers, its accounts, the results it sends with a login (by command code),
+// its instruments and offers, and the session and connection properties it gives at
+// login. Loaded from a small text file (see data/sample.sim for the format) or built in
+// code by tests. Accounts hold no password: only the salted key derived from it (and from
+// each PIN), as a real server would.
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ztg::sim {
+
+using TextPairs = std::vector<std::pair<std::string, std::string>>;
+
+struct SimTradingSession
+{
+    std::string id;     // sent with requests (FLDTAG_TRADINGSESSIONID)
+    std::string subId;  // what the host chooses by
+    std::string name;
+    std::string description;
+    bool pinRequired = false;
+};
+
+struct SimAccount
+{
+    std::string user;
+    std::string salt;        // hex
+    int iterations = 2048;
+    std::string key;         // hex key of the password (see transport/LoginProof.h)
+    std::map<std::string, std::string> pinKeys; // trading-session name -> hex key of its PIN
+    int userId = 0;
+    int userKind = 20;
+    std::vector<std::string> tradingSessions;   // names, in the order offered
+    bool tokens = true;                          // single-sign-on tokens offered
+    std::set<std::string> withheldExtra;         // login results this account does not get
+};
+
+/// A named record of fields (an instrument or an offer).
+struct SimRecord
+{
+    std::string name;
+    TextPairs fields;
+};
+
+struct SimData
+{
+    std::string version = "1.6.5";
+    bool stationAvailable = true;      // false: the station descriptor is refused
+    std::string stationRefusal = "The station is not available.";
+    TextPairs loginProperties;         // besides "version"
+    TextPairs sessionProperties;       // for example TransportProvider
+    TextPairs connectionProperties;    // for example local-subscription
+    bool priceCompanion = true;        // a price server for createPriceSession
+    bool chartCompanion = true;        // a chart server for createChartSession
+    std::map<std::string, SimTradingSession> tradingSessions; // by name
+    std::map<std::string, SimAccount> accounts;               // by user
+    std::map<std::string, std::string> extraLoginData;        // command code -> result text
+    std::vector<SimRecord> instruments;
+    std::vector<SimRecord> offers;
+
+    /// Reads the text format; throws std::runtime_error naming the line of a mistake.
+    static SimData parse(const std::string &text);
+    static SimData load(const std::string &path);
+
+    /// An account with a new random salt and the keys of the given password and PINs.
+    SimAccount &addAccount(const std::string &user, const std::string &password, int userId,
+                           std::vector<std::string> tradingSessions,
+                           const std::map<std::string, std::string> &pins = {});
+    SimTradingSession &addTradingSession(const std::string &name, const std::string &id,
+                                         const std::string &subId, bool pinRequired);
+};
+
+/// The directory of the sample data shipped with the simulator.
+std::string sampleDataDirectory();
+
+} // namespace ztg::sim

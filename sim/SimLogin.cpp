@@ -1,0 +1,265 @@
+// The simulated server's side of the login handshake: station descriptor, login checks
+// (password proof or plain password, PIN, token, joining a session) and resumption.
+#include "SimServer.h"
+#include "SimServerParts.h"
+
+#include "transport/LoginProof.h"
+#include "transport/SessionProtocol.h"
+
+#include <sstream>
+
+namespace ztg::sim {
+
+namespace p = transport::protocol;
+using transport::FieldGroup;
+using transport::FieldGroupList;
+
+namespace {
+
+constexpr const char *kWrongCredentials = "Wrong user name or password.";
+
+std::string text(const FieldGroup &group, const char *tag)
+{
+    const char *value = group.getString(tag);
+    return value ? value : "";
+}
+
+FieldGroup control(const char *type)
+{
+    FieldGroup frame;
+    frame.setString(p::kType, type);
+    return frame;
+}
+
+void setPairs(FieldGroup &frame, const char *tag, const TextPairs &pairs)
+{
+    auto list = std::make_unique<FieldGroupList>();
+    for (const auto &[name, value] : pairs) {
+        FieldGroup &item = list->appendGroup();
+        item.setString(p::kName, name.c_str());
+        item.setString(p::kValue, value.c_str());
+    }
+    frame.setGroupList(tag, std::move(list));
+}
+
+std::vector<std::string> codesOf(const std::string &extra)
+{
+    std::vector<std::string> codes;
+    std::stringstream stream(extra);
+    std::string code;
+    while (std::getline(stream, code, ','))
+        if (!code.empty())
+            codes.push_back(code);
+    return codes;
+}
+
+/// The salt a server shows for an unknown user, stable per user, so that the challenge
+/// does not tell which users exist.
+std::string decoySalt(const std::string &user) { return transport::deriveLoginKey(user, "5eed", 1).substr(0, 32); }
+
+} // namespace
+
+void SimServer::onHello(const std::shared_ptr<Connection> &connection, FieldGroup &frame)
+{
+    connection->agent = text(frame, p::kAgent);
+    connection->application = text(frame, p::kApplication);
+    connection->clientAddress = text(frame, p::kClientAddress);
+    connection->terminal = text(frame, p::kTerminal);
+    connection->serverName = text(frame, p::kServerName);
+    connection->helloUser = text(frame, p::kUser);
+    connection->greeted = true;
+    connection->nonce = transport::randomHex(16);
+
+    FieldGroup station = control(p::kStation);
+    std::lock_guard lock(m_dataMutex);
+    if (!m_data.stationAvailable) {
+        station.setInt(p::kOk, 0);
+        station.setString(p::kText, m_data.stationRefusal.c_str());
+        sendControl(connection, station);
+        return;
+    }
+    station.setInt(p::kOk, 1);
+    TextPairs properties{{"version", m_data.version}};
+    properties.insert(properties.end(), m_data.loginProperties.begin(), m_data.loginProperties.end());
+    setPairs(station, p::kProperties, properties);
+    const auto account = m_data.accounts.find(connection->helloUser);
+    auto sessions = std::make_unique<FieldGroupList>();
+    if (account != m_data.accounts.end())
+        for (const std::string &name : account->second.tradingSessions) {
+            const SimTradingSession &session = m_data.tradingSessions.at(name);
+            FieldGroup &desc = sessions->appendGroup();
+            desc.setString(p::kDescId, session.id.c_str());
+            desc.setString(p::kDescSubId, session.subId.c_str());
+            desc.setString(p::kDescName, session.name.c_str());
+            desc.setString(p::kDescDescription, session.description.c_str());
+            desc.setInt(p::kDescPin, session.pinRequired ? 1 : 0);
+        }
+    station.setGroupList(p::kSessions, std::move(sessions));
+    const bool known = account != m_data.accounts.end();
+    station.setString(p::kSalt, known ? account->second.salt.c_str() : decoySalt(connection->helloUser).c_str());
+    station.setInt(p::kIterations, known ? account->second.iterations : 64);
+    station.setString(p::kNonce, connection->nonce.c_str());
+    sendControl(connection, station);
+}
+
+void SimServer::rejectLogin(const std::shared_ptr<Connection> &connection, const std::string &why)
+{
+    FieldGroup reject = control(p::kLoginReject);
+    reject.setString(p::kText, why.c_str());
+    reject.setInt(p::kCode, 1);
+    sendControl(connection, reject);
+    connection->nonce = transport::randomHex(16);
+}
+
+void SimServer::onLogin(const std::shared_ptr<Connection> &connection, FieldGroup &frame)
+{
+    if (!connection->greeted || connection->loggedIn) {
+        rejectLogin(connection, "Login out of order.");
+        return;
+    }
+    if (m_policy == ReconnectPolicy::RefuseLogins) {
+        rejectLogin(connection, "Logins are refused.");
+        return;
+    }
+    SimAccount account;
+    std::shared_ptr<Session> joined;
+    if (std::optional<std::string> refusal = checkLogin(connection, frame, account, joined)) {
+        rejectLogin(connection, *refusal);
+        return;
+    }
+    acceptLogin(connection, frame, account, std::move(joined));
+}
+
+std::optional<std::string> SimServer::checkLogin(const std::shared_ptr<Connection> &connection, FieldGroup &frame,
+                                                 SimAccount &account, std::shared_ptr<Session> &joined)
+{
+    const std::string mode = text(frame, p::kMode);
+    std::string user = text(frame, p::kUser);
+    const std::string nonce = std::exchange(connection->nonce, "");
+    std::lock_guard lock(m_dataMutex);
+
+    if (mode == p::kModeJoin) {
+        const auto session = m_sessions.find(text(frame, p::kSessionId));
+        if (session == m_sessions.end())
+            return "The session " + text(frame, p::kSessionId) + " does not exist.";
+        joined = session->second;
+        const SimAccount &owner = m_data.accounts.at(joined->user);
+        if (!user.empty() && user != owner.user && user != std::to_string(owner.userId))
+            return std::string("The user does not own that session.");
+        if (const char *token = frame.getString(p::kToken)) {
+            const auto issued = m_tokens.find(token);
+            if (issued == m_tokens.end() || issued->second != owner.user)
+                return std::string("The token is not valid.");
+            m_tokens.erase(issued);
+        }
+        account = owner;
+        return std::nullopt;
+    }
+
+    if (mode == p::kModeToken) {
+        const auto issued = m_tokens.find(text(frame, p::kToken));
+        if (issued == m_tokens.end() || issued->second != user)
+            return std::string("The token is not valid.");
+        m_tokens.erase(issued);
+    }
+    const auto found = m_data.accounts.find(user);
+    if (found == m_data.accounts.end())
+        return std::string(kWrongCredentials);
+    account = found->second;
+    const std::string clientNonce = text(frame, p::kClientNonce);
+    auto proves = [&](const std::string &key, const char *purpose, const char *proofTag, const char *plainTag) {
+        if (mode == p::kModePlain) {
+            const char *secret = frame.getString(plainTag);
+            return secret && (connection->link->isEncrypted() || connection->link->isLoopback()) &&
+                   transport::equalInConstantTime(transport::deriveLoginKey(secret, account.salt, account.iterations),
+                                                  key);
+        }
+        const char *proof = frame.getString(proofTag);
+        return proof && !nonce.empty() &&
+               transport::equalInConstantTime(transport::loginProof(key, purpose, nonce, clientNonce, user), proof);
+    };
+    if (mode != p::kModeToken && (mode != p::kModeProof && mode != p::kModePlain))
+        return "Unknown login mode '" + mode + "'.";
+    if (mode != p::kModeToken && !proves(account.key, p::kProofPurposePassword, p::kProof, p::kPassword))
+        return std::string(kWrongCredentials);
+
+    // The trading session: the one asked for by sub id, else the first offered.
+    const std::string subId = text(frame, p::kTradingSubId);
+    std::string chosen;
+    for (const std::string &name : account.tradingSessions)
+        if (subId.empty() || m_data.tradingSessions.at(name).subId == subId) {
+            chosen = name;
+            break;
+        }
+    if (chosen.empty())
+        return "The trading session " + subId + " is not available.";
+    if (m_data.tradingSessions.at(chosen).pinRequired && mode != p::kModeToken) {
+        const auto pinKey = account.pinKeys.find(chosen);
+        if (!frame.getString(p::kPinProof) && !frame.getString(p::kPin))
+            return std::string("A PIN is required for this trading session.");
+        if (pinKey == account.pinKeys.end() || !proves(pinKey->second, p::kProofPurposePin, p::kPinProof, p::kPin))
+            return std::string("Wrong PIN.");
+    }
+    account.tradingSessions = {chosen};
+    return std::nullopt;
+}
+
+void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, FieldGroup &frame,
+                            const SimAccount &account, std::shared_ptr<Session> joined)
+{
+    auto session = std::make_shared<Session>();
+    session->id = "S" + std::to_string(m_nextSession++);
+    session->resumeKey = transport::randomHex(16);
+    session->user = account.user;
+    session->tradingSession = joined ? joined->tradingSession : account.tradingSessions.front();
+    session->parentId = joined ? joined->id : "";
+    m_sessions[session->id] = session;
+    connection->session = session;
+    connection->loggedIn = true;
+    connection->loginMode = text(frame, p::kMode);
+    connection->excludedChannels = frame.getInt(p::kExcludedChannels);
+
+    FieldGroup ok = control(p::kLoginOk);
+    ok.setString(p::kSessionId, session->id.c_str());
+    ok.setString(p::kResumeKey, session->resumeKey.c_str());
+    ok.setInt(p::kUserKind, account.userKind);
+    ok.setInt(p::kUserId, account.userId);
+    std::lock_guard lock(m_dataMutex);
+    ok.setInt(p::kTokenSupported, account.tokens ? 1 : 0);
+    ok.setInt(p::kCompanions, (m_data.priceCompanion ? p::kCompanionPrice : 0) |
+                                  (m_data.chartCompanion ? p::kCompanionChart : 0));
+    setPairs(ok, p::kSessionProperties, m_data.sessionProperties);
+    setPairs(ok, p::kConnectionProperties, m_data.connectionProperties);
+    TextPairs extra;
+    for (const std::string &code : codesOf(text(frame, p::kExtra))) {
+        const auto data = m_data.extraLoginData.find(code);
+        if (data != m_data.extraLoginData.end() && !account.withheldExtra.count(code))
+            extra.emplace_back(code, data->second);
+    }
+    setPairs(ok, p::kExtra, extra);
+    sendControl(connection, ok);
+}
+
+void SimServer::onResume(const std::shared_ptr<Connection> &connection, FieldGroup &frame)
+{
+    const auto session = m_sessions.find(text(frame, p::kSessionId));
+    const bool resumable = m_policy == ReconnectPolicy::Accept && session != m_sessions.end() &&
+                           transport::equalInConstantTime(session->second->resumeKey, text(frame, p::kResumeKey));
+    if (!resumable) {
+        if (session != m_sessions.end() && m_policy != ReconnectPolicy::Accept)
+            m_sessions.erase(session);
+        connection->nonce = transport::randomHex(16);
+        FieldGroup closed = control(p::kSessionClosed);
+        closed.setString(p::kText, "The session is closed.");
+        closed.setString(p::kNonce, connection->nonce.c_str());
+        sendControl(connection, closed);
+        return;
+    }
+    connection->session = session->second;
+    connection->loggedIn = true;
+    connection->loginMode = "resume";
+    connection->excludedChannels = frame.getInt(p::kExcludedChannels);
+    sendControl(connection, control(p::kResumed));
+}
+
+} // namespace ztg::sim

@@ -1,0 +1,474 @@
+#include "SimServer.h"
+
+#include "SimMessages.h"
+#include "SimServerParts.h"
+
+#include "transport/IFixDefs.h"
+#include "transport/LoginProof.h"
+#include "transport/SessionProtocol.h"
+
+#include <future>
+#include <stdexcept>
+
+namespace ztg::sim {
+
+namespace p = transport::protocol;
+using transport::FieldGroup;
+using transport::FrameKind;
+using transport::IFixDefs;
+
+namespace {
+
+std::string text(const FieldGroup &group, const char *tag)
+{
+    const char *value = group.getString(tag);
+    return value ? value : "";
+}
+
+std::string requestIdOf(const FieldGroup &message)
+{
+    for (const char *tag : {IFixDefs::FLDTAG_TESTREQID, IFixDefs::FLDTAG_MDREQID, IFixDefs::FLDTAG_TRADSESREQID,
+                            IFixDefs::FLDTAG_USERREQUESTID})
+        if (const char *id = message.getString(tag))
+            return id;
+    return "";
+}
+
+bool matches(const std::string &pattern, const std::string &value) { return pattern.empty() || pattern == value; }
+
+} // namespace
+
+SimServer::SimServer(SimData data) : SimServer(std::move(data), Options{}) {}
+
+SimServer::SimServer(SimData data, Options options) : m_options(std::move(options)), m_data(std::move(data)) {}
+
+SimServer::~SimServer() { stop(); }
+
+uint16_t SimServer::start()
+{
+    if (m_thread.joinable())
+        return m_port;
+    if (!m_options.tlsCertificateFile.empty() && !m_options.tlsKeyFile.empty()) {
+        m_tls.emplace(asio::ssl::context::tls_server);
+        m_tls->use_certificate_chain_file(m_options.tlsCertificateFile);
+        m_tls->use_private_key_file(m_options.tlsKeyFile, asio::ssl::context::pem);
+    }
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(m_options.host), m_options.port);
+    m_acceptor.emplace(m_io);
+    m_acceptor->open(endpoint.protocol());
+    m_acceptor->set_option(asio::ip::tcp::acceptor::reuse_address(true));
+    m_acceptor->bind(endpoint);
+    m_acceptor->listen();
+    m_port = m_acceptor->local_endpoint().port();
+    m_work.emplace(m_io.get_executor());
+    accept();
+    m_thread = std::thread([this] { m_io.run(); });
+    return m_port;
+}
+
+void SimServer::stop()
+{
+    if (!m_thread.joinable())
+        return;
+    asio::post(m_io, [this] {
+        asio::error_code ignored;
+        m_acceptor->close(ignored);
+        for (auto &[id, connection] : m_connections)
+            if (connection->link) {
+                connection->link->detach();
+                connection->link->close("server stopped");
+            }
+        m_connections.clear();
+        m_work.reset();
+        m_io.stop();
+    });
+    m_thread.join();
+}
+
+std::string SimServer::url() const
+{
+    return std::string(m_tls ? "tls://" : "tcp://") + m_options.host + ":" + std::to_string(m_port);
+}
+
+std::unique_ptr<SimServer> SimServer::startWithSampleData(const std::string &dataDirectory)
+{
+    const std::string folder = dataDirectory.empty() ? sampleDataDirectory() : dataDirectory;
+    auto server = std::make_unique<SimServer>(SimData::load(folder + "/sample.sim"));
+    server->start();
+    return server;
+}
+
+void SimServer::runOnIo(const std::function<void()> &fn) const
+{
+    if (!m_thread.joinable() || std::this_thread::get_id() == m_thread.get_id()) {
+        fn();
+        return;
+    }
+    std::promise<void> done;
+    asio::post(m_io, [&] {
+        fn();
+        done.set_value();
+    });
+    done.get_future().wait();
+}
+
+// ---- accepting and reading ----------------------------------------------------------
+
+void SimServer::accept()
+{
+    m_acceptor->async_accept([this](const asio::error_code &ec, asio::ip::tcp::socket socket) {
+        if (ec)
+            return; // closed
+        asio::error_code ignored;
+        socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+        auto connection = std::make_shared<Connection>();
+        connection->id = m_nextConnection++;
+        if (m_policy == ReconnectPolicy::RefuseConnections) {
+            socket.close(ignored);
+        } else if (m_tls) {
+            auto stream = std::make_shared<std::unique_ptr<transport::TlsStream>>(
+                std::make_unique<transport::TlsStream>(std::move(socket), *m_tls));
+            (*stream)->async_handshake(asio::ssl::stream_base::server,
+                                       [this, stream, connection](const asio::error_code &error) {
+                                           if (error)
+                                               return;
+                                           connection->link = transport::makeFrameLink(std::move(*stream));
+                                           onAccepted(connection);
+                                       });
+        } else {
+            connection->link = transport::makeFrameLink(std::move(socket));
+            onAccepted(connection);
+        }
+        accept();
+    });
+}
+
+void SimServer::onAccepted(std::shared_ptr<Connection> connection)
+{
+    m_connections[connection->id] = connection;
+    std::weak_ptr<Connection> weak = connection;
+    connection->link->start(
+        {[this, weak](FrameKind kind, FieldGroup &frame) {
+             if (auto c = weak.lock())
+                 onFrame(c, kind, frame);
+         },
+         [this, weak](const std::string &reason) {
+             if (auto c = weak.lock())
+                 onClosed(c, reason);
+         },
+         [this](const uint8_t *data, size_t size) { m_log.addBytes(data, size); }});
+}
+
+void SimServer::onClosed(const std::shared_ptr<Connection> &connection, const std::string &)
+{
+    connection->open = false;
+    connection->loggedIn = false;
+    m_connections.erase(connection->id);
+}
+
+void SimServer::onFrame(const std::shared_ptr<Connection> &connection, FrameKind kind, FieldGroup &frame)
+{
+    if (connection->frozen)
+        return;
+    if (kind == FrameKind::Control)
+        onControl(connection, frame);
+    else if (connection->loggedIn)
+        onMessage(connection, frame);
+}
+
+void SimServer::onControl(const std::shared_ptr<Connection> &connection, FieldGroup &frame)
+{
+    const std::string type = text(frame, p::kType);
+    if (type == p::kPing) {
+        FieldGroup pong;
+        pong.setString(p::kType, p::kPong);
+        pong.setString(p::kId, frame.getString(p::kId));
+        sendControl(connection, pong);
+    } else if (type == p::kHello) {
+        onHello(connection, frame);
+    } else if (type == p::kLogin) {
+        onLogin(connection, frame);
+    } else if (type == p::kResume) {
+        onResume(connection, frame);
+    } else if (type == p::kExclude) {
+        connection->excludedChannels = frame.getInt(p::kMask);
+    } else if (type == p::kLogout) {
+        if (connection->session)
+            m_sessions.erase(connection->session->id);
+        connection->loggedIn = false;
+        connection->link->closeAfterFlush("logged out");
+    }
+}
+
+// ---- application messages -----------------------------------------------------------
+
+void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGroup &message)
+{
+    SimRequest request;
+    request.connection = connection->id;
+    request.serverName = connection->serverName;
+    request.user = connection->session ? connection->session->user : "";
+    request.sessionId = connection->session ? connection->session->id : "";
+    request.type = text(message, IFixDefs::FLDTAG_MSGTYPE);
+    request.requestId = requestIdOf(message);
+    request.commandCode = text(message, IFixDefs::FLDTAG_ZELQCOMMANDID);
+    request.message = &message;
+    m_log.add({connection->id, connection->serverName, request.sessionId, request.type, request.requestId,
+               request.commandCode, SimMessageLog::render(message), std::make_shared<const FieldGroup>(message)});
+    if (!applyRules(connection, request))
+        answerBuiltIn(connection, request);
+}
+
+bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+{
+    std::optional<SimRule> rule;
+    {
+        std::lock_guard lock(m_rulesMutex);
+        for (auto it = m_rules.begin(); it != m_rules.end(); ++it) {
+            if (!matches(it->messageType, request.type) || !matches(it->requestId, request.requestId) ||
+                !matches(it->commandCode, request.commandCode))
+                continue;
+            rule = *it;
+            if (it->uses > 0 && --it->uses == 0)
+                m_rules.erase(it);
+            break;
+        }
+    }
+    if (!rule)
+        return false;
+    std::vector<std::shared_ptr<Connection>> targets{connection};
+    if (rule->answerOn)
+        targets = select(*rule->answerOn);
+    switch (rule->action) {
+    case SimRule::Action::Ignore:
+        break;
+    case SimRule::Action::Handle:
+        if (rule->handler)
+            rule->handler(*this, request);
+        break;
+    case SimRule::Action::Answer:
+    case SimRule::Action::Reject: {
+        const FieldGroup answer = rule->action == SimRule::Action::Reject
+                                      ? requestReject(request.requestId, rule->rejectText)
+                                      : (rule->answer ? rule->answer(request) : FieldGroup());
+        for (int copy = 0; copy < rule->copies; ++copy)
+            for (const auto &target : targets)
+                deliver(target, answer, rule->delayMs);
+        break;
+    }
+    }
+    return true;
+}
+
+bool SimServer::answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+{
+    if (request.type != IFixDefs::MSGTYPE_USERREQUEST ||
+        request.message->getInt(IFixDefs::FLDTAG_USERREQUESTTYPE) != IFixDefs::USERREQUESTTYPE_OBTAINTOKEN)
+        return false;
+    bool tokens = false;
+    {
+        std::lock_guard lock(m_dataMutex);
+        const auto account = m_data.accounts.find(request.user);
+        tokens = account != m_data.accounts.end() && account->second.tokens;
+    }
+    const std::string answer = tokens ? issueToken(request.user) : "SSO token errorCode=1 not offered";
+    deliver(connection, userResponse(request.requestId, answer), 0);
+    return true;
+}
+
+void SimServer::deliver(const std::shared_ptr<Connection> &connection, const FieldGroup &message, int delayMs)
+{
+    const auto now = std::chrono::steady_clock::now();
+    auto at = now + std::chrono::milliseconds(delayMs);
+    if (m_messageDelayMs > 0) {
+        // Each message waits the pause after the one before it.
+        at = std::max(at, connection->nextSendAt) + std::chrono::milliseconds(m_messageDelayMs);
+        connection->nextSendAt = at;
+    }
+    if (at <= now) {
+        if (connection->open && connection->loggedIn)
+            connection->link->send(FrameKind::Message, message);
+        return;
+    }
+    auto timer = std::make_shared<asio::steady_timer>(m_io, at);
+    auto copy = std::make_shared<FieldGroup>(message);
+    timer->async_wait([connection, timer, copy](const asio::error_code &ec) {
+        if (!ec && connection->open && connection->loggedIn && !connection->frozen)
+            connection->link->send(FrameKind::Message, *copy);
+    });
+}
+
+void SimServer::sendControl(const std::shared_ptr<Connection> &connection, const FieldGroup &frame)
+{
+    if (connection->open)
+        connection->link->send(FrameKind::Control, frame);
+}
+
+std::vector<std::shared_ptr<SimServer::Connection>> SimServer::select(const SimTarget &target) const
+{
+    std::vector<std::shared_ptr<Connection>> chosen;
+    for (const auto &[id, connection] : m_connections) {
+        bool take = false;
+        switch (target.kind) {
+        case SimTarget::Kind::All:
+            take = true;
+            break;
+        case SimTarget::Kind::Trading:
+            take = connection->serverName.empty();
+            break;
+        case SimTarget::Kind::Price:
+            take = connection->serverName == p::kPriceServer;
+            break;
+        case SimTarget::Kind::Chart:
+            take = connection->serverName == p::kChartServer;
+            break;
+        case SimTarget::Kind::Connection:
+            take = id == target.connection;
+            break;
+        case SimTarget::Kind::User:
+            take = connection->session && connection->session->user == target.user;
+            break;
+        }
+        if (take)
+            chosen.push_back(connection);
+    }
+    return chosen;
+}
+
+std::shared_ptr<SimServer::Connection> SimServer::findConnection(int id) const
+{
+    const auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : it->second;
+}
+
+// ---- scripting and faults -----------------------------------------------------------
+
+void SimServer::changeData(const std::function<void(SimData &)> &change)
+{
+    std::lock_guard lock(m_dataMutex);
+    change(m_data);
+}
+
+void SimServer::addRule(SimRule rule)
+{
+    std::lock_guard lock(m_rulesMutex);
+    m_rules.push_back(std::move(rule));
+}
+
+void SimServer::clearRules()
+{
+    std::lock_guard lock(m_rulesMutex);
+    m_rules.clear();
+}
+
+void SimServer::push(const FieldGroup &message, SimTarget target, int channel)
+{
+    runOnIo([&] {
+        for (const auto &connection : select(target))
+            if (connection->loggedIn && !(connection->excludedChannels & channel))
+                deliver(connection, message, 0);
+    });
+}
+
+void SimServer::sendTo(int connectionId, const FieldGroup &message, int delayMs)
+{
+    runOnIo([&] {
+        if (auto connection = findConnection(connectionId))
+            deliver(connection, message, delayMs);
+    });
+}
+
+void SimServer::dropLinks(SimTarget target)
+{
+    runOnIo([&] {
+        for (const auto &connection : select(target)) {
+            connection->link->detach();
+            connection->link->close("dropped by the test");
+            onClosed(connection, "dropped");
+        }
+    });
+}
+
+void SimServer::setReconnectPolicy(ReconnectPolicy policy)
+{
+    runOnIo([&] { m_policy = policy; });
+}
+
+void SimServer::endSession(SimTarget target, const std::string &code, const std::string &why)
+{
+    runOnIo([&] {
+        for (const auto &connection : select(target)) {
+            FieldGroup status;
+            status.setString(p::kType, p::kStatus);
+            status.setString(p::kCode, code.c_str());
+            status.setString(p::kText, why.c_str());
+            sendControl(connection, status);
+            if (connection->session)
+                m_sessions.erase(connection->session->id);
+            connection->loggedIn = false;
+            connection->link->closeAfterFlush("session ended: " + code);
+        }
+    });
+}
+
+void SimServer::sendRaw(SimTarget target, const std::string &bytes)
+{
+    runOnIo([&] {
+        for (const auto &connection : select(target))
+            connection->link->sendBytes(bytes);
+    });
+}
+
+void SimServer::freeze(SimTarget target, bool frozen)
+{
+    runOnIo([&] {
+        for (const auto &connection : select(target))
+            connection->frozen = frozen;
+    });
+}
+
+void SimServer::setMessageDelay(int milliseconds)
+{
+    runOnIo([&] { m_messageDelayMs = milliseconds; });
+}
+
+std::string SimServer::issueToken(const std::string &user)
+{
+    std::string token;
+    runOnIo([&] {
+        token = "T" + transport::randomHex(16);
+        m_tokens[token] = user;
+    });
+    return token;
+}
+
+// ---- queries ------------------------------------------------------------------------
+
+std::vector<SimLoggedMessage> SimServer::receivedMessages() const { return m_log.messages(); }
+void SimServer::clearLog() { m_log.clear(); }
+bool SimServer::receivedBytesContain(const std::string &bytes) const { return m_log.bytesContain(bytes); }
+
+std::vector<SimConnectionInfo> SimServer::connections() const
+{
+    std::vector<SimConnectionInfo> infos;
+    runOnIo([&] {
+        for (const auto &[id, c] : m_connections)
+            infos.push_back({id, c->serverName, c->terminal, c->session ? c->session->user : c->helloUser,
+                             c->session ? c->session->id : "", c->loginMode, c->agent, c->application,
+                             c->loggedIn, c->open, c->excludedChannels});
+    });
+    return infos;
+}
+
+bool SimServer::waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout) const
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+} // namespace ztg::sim

@@ -1,0 +1,184 @@
+#pragma once
+// The simulated trading server: listens on 127.0.0.1 (port 0 picks a free one), speaks
+// the transport's frames and login handshake, and answers and pushes messages as a test
+// scripts it. Tests start it in-process; the ztg-sim program wraps it.
+//
+// What it does by itself: station descriptor (version, trading sessions), logins by
+// password proof, plain password (only over TLS or loopback), single-sign-on token, or
+// joining a trading session ("SID="); PIN checks; session and connection properties; the
+// login results of the asked command codes; resumption of a session after a dropped link;
+// heartbeats; single-sign-on tokens for user requests of type OBTAINTOKEN.
+// What a test adds: rules that answer, reject, delay, repeat, ignore or re-route messages
+// matched by type, request id and command code; pushes; faults (dropped links, refused
+// re-connections, ended sessions, raw or malformed frames, frozen links, delays).
+// Everything it received is logged and can be queried.
+//
+// Threads: the server runs one I/O thread; every public operation may be called from
+// any thread. Rules' callbacks run on the I/O thread. m_dataMutex guards m_data,
+// m_rulesMutex m_rules, m_logMutex the message log and the raw bytes.
+#include "SimData.h"
+#include "SimMessageLog.h"
+#include "SimRule.h"
+
+#include "transport/FieldGroup.h"
+#include "transport/FrameCodec.h"
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ztg::sim {
+
+/// How the server treats a client that comes back after its link dropped.
+enum class ReconnectPolicy
+{
+    Accept,            // resumes the session
+    CloseSessions,     // the session is gone (resume refused), a new login works
+    RefuseLogins,      // the session is gone and every login is refused
+    RefuseConnections  // closes every new connection at once
+};
+
+/// A snapshot of one connection, for tests.
+struct SimConnectionInfo
+{
+    int id = 0;
+    std::string serverName; // "", "PriceServer", "ChartServer"
+    std::string terminal;
+    std::string user;
+    std::string sessionId;
+    std::string loginMode;  // "proof", "plain", "token", "join"; empty before login
+    std::string agent;
+    std::string application;
+    bool loggedIn = false;
+    bool open = false;
+    int excludedChannels = 0;
+};
+
+class SimServer
+{
+public:
+    struct Options
+    {
+        std::string host = "127.0.0.1";
+        uint16_t port = 0;
+        std::string tlsCertificateFile; // PEM; both set: the server speaks TLS
+        std::string tlsKeyFile;
+    };
+
+    explicit SimServer(SimData data);
+    SimServer(SimData data, Options options);
+    ~SimServer();
+    SimServer(const SimServer &) = delete;
+    SimServer &operator=(const SimServer &) = delete;
+
+    /// Starts listening and returns the port. Throws std::runtime_error when it cannot.
+    uint16_t start();
+    void stop();
+    uint16_t port() const { return m_port; }
+    /// "tcp://127.0.0.1:port" (or tls://).
+    std::string url() const;
+
+    /// A running server with the sample data of sim/data (or of dataDirectory).
+    static std::unique_ptr<SimServer> startWithSampleData(const std::string &dataDirectory = "");
+
+    /// Changes the data under its lock (takes effect for the next login).
+    void changeData(const std::function<void(SimData &)> &change);
+
+    void addRule(SimRule rule);
+    void clearRules();
+
+    /// Sends message to every logged-in connection that target selects and that did not
+    /// exclude channel.
+    void push(const transport::FieldGroup &message, SimTarget target = SimTarget::trading(),
+              int channel = 1);
+    void sendTo(int connection, const transport::FieldGroup &message, int delayMs = 0);
+
+    // Faults.
+    void dropLinks(SimTarget target);
+    void setReconnectPolicy(ReconnectPolicy policy);
+    /// code: "expired", "shutdown" or "forced_relogin"; the session ends with it.
+    void endSession(SimTarget target, const std::string &code, const std::string &text);
+    void sendRaw(SimTarget target, const std::string &bytes);
+    /// A frozen connection reads on but answers nothing (not even heartbeats).
+    void freeze(SimTarget target, bool frozen = true);
+    /// A pause before each message the server sends.
+    void setMessageDelay(int milliseconds);
+
+    // Queries.
+    std::vector<SimLoggedMessage> receivedMessages() const;
+    void clearLog();
+    std::vector<SimConnectionInfo> connections() const;
+    /// Whether any connection ever sent these bytes (to prove a secret never travelled).
+    bool receivedBytesContain(const std::string &bytes) const;
+    /// Waits until pred holds (checked every few milliseconds), at most timeout.
+    bool waitUntil(const std::function<bool()> &pred,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+    /// A fresh single-sign-on token for user (what OBTAINTOKEN answers).
+    std::string issueToken(const std::string &user);
+
+private:
+    struct Connection;
+    struct Session;
+
+    void accept();
+    void onAccepted(std::shared_ptr<Connection> connection);
+    void onFrame(const std::shared_ptr<Connection> &connection, transport::FrameKind kind,
+                 transport::FieldGroup &frame);
+    void onClosed(const std::shared_ptr<Connection> &connection, const std::string &reason);
+    void onControl(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame);
+    void onMessage(const std::shared_ptr<Connection> &connection, transport::FieldGroup &message);
+    void onHello(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame);
+    void onLogin(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame);
+    void onResume(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame);
+    void rejectLogin(const std::shared_ptr<Connection> &connection, const std::string &text);
+    std::optional<std::string> checkLogin(const std::shared_ptr<Connection> &connection,
+                                          transport::FieldGroup &frame, SimAccount &account,
+                                          std::shared_ptr<Session> &joined);
+    void acceptLogin(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame,
+                     const SimAccount &account, std::shared_ptr<Session> joined);
+    bool applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    bool answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    void deliver(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &message,
+                 int delayMs);
+    void sendControl(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &frame);
+    std::vector<std::shared_ptr<Connection>> select(const SimTarget &target) const;
+    std::shared_ptr<Connection> findConnection(int id) const;
+    /// Runs fn on the I/O thread and waits for it.
+    void runOnIo(const std::function<void()> &fn) const;
+
+    Options m_options;
+    mutable std::mutex m_dataMutex;
+    SimData m_data;
+
+    mutable asio::io_context m_io;
+    std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
+    std::thread m_thread;
+    std::optional<asio::ip::tcp::acceptor> m_acceptor;
+    std::optional<asio::ssl::context> m_tls;
+    uint16_t m_port = 0;
+
+    mutable std::mutex m_rulesMutex;
+    std::vector<SimRule> m_rules;
+
+    SimMessageLog m_log;
+
+    // I/O thread state.
+    std::map<int, std::shared_ptr<Connection>> m_connections;
+    std::map<std::string, std::shared_ptr<Session>> m_sessions;
+    std::map<std::string, std::string> m_tokens; // token -> user (one use each)
+    int m_nextConnection = 1;
+    int m_nextSession = 1000;
+    ReconnectPolicy m_policy = ReconnectPolicy::Accept;
+    int m_messageDelayMs = 0;
+};
+
+} // namespace ztg::sim

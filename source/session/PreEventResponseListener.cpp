@@ -1,0 +1,32 @@
+#include "session/PreEventResponseListener.h"
+
+#include <cstring>
+#include <utility>
+
+namespace ztg {
+
+void PreEventResponseListener::setTablesManager(Ref<IInstrumentsUpdateTarget> tablesManager, const char *nonChangedValue)
+{
+    Ref<IInstrumentsUpdateTarget> previous; // released outside the lock
+    platform::MutexGuard guard(m_mutex);
+    previous = std::exchange(m_tablesManager, std::move(tablesManager));
+    m_nonChangedValue = nonChangedValue ? nonChangedValue : "";
+}
+
+void PreEventResponseListener::onTablesUpdatesText(const char *text)
+{
+    const char *instruments = text ? std::strstr(text, "INSTRMT") : nullptr;
+    if (!instruments)
+        return;
+    Ref<IInstrumentsUpdateTarget> tablesManager;
+    std::string nonChangedValue;
+    {
+        platform::MutexGuard guard(m_mutex);
+        tablesManager = m_tablesManager;
+        nonChangedValue = m_nonChangedValue;
+    }
+    if (tablesManager)
+        tablesManager->applyInstrumentsUpdate(instruments, nonChangedValue);
+}
+
+} // namespace ztg

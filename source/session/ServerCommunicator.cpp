@@ -1,0 +1,613 @@
+#include "session/ServerCommunicator.h"
+
+#include "common/Logging.h"
+#include "session/LoginJob.h"
+#include "session/LogoutJob.h"
+#include "transport/IFixDefs.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <utility>
+
+namespace ztg {
+namespace {
+
+constexpr const char *kLoginJobNotStarted = "The login could not be started.";
+
+const char *textOf(const char *text) { return text ? text : ""; }
+
+/// Waits until a job's run has ended (or the job was given up before it started). The
+/// end event lets one wait through per set, so each waiter passes it on.
+template <class Job>
+void waitForEnd(Job &job)
+{
+    job.endEvent().wait();
+    job.endEvent().set();
+    job.join();
+}
+
+template <class Callback, class... Args>
+auto invoke(const Callback &callback, Args &&...args)
+{
+    // A copy: the call may destroy the communicator that holds the callback.
+    Callback copy = callback;
+    return copy(std::forward<Args>(args)...);
+}
+
+} // namespace
+
+ServerCommunicator::ServerCommunicator(ServerCommunicatorCallbacks callbacks, UserSessionFactory &connections)
+    : m_callbacks(std::move(callbacks)), m_connections(connections), m_statuses(this)
+{
+    logDebug("\nServerCommunicator(%d)::ServerCommunicator()", id());
+    m_messageListener = makeRef<CMessageListener>();
+    m_statusListener = makeRef<CStatusListener>(this);
+    m_preListener = makeRef<PreEventResponseListener>();
+    logDebug("\nServerCommunicator(%d)::ServerCommunicator - end", id());
+}
+
+ServerCommunicator::~ServerCommunicator()
+{
+    logDebug("\nServerCommunicator(%d)::~ServerCommunicator()", id());
+    m_statuses.changeInternalTradeSessionStatusIfNotEqual();
+    const ZTGSessionStatus status = getSessionStatus();
+    if (status != Disconnected && status != Disconnecting)
+        changeSessionStatus(Disconnecting);
+
+    // A login job whose host callback destroys us goes on without us.
+    if (std::shared_ptr<LoginJob> job = getLoginJob(); job && job->getHandle().isCurrentThread())
+        job->cutOff();
+    waitAndDeleteAllSessionsLoginJobs();
+    m_statusListener->stop();
+
+    if (getSessionStatus() != Disconnected)
+        m_statuses.storeSessionStatus(Disconnected);
+    m_statuses.setInternalTradeSessionStatus(InternalDisconnected);
+    logDebug("\nServerCommunicator(%d)::~ServerCommunicator - end", id());
+}
+
+int ServerCommunicator::id() const { return static_cast<int>(reinterpret_cast<std::intptr_t>(this)); }
+
+void ServerCommunicator::setPriceUpdateMode(int mode)
+{
+    platform::MutexGuard guard(m_priceUpdateModeMutex);
+    m_priceUpdateMode = mode;
+}
+
+int ServerCommunicator::getPriceUpdateMode()
+{
+    platform::MutexGuard guard(m_priceUpdateModeMutex);
+    return m_priceUpdateMode;
+}
+
+// ---- Login and logout -----------------------------------------------------------------
+
+bool ServerCommunicator::login(const char *user, const char *password, const char *url, const char *connection)
+{
+    logDebug("\nServerCommunicator(%d)::login %s %s ", id(), textOf(user), textOf(connection));
+    const bool started = beginLogin(makeRef<LoginData>(user, url, password, connection, kLoginExtraOptions, ""));
+    logDebug("\nServerCommunicator(%d)::login - end", id());
+    return started;
+}
+
+bool ServerCommunicator::loginWithToken(const char *user, const char *token, const char *url, const char *connection)
+{
+    logDebug("\nServerCommunicator(%d)::login %s %s ", id(), textOf(user), textOf(connection));
+    // A logout still ending would otherwise refuse this login or report its Disconnected
+    // after this login's Connecting.
+    waitForLogoutJob();
+    const bool started = beginLogin(makeRef<LoginData>(user, url, "", connection, kLoginExtraOptions, token));
+    logDebug("\nServerCommunicator(%d)::login - end", id());
+    return started;
+}
+
+bool ServerCommunicator::beginLogin(Ref<LoginData> loginData)
+{
+    std::shared_ptr<LoginJob> previousJob; // destroyed after every lock is given back
+    bool announceConnecting = false;
+    {
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        if (!m_statuses.changeInternalTradeSessionStatusIfEqual(InternalDisconnected, InternalConnecting))
+            return false;
+        m_messageListener->resume();
+        {
+            platform::MutexGuard state(m_stateMutex);
+            m_loginData = loginData;
+        }
+        m_statusListener->resetMarks();
+        announceConnecting = storeStatusIfChanged(Connecting);
+        // The job exists before a logout can see this login, so a logout always waits for it.
+        if (m_callbacks.mAddRefOnJobStart)
+            m_callbacks.mAddRefOnJobStart();
+        platform::MutexGuard jobs(m_loginJobMutex);
+        logDebug("\nServerCommunicator(%d)::loginImpl", id());
+        previousJob = std::exchange(m_loginJob, std::make_shared<LoginJob>(std::move(loginData), this));
+        logDebug("\nServerCommunicator(%d)::loginImpl - 1", id());
+    }
+    if (announceConnecting)
+        announce(Connecting, ChartRule::Skip);
+    loginImpl();
+    return true;
+}
+
+void ServerCommunicator::loginImpl()
+{
+    std::shared_ptr<LoginJob> job = getLoginJob();
+    logDebug("\nServerCommunicator(%d)::loginImpl - 2", id());
+    if (!startJob(*job)) {
+        logDebug("\nServerCommunicator(%d)::loginImpl : start() - fail", id());
+        job->endEvent().set();
+        onLoginFailed(transport::GenericException(kLoginJobNotStarted));
+        if (m_callbacks.mReleaseOnJobEnd)
+            invoke(m_callbacks.mReleaseOnJobEnd); // the last step: it may destroy us
+        return;
+    }
+    logDebug("\nServerCommunicator(%d)::loginImpl - end", id());
+}
+
+void ServerCommunicator::logout()
+{
+    logDebug("\nServerCommunicator(%d)::logout", id());
+    std::shared_ptr<LogoutJob> previousJob; // destroyed after every lock is given back
+    std::shared_ptr<LogoutJob> job;
+    bool announceDisconnecting = false;
+    {
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        if (!m_statuses.changeInternalTradeSessionStatusIfNotEqual2()) {
+            logDebug("\nServerCommunicator(%d)::logout - end", id());
+            return;
+        }
+        announceDisconnecting = storeStatusIfChanged(Disconnecting);
+        if (m_callbacks.mAddRefOnJobStart)
+            m_callbacks.mAddRefOnJobStart();
+        job = std::make_shared<LogoutJob>(this);
+        platform::MutexGuard jobs(m_logoutJobMutex);
+        previousJob = std::exchange(m_logoutJob, job);
+    }
+    if (announceDisconnecting)
+        announce(Disconnecting, ChartRule::Apply);
+    if (!startJob(*job)) {
+        std::printf("%d\n", errno);
+        logDebug("\nServerCommunicator(%d)::mLogoutJob->start() - fail", id());
+        // Without its own thread the logout runs here, so it still ends in Disconnected.
+        job->run();
+        return; // the body may have destroyed us
+    }
+    logDebug("\nServerCommunicator(%d)::logout - end", id());
+}
+
+bool ServerCommunicator::startJob(platform::Thread &job) { return job.start(); }
+
+// ---- Statuses -------------------------------------------------------------------------
+
+void ServerCommunicator::internalSetSessionStatus(ZTGSessionStatus status)
+{
+    retireInitMessageListenerBefore(status);
+    m_statuses.storeSessionStatus(status);
+}
+
+void ServerCommunicator::retireInitMessageListenerBefore(ZTGSessionStatus status)
+{
+    if (status != Connected && status != ConnectedWithNeedToChangePassword)
+        return;
+    const ZTGSessionStatus old = getSessionStatus();
+    if (old != Reconnecting && old != PriceSessionReconnecting)
+        retireInitMessageListener();
+}
+
+bool ServerCommunicator::storeStatusIfChanged(ZTGSessionStatus status)
+{
+    platform::MutexGuard transition(m_statuses.transitionMutex());
+    if (getSessionStatus() == status)
+        return false;
+    logDebug("\nServerCommunicator(%d)::setSessionStatus(%d) internalSetSessionStatus", id(), status);
+    m_statuses.storeSessionStatus(status);
+    logDebug("\nServerCommunicator(%d)::setSessionStatus(%d) internalSetSessionStatus - end", id(), status);
+    return true;
+}
+
+void ServerCommunicator::announce(ZTGSessionStatus status, ChartRule chartRule)
+{
+    // Disconnected takes the chart status with it before the host hears of it.
+    if (chartRule == ChartRule::Apply)
+        m_statuses.applyChartRule(status);
+    m_statuses.notifySessionStatus(status);
+    logDebug("\nServerCommunicator(%d)::setSessionStatus(%d) notify - end", id(), status);
+}
+
+void ServerCommunicator::changeSessionStatus(ZTGSessionStatus status, ChartRule chartRule)
+{
+    // The listener is retired outside the transition mutex: unsubscribing may wait for
+    // one of its messages, whose handling may change the status.
+    retireInitMessageListenerBefore(status);
+    if (storeStatusIfChanged(status))
+        announce(status, chartRule);
+}
+
+void ServerCommunicator::setSessionStatus(ZTGSessionStatus status)
+{
+    if (status == getSessionStatus())
+        return;
+    if (status == SessionLost) {
+        onSessionLost();
+        return;
+    }
+    retireInitMessageListenerBefore(status);
+    if (!storeStatusIfChanged(status))
+        return;
+    announce(status, ChartRule::Apply);
+    if (status == Disconnected)
+        releaseOnDisconnect(); // the last step: it may destroy us
+}
+
+void ServerCommunicator::onSessionLost()
+{
+    {
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        const ZTGSessionStatus status = getSessionStatus();
+        // Nothing while a login job still runs, and nothing twice: one Disconnected per login.
+        if (status == Connecting || status == Disconnected || status == SessionLost)
+            return;
+        m_statuses.storeSessionStatus(SessionLost);
+    }
+    m_statuses.notifySessionStatus(SessionLost);
+    m_messageListener->stop();
+    closeAllSessions();
+    if (m_callbacks.mOnSessionReset)
+        m_callbacks.mOnSessionReset();
+    releaseLoginState();
+    if (storeStatusIfChanged(Disconnected)) {
+        m_statuses.notifySessionStatus(Disconnected);
+        releaseOnDisconnect(); // the last step: it may destroy us
+    }
+}
+
+void ServerCommunicator::releaseOnDisconnect()
+{
+    if (m_callbacks.mReleaseOnDisconnect)
+        invoke(m_callbacks.mReleaseOnDisconnect);
+}
+
+// ---- What a login leaves for the session ----------------------------------------------
+
+Ref<CZTGSessionDescriptorCollection> ServerCommunicator::getTradingSessionDescriptors() const
+{
+    platform::MutexGuard state(m_stateMutex);
+    return m_descriptors;
+}
+
+void ServerCommunicator::setTradingSession(const char *sessionId, const char *pin)
+{
+    if (Ref<LoginData> loginData = getLoginData())
+        loginData->setTradingSession(sessionId, pin);
+}
+
+Ref<LoginData> ServerCommunicator::getLoginData() const
+{
+    platform::MutexGuard state(m_stateMutex);
+    return m_loginData;
+}
+
+Ref<transport::IUserSession> ServerCommunicator::getTradeSession() const
+{
+    platform::MutexGuard state(m_stateMutex);
+    return m_tradeSession;
+}
+
+void ServerCommunicator::setInitMessageListener(Ref<transport::IUserMessageListener> listener)
+{
+    Ref<transport::IUserMessageListener> previous; // released outside the lock
+    platform::MutexGuard state(m_stateMutex);
+    previous = std::exchange(m_initMessageListener, std::move(listener));
+}
+
+Ref<transport::IUserMessageListener> ServerCommunicator::getInitMessageListener() const
+{
+    platform::MutexGuard state(m_stateMutex);
+    return m_initMessageListener;
+}
+
+void ServerCommunicator::retireInitMessageListener()
+{
+    Ref<transport::IUserMessageListener> listener;
+    Ref<transport::IUserSession> trading;
+    {
+        platform::MutexGuard state(m_stateMutex);
+        if (!m_tradeSession || !m_initMessageListener)
+            return;
+        listener = std::move(m_initMessageListener);
+        trading = m_tradeSession;
+    }
+    trading->unsubscribeMessageListener(listener.get());
+}
+
+// ---- Events of the login job ----------------------------------------------------------
+
+void ServerCommunicator::onTradeSessionDescReceived(transport::TradingSessionDesc *const *list)
+{
+    logDebug("\nServerCommunicator(%d)::onTradeSessionDescReceived", id());
+    Ref<CZTGSessionDescriptorCollection> descriptors = fillSessionDescriptors(list);
+    Ref<LoginData> loginData;
+    {
+        platform::MutexGuard state(m_stateMutex);
+        m_descriptors = descriptors;
+        loginData = m_loginData;
+    }
+    Ref<IZTGSessionDescriptor> only;
+    if (descriptors->size() == 1)
+        only = Ref<IZTGSessionDescriptor>::adopt(descriptors->get(0));
+    if (only && !only->requiresPin()) {
+        if (loginData)
+            loginData->setTradingSession(only->getID(), "");
+    } else {
+        bool ask = false;
+        {
+            // The host is asked only while this login is still wanted (no logout meanwhile).
+            platform::MutexGuard transition(m_statuses.transitionMutex());
+            ask = m_statuses.getInternalTradeSessionStatus() == InternalConnecting &&
+                  storeStatusIfChanged(TradingSessionRequested);
+        }
+        if (ask)
+            announce(TradingSessionRequested, ChartRule::Skip);
+    }
+    logDebug("\nServerCommunicator(%d)::onTradeSessionDescReceived - end", id());
+}
+
+bool ServerCommunicator::onSessionOpened(transport::IUserSession *connection)
+{
+    logDebug("\nServerCommunicator(%d)::onSessionOpened(%d)", id(),
+             static_cast<int>(reinterpret_cast<std::intptr_t>(connection)));
+    if (!m_statuses.changeInternalTradeSessionStatusIfEqual(InternalConnecting, InternalConnectedProcessing)) {
+        logDebug("\nServerCommunicator(%d)::onSessionOpened : "
+                 "!changeInternalTradeSessionStatusIfEqual(InternalConnecting, InternalConnectedProcessing)",
+                 id());
+        return false;
+    }
+    {
+        platform::MutexGuard state(m_stateMutex);
+        m_tradeSession = Ref<transport::IUserSession>::share(connection);
+    }
+    connection->getTradingSessionDescs();
+    connection->subscribeMessageListener(m_messageListener.get());
+    const int result = m_callbacks.mOnSessionOpened ? m_callbacks.mOnSessionOpened(connection) : 1;
+    if (getPriceUpdateMode() == 1)
+        connection->excludeChannels(transport::IFixDefs::CHANNEL_MARKET_DATA);
+    m_messageListener->setTradeSession(connection);
+    if (result == 1 || result == -1) {
+        if (result == -1)
+            logDebug("\nServerCommunicator(%d)::onSessionOpened : iRes == -1", id());
+        completeLogin(result == 1 ? Connected : ConnectedWithNeedToChangePassword,
+                      result == 1 ? ChartRule::Apply : ChartRule::Skip);
+    }
+    return true;
+}
+
+void ServerCommunicator::completeLogin(ZTGSessionStatus status, ChartRule chartRule)
+{
+    retireInitMessageListenerBefore(status);
+    bool changed = false;
+    {
+        // A logout that came during the set-up keeps its Disconnecting.
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        if (!m_statuses.changeInternalTradeSessionStatusIfEqual(InternalConnectedProcessing, InternalConnected))
+            return;
+        changed = storeStatusIfChanged(status);
+    }
+    if (changed)
+        announce(status, chartRule);
+}
+
+void ServerCommunicator::onLoginFailed(const transport::GenericException &error)
+{
+    logDebug("\nServerCommunicator(%d)::onLoginFailed", id());
+    const std::string text = error.getMessage();
+    if (logoutUnderWay()) {
+        // The host asked to log out: the logout job reports the end.
+        logDebug("\nServerCommunicator(%d)::onLoginFailed - end", id());
+        return;
+    }
+    logDebug("\nServerCommunicator(%d)::onLoginFailed - notify", id());
+    m_statuses.notifyLoginFailed(text.c_str());
+    releaseLoginState();
+    logDebug("\nServerCommunicator(%d)::onLoginFailed - notify end", id());
+
+    bool changed = false;
+    {
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        if (m_statuses.getInternalTradeSessionStatus() == InternalDisconnecting) {
+            logDebug("\nServerCommunicator(%d)::onLoginFailed - end", id());
+            return; // a logout from inside onLoginFailed ends this login
+        }
+        m_statuses.setInternalTradeSessionStatus(InternalDisconnected);
+        changed = storeStatusIfChanged(Disconnected);
+    }
+    logDebug("\nServerCommunicator(%d)::onLoginFailed - end", id());
+    if (changed) {
+        announce(Disconnected, ChartRule::Apply);
+        releaseOnDisconnect(); // the last step: it may destroy us
+    }
+}
+
+bool ServerCommunicator::logoutUnderWay()
+{
+    platform::MutexGuard transition(m_statuses.transitionMutex());
+    return m_statuses.getInternalTradeSessionStatus() == InternalDisconnecting;
+}
+
+void ServerCommunicator::onEndLoginJob()
+{
+    logDebug("\nServerCommunicator(%d)::onEndLoginJob", id());
+    std::shared_ptr<LoginJob> job = getLoginJob();
+    if (m_callbacks.mReleaseOnJobEnd)
+        invoke(m_callbacks.mReleaseOnJobEnd); // the last step: it may destroy us
+}
+
+// ---- Logout job and connections -------------------------------------------------------
+
+void ServerCommunicator::onEndLogoutJob()
+{
+    logDebug("\nServerCommunicator(%d)::onEndLogoutJob", id());
+    std::shared_ptr<LogoutJob> job = getLogoutJob();
+    logDebug("\nServerCommunicator(%d)::onEndLogoutJob - end", id());
+}
+
+void ServerCommunicator::onTradeSessionReconnecting()
+{
+    closePriceSession();
+    closeChartSession();
+    {
+        // Nothing to re-connect once the connection is being closed.
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        const uint32_t internal = m_statuses.getInternalTradeSessionStatus();
+        if (internal == InternalDisconnected || internal == InternalDisconnecting)
+            return;
+        m_statuses.setInternalTradeSessionStatus(InternalConnecting);
+    }
+    setSessionStatus(Reconnecting);
+}
+
+void ServerCommunicator::closeTradeSession()
+{
+    logDebug("\nServerCommunicator(%d)::closeTradeSession", id());
+    Ref<transport::IUserSession> trading;
+    {
+        platform::MutexGuard state(m_stateMutex);
+        trading = std::move(m_tradeSession);
+    }
+    if (trading) {
+        trading->prepareClose(true);
+        m_messageListener->stop();
+        m_messageListener->notifyEndListen(trading.get());
+        m_messageListener->setTradeSession(nullptr);
+        trading->unsubscribeMessageListener(m_messageListener.get());
+        trading->close();
+        trading->unsubscribeStatusListener(m_statusListener.get());
+        m_connections.freeUserSession(trading.get());
+    }
+    {
+        // A logout under way keeps its status until its job has ended, so that no new
+        // login starts while the job still takes the old one apart.
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        if (m_statuses.getInternalTradeSessionStatus() != InternalDisconnecting)
+            m_statuses.setInternalTradeSessionStatus(InternalDisconnected);
+    }
+    logDebug("\nServerCommunicator(%d)::closeTradeSession - end", id());
+}
+
+void ServerCommunicator::closePriceSession() {}
+
+void ServerCommunicator::closeChartSession() {}
+
+void ServerCommunicator::closeAllSessions()
+{
+    closePriceSession();
+    closeChartSession();
+    closeTradeSession();
+}
+
+void ServerCommunicator::releaseLoginState()
+{
+    Ref<CZTGSessionDescriptorCollection> descriptors; // released outside the lock
+    Ref<LoginData> loginData;
+    platform::MutexGuard state(m_stateMutex);
+    descriptors = std::move(m_descriptors);
+    loginData = std::move(m_loginData);
+}
+
+void ServerCommunicator::finishLogout()
+{
+    bool changed = false;
+    {
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        m_statuses.setInternalTradeSessionStatus(InternalDisconnected);
+        changed = storeStatusIfChanged(Disconnected);
+    }
+    if (changed) {
+        announce(Disconnected, ChartRule::Apply);
+        releaseOnDisconnect(); // the last step: it may destroy us
+    }
+}
+
+std::shared_ptr<LoginJob> ServerCommunicator::getLoginJob() const
+{
+    platform::MutexGuard jobs(m_loginJobMutex);
+    return m_loginJob;
+}
+
+std::shared_ptr<LogoutJob> ServerCommunicator::getLogoutJob() const
+{
+    platform::MutexGuard jobs(m_logoutJobMutex);
+    return m_logoutJob;
+}
+
+void ServerCommunicator::waitAndDeleteTradeSessionLoginJob()
+{
+    logDebug("\nServerCommunicator(%d)::waitAndDeleteTradeSessionLoginJob", id());
+    if (std::shared_ptr<LoginJob> job = getLoginJob(); job && !job->getHandle().isCurrentThread())
+        waitForEnd(*job);
+    logDebug("\nServerCommunicator(%d)::waitAndDeleteTradeSessionLoginJob - end", id());
+}
+
+void ServerCommunicator::waitAndDeletePriceSessionLoginJob()
+{
+    logDebug("\nServerCommunicator(%d)::waitAndDeletePriceSessionLoginJob", id());
+    logDebug("\nServerCommunicator(%d)::waitAndDeletePriceSessionLoginJob - end", id());
+}
+
+void ServerCommunicator::waitAndDeleteChartSessionLoginJob()
+{
+    logDebug("\nServerCommunicator(%d)::waitAndDeleteChartSessionLoginJob", id());
+    logDebug("\nServerCommunicator(%d)::waitAndDeleteChartSessionLoginJob - end", id());
+}
+
+void ServerCommunicator::waitForAllSessionsLoginJobs()
+{
+    logDebug("\nServerCommunicator(%d)::waitAndDeleteAllSessionsLoginJobs", id());
+    waitAndDeleteChartSessionLoginJob();
+    waitAndDeletePriceSessionLoginJob();
+    waitAndDeleteTradeSessionLoginJob();
+    logDebug("\nServerCommunicator(%d)::waitAndDeleteAllSessionsLoginJobs - end", id());
+}
+
+void ServerCommunicator::waitAndDeleteLogoutJobs()
+{
+    logDebug("\nServerCommunicator(%d)::waitAndDeleteLogoutJobs", id());
+    if (std::shared_ptr<LogoutJob> job = getLogoutJob()) {
+        logDebug("\nServerCommunicator(%d)::waitAndDeleteLogoutJobs, job = %d", id(),
+                 static_cast<int>(reinterpret_cast<std::intptr_t>(job.get())));
+        job->cutOff();
+        if (job->isCurrentThread()) {
+            logDebug("\nServerCommunicator(%d)::waitAndDeleteLogoutJobs : job->setDeletionFlag()", id());
+        } else {
+            logDebug("\nServerCommunicator(%d)::waitAndDeleteLogoutJobs : jobThread->isCurrentThread() == false", id());
+            waitForEnd(*job);
+            logDebug("\nServerCommunicator(%d)::waitAndDeleteLogoutJobs : job->wait() finished", id());
+        }
+    }
+    logDebug("\nServerCommunicator(%d)::waitAndDeleteLogoutJobs - end", id());
+}
+
+void ServerCommunicator::waitForLogoutJob()
+{
+    std::shared_ptr<LogoutJob> job = getLogoutJob();
+    if (!job || job->isCurrentThread())
+        return;
+    // The logout job waits for the login job: from the login job's thread, do not wait back.
+    if (std::shared_ptr<LoginJob> login = getLoginJob(); login && login->getHandle().isCurrentThread())
+        return;
+    waitForEnd(*job);
+}
+
+void ServerCommunicator::waitAndDeleteAllSessionsLoginJobs()
+{
+    waitForAllSessionsLoginJobs();
+    waitAndDeleteLogoutJobs();
+    m_messageListener->stop();
+    closeAllSessions();
+    if (m_callbacks.mOnSessionReset)
+        m_callbacks.mOnSessionReset();
+    releaseLoginState();
+}
+
+} // namespace ztg

@@ -1,0 +1,43 @@
+#include "transport/ConnectionRegistry.h"
+
+#include <algorithm>
+
+namespace ztg::transport {
+
+ConnectionRegistry &ConnectionRegistry::instance()
+{
+    static ConnectionRegistry registry;
+    return registry;
+}
+
+void ConnectionRegistry::add(UserSession *session)
+{
+    std::lock_guard lock(m_mutex);
+    m_sessions.push_back(Ref<UserSession>::share(session));
+}
+
+bool ConnectionRegistry::remove(IUserSession *session)
+{
+    Ref<UserSession> removed;
+    std::lock_guard lock(m_mutex);
+    const auto it = std::find_if(m_sessions.begin(), m_sessions.end(),
+                                 [&](const Ref<UserSession> &s) { return s.get() == session; });
+    if (it == m_sessions.end())
+        return false;
+    removed = std::move(*it);
+    m_sessions.erase(it);
+    return true;
+}
+
+void ConnectionRegistry::closeAll()
+{
+    std::vector<Ref<UserSession>> sessions;
+    {
+        std::lock_guard lock(m_mutex);
+        sessions.swap(m_sessions);
+    }
+    for (const Ref<UserSession> &session : sessions)
+        session->close();
+}
+
+} // namespace ztg::transport

@@ -1,0 +1,109 @@
+#pragma once
+// The field group of our connection library: the one implementation of IFieldGroup and
+// IFieldGroupList, which the frame codec reads and writes directly.
+// A group is a vector of fields in the order of their first setting; lookups scan it
+// (messages hold a few dozen fields at most, where a scan beats any map). Lists keep
+// their groups in a deque, so a group handed out stays where it is while the list grows.
+// Not locked: one thread at a time (see IFieldGroup.h).
+#include "transport/IFieldGroup.h"
+#include "transport/IFieldGroupList.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace ztg::transport {
+
+class FieldGroupList;
+
+class FieldGroup final : public IFieldGroup
+{
+public:
+    /// Index order follows FieldKind (None, Text, Int, Int64, Double, GroupList).
+    using Value = std::variant<std::monostate, std::string, int32_t, int64_t, double,
+                               std::unique_ptr<FieldGroupList>>;
+    struct Field
+    {
+        std::string tag;
+        Value value;
+    };
+
+    FieldGroup() = default;
+    explicit FieldGroup(std::shared_ptr<const std::string> sessionId);
+    FieldGroup(const FieldGroup &other);
+    FieldGroup &operator=(const FieldGroup &other);
+    FieldGroup(FieldGroup &&) noexcept = default;
+    FieldGroup &operator=(FieldGroup &&) noexcept = default;
+    ~FieldGroup() override;
+
+    void setGroupList(const char *tag, const IFieldGroupList *list) override;
+    void setString(const char *tag, const char *text) override;
+    const char *getString(const char *tag) const override;
+    IFieldGroupList *getGroupList(const char *tag) const override;
+    void setInt64(const char *tag, int64_t value) override;
+    int64_t getInt64(const char *tag) const override;
+    void setInt(const char *tag, int value) override;
+    int getInt(const char *tag) const override;
+    void setDouble(const char *tag, double value) override;
+    double getDouble(const char *tag) const override;
+    const char *getSessionID() const override;
+    int getFieldCount() const override;
+    const char *getFieldTag(int index) const override;
+    FieldKind getFieldKind(const char *tag) const override;
+    IFieldGroup *clone() const override;
+
+    // For the codec and the server: direct access without per-call conversions.
+    const std::vector<Field> &fields() const { return m_fields; }
+    /// Appends without looking for an existing field of that tag (the decoder checks
+    /// duplicates itself).
+    Field &appendField(std::string_view tag, Value value);
+    void reserveFields(size_t count) { m_fields.reserve(count); }
+    const Field *find(std::string_view tag) const;
+    void setSessionId(std::shared_ptr<const std::string> sessionId);
+    const std::shared_ptr<const std::string> &sessionId() const { return m_sessionId; }
+    /// Moves a whole list in under tag (no copy).
+    void setGroupList(std::string_view tag, std::unique_ptr<FieldGroupList> list);
+    /// Structural equality: same tags, kinds and values in the same order.
+    bool sameContent(const FieldGroup &other) const;
+
+private:
+    void set(const char *tag, Value value);
+    Field *findMutable(std::string_view tag);
+
+    std::vector<Field> m_fields;
+    std::shared_ptr<const std::string> m_sessionId;
+};
+
+class FieldGroupList final : public IFieldGroupList
+{
+public:
+    FieldGroupList() = default;
+    FieldGroupList(const FieldGroupList &other);
+    FieldGroupList &operator=(const FieldGroupList &) = delete;
+
+    void add(const IFieldGroup *group) override;
+    IFieldGroup *first() override;
+    IFieldGroup *next() override;
+    int size() const override;
+    IFieldGroup *get(int index) const override;
+    IFieldGroupList *clone() const override;
+
+    /// Appends a new empty group and returns it (for the decoder and builders).
+    FieldGroup &appendGroup();
+    const std::deque<FieldGroup> &groups() const { return m_groups; }
+    bool sameContent(const FieldGroupList &other) const;
+
+private:
+    // mutable: the list is handed out from const groups, and walking it moves the cursor.
+    mutable std::deque<FieldGroup> m_groups;
+    size_t m_cursor = 0;
+};
+
+/// The FieldGroup behind an IFieldGroup made by this library, or null for another kind.
+const FieldGroup *asFieldGroup(const IFieldGroup *group);
+const FieldGroupList *asFieldGroupList(const IFieldGroupList *list);
+
+} // namespace ztg::transport

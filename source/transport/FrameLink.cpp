@@ -1,0 +1,215 @@
+#include "transport/FrameLink.h"
+
+#include <vector>
+
+namespace ztg::transport {
+namespace {
+
+constexpr size_t kReadChunk = 64 * 1024;
+
+/// The link over a concrete stream (a socket, or a TLS stream held by pointer, since an
+/// ssl::stream cannot move).
+template <class Stream>
+class StreamLink final : public FrameLink
+{
+public:
+    explicit StreamLink(Stream stream) : m_stream(std::move(stream)) {}
+
+    void start(Callbacks callbacks) override
+    {
+        m_callbacks = std::move(callbacks);
+        m_in.resize(kReadChunk);
+        readMore();
+    }
+
+    void sendBytes(std::string_view bytes) override
+    {
+        if (m_closed)
+            return;
+        m_pending.append(bytes);
+        if (!m_writing)
+            flush();
+    }
+
+    void close(const std::string &reason) override
+    {
+        if (m_closed)
+            return;
+        m_closed = true;
+        asio::error_code ignored;
+        socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+        socket().close(ignored);
+        Callbacks callbacks = std::move(m_callbacks);
+        m_callbacks = {};
+        if (callbacks.onClosed)
+            callbacks.onClosed(reason);
+    }
+
+    void closeAfterFlush(const std::string &reason) override
+    {
+        if (m_closed)
+            return;
+        if (!m_writing && m_pending.empty())
+            close(reason);
+        else
+            m_closeReason = reason, m_closeWhenFlushed = true;
+    }
+
+    bool isOpen() const override { return !m_closed; }
+    bool isEncrypted() const override { return !std::is_same_v<Stream, asio::ip::tcp::socket>; }
+
+    bool isLoopback() const override
+    {
+        asio::error_code ec;
+        const auto endpoint = const_cast<StreamLink *>(this)->socket().remote_endpoint(ec);
+        return !ec && endpoint.address().is_loopback();
+    }
+
+    std::string peer() const override
+    {
+        asio::error_code ec;
+        const auto endpoint = const_cast<StreamLink *>(this)->socket().remote_endpoint(ec);
+        if (ec)
+            return "?";
+        return endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+    }
+
+private:
+    asio::ip::tcp::socket &socket()
+    {
+        if constexpr (std::is_same_v<Stream, asio::ip::tcp::socket>)
+            return m_stream;
+        else
+            return m_stream->next_layer();
+    }
+
+    auto &stream()
+    {
+        if constexpr (std::is_same_v<Stream, asio::ip::tcp::socket>)
+            return m_stream;
+        else
+            return *m_stream;
+    }
+
+    void readMore()
+    {
+        makeRoom();
+        auto self = std::static_pointer_cast<StreamLink>(shared_from_this());
+        stream().async_read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end),
+                                 [self](const asio::error_code &ec, size_t n) { self->onRead(ec, n); });
+    }
+
+    /// Compacts the buffer and grows it to hold the frame that is arriving.
+    void makeRoom()
+    {
+        if (m_begin > 0 && (m_begin == m_end || m_in.size() - m_end < kReadChunk / 4)) {
+            std::copy(m_in.begin() + static_cast<ptrdiff_t>(m_begin),
+                      m_in.begin() + static_cast<ptrdiff_t>(m_end), m_in.begin());
+            m_end -= m_begin;
+            m_begin = 0;
+        }
+        size_t wanted = m_end + kReadChunk / 4;
+        if (m_end - m_begin >= kFrameHeaderBytes) {
+            const uint8_t *p = m_in.data() + m_begin;
+            // The decoder has already refused a length above the limit.
+            const size_t frame = kFrameHeaderBytes + (static_cast<size_t>(p[0]) | static_cast<size_t>(p[1]) << 8 |
+                                                      static_cast<size_t>(p[2]) << 16 | static_cast<size_t>(p[3]) << 24);
+            wanted = std::max(wanted, m_begin + frame);
+        }
+        if (m_in.size() < wanted)
+            m_in.resize(std::max(wanted, m_in.size() * 2));
+    }
+
+    void onRead(const asio::error_code &ec, size_t n)
+    {
+        if (m_closed)
+            return;
+        if (ec) {
+            close(ec == asio::error::eof ? "the peer closed the connection" : ec.message());
+            return;
+        }
+        if (m_callbacks.onBytes)
+            m_callbacks.onBytes(m_in.data() + m_end, n);
+        m_end += n;
+        while (!m_closed) {
+            FrameKind kind;
+            size_t consumed = 0;
+            std::string error;
+            const DecodeResult result = decodeFrame(m_in.data() + m_begin, m_end - m_begin, m_maxFrameBytes,
+                                                    m_sessionId, kind, m_frame, consumed, error);
+            if (result == DecodeResult::NeedMore)
+                break;
+            if (result == DecodeResult::Malformed) {
+                close("malformed frame from " + peer() + ": " + error);
+                return;
+            }
+            m_begin += consumed;
+            // A copy: the callback may replace or drop the callbacks while it runs.
+            if (auto onFrame = m_callbacks.onFrame)
+                onFrame(kind, m_frame);
+        }
+        if (m_begin == m_end)
+            m_begin = m_end = 0;
+        if (!m_closed)
+            readMore();
+    }
+
+    void flush()
+    {
+        m_writing = true;
+        m_inFlight.swap(m_pending);
+        m_pending.clear();
+        auto self = std::static_pointer_cast<StreamLink>(shared_from_this());
+        asio::async_write(stream(), asio::buffer(m_inFlight),
+                          [self](const asio::error_code &ec, size_t) { self->onWritten(ec); });
+    }
+
+    void onWritten(const asio::error_code &ec)
+    {
+        m_writing = false;
+        m_inFlight.clear();
+        if (m_closed)
+            return;
+        if (ec) {
+            close("write failed: " + ec.message());
+            return;
+        }
+        if (!m_pending.empty())
+            flush();
+        else if (m_closeWhenFlushed)
+            close(m_closeReason);
+    }
+
+    Stream m_stream;
+    std::vector<uint8_t> m_in;
+    size_t m_begin = 0;
+    size_t m_end = 0;
+    FieldGroup m_frame;
+    std::string m_pending;
+    std::string m_inFlight;
+    bool m_writing = false;
+    bool m_closed = false;
+    bool m_closeWhenFlushed = false;
+    std::string m_closeReason;
+};
+
+} // namespace
+
+void FrameLink::send(FrameKind kind, const FieldGroup &group)
+{
+    m_encodeBuffer.clear();
+    encodeFrame(kind, group, m_encodeBuffer);
+    sendBytes(m_encodeBuffer);
+}
+
+std::shared_ptr<FrameLink> makeFrameLink(asio::ip::tcp::socket socket)
+{
+    return std::make_shared<StreamLink<asio::ip::tcp::socket>>(std::move(socket));
+}
+
+std::shared_ptr<FrameLink> makeFrameLink(std::unique_ptr<TlsStream> stream)
+{
+    return std::make_shared<StreamLink<std::unique_ptr<TlsStream>>>(std::move(stream));
+}
+
+} // namespace ztg::transport

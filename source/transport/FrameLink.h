@@ -1,0 +1,68 @@
+#pragma once
+// One framed byte stream over a TCP socket or a TLS stream: reads frames with the frame
+// codec and hands each to onFrame, writes frames in the order they were given. Used by
+// both ends (the client connection and the simulated server).
+// Threads: every operation must run on the thread of the io_context the socket belongs
+// to; callbacks run there too. onClosed is called once, with the reason, when the link
+// ends for any cause (peer, error, malformed frame, close); after it nothing is called.
+#include "transport/FrameCodec.h"
+
+#include <asio.hpp>
+#include <asio/ssl.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ztg::transport {
+
+class FrameLink : public std::enable_shared_from_this<FrameLink>
+{
+public:
+    struct Callbacks
+    {
+        std::function<void(FrameKind, FieldGroup &)> onFrame;
+        std::function<void(const std::string &reason)> onClosed;
+        /// Optional: every chunk of raw bytes as it arrives (for logs of what came in).
+        std::function<void(const uint8_t *data, size_t size)> onBytes;
+    };
+
+    virtual ~FrameLink() = default;
+
+    /// Begins reading; callbacks may be replaced later with setCallbacks.
+    virtual void start(Callbacks callbacks) = 0;
+    void setCallbacks(Callbacks callbacks) { m_callbacks = std::move(callbacks); }
+    /// Drops the callbacks: the owner is going away and wants nothing more.
+    void detach() { m_callbacks = {}; }
+
+    void send(FrameKind kind, const FieldGroup &group);
+    /// Queues bytes as they are (whole frames, or anything for fault injection).
+    virtual void sendBytes(std::string_view bytes) = 0;
+    /// Ends the link now; queued bytes are dropped.
+    virtual void close(const std::string &reason) = 0;
+    /// Ends the link once the queued bytes are written.
+    virtual void closeAfterFlush(const std::string &reason) = 0;
+
+    virtual bool isOpen() const = 0;
+    virtual bool isEncrypted() const = 0;
+    virtual bool isLoopback() const = 0;
+    /// "address:port" of the peer.
+    virtual std::string peer() const = 0;
+
+    /// The connection id stamped on every received message (getSessionID).
+    void setSessionId(std::shared_ptr<const std::string> id) { m_sessionId = std::move(id); }
+    void setMaxFrameBytes(uint32_t bytes) { m_maxFrameBytes = bytes; }
+
+protected:
+    Callbacks m_callbacks;
+    std::shared_ptr<const std::string> m_sessionId = std::make_shared<const std::string>();
+    uint32_t m_maxFrameBytes = kDefaultMaxFrameBytes;
+    std::string m_encodeBuffer;
+};
+
+using TlsStream = asio::ssl::stream<asio::ip::tcp::socket>;
+
+std::shared_ptr<FrameLink> makeFrameLink(asio::ip::tcp::socket socket);
+std::shared_ptr<FrameLink> makeFrameLink(std::unique_ptr<TlsStream> stream);
+
+} // namespace ztg::transport

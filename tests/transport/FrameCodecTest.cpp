@@ -1,0 +1,87 @@
+// The frame codec: exact round trips, and defensive decoding of malformed frames.
+#include "FrameSamples.h"
+
+#include <gtest/gtest.h>
+
+
+namespace ztg::transport {
+namespace {
+
+using namespace testing;
+
+DecodeResult decode(const std::string &bytes, FieldGroup &out, std::string &error, size_t &consumed,
+                    uint32_t limit = kDefaultMaxFrameBytes)
+{
+    FrameKind kind;
+    auto id = std::make_shared<const std::string>("S1");
+    return decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), limit, id, kind, out,
+                       consumed, error);
+}
+
+TEST(FrameCodecTest, RoundTripKeepsKindsOrderAndAbsentVersusEmpty)
+{
+    const FieldGroup message = sampleMessage();
+    std::string bytes;
+    encodeFrame(FrameKind::Message, message, bytes);
+    encodeFrame(FrameKind::Control, FieldGroup(), bytes); // a second frame behind it
+
+    FieldGroup decoded;
+    std::string error;
+    size_t consumed = 0;
+    ASSERT_EQ(decode(bytes, decoded, error, consumed), DecodeResult::Frame) << error;
+    EXPECT_TRUE(decoded.sameContent(message));
+    EXPECT_STREQ(decoded.getString(IFixDefs::FLDTAG_TEXT), "");
+    EXPECT_EQ(decoded.getString("absent"), nullptr);
+    EXPECT_EQ(decoded.getFieldKind("int64"), FieldKind::Int64);
+    EXPECT_STREQ(decoded.getSessionID(), "S1");
+    EXPECT_STREQ(decoded.getGroupList(IFixDefs::FLDTAG_EMBMSG)->get(1)->getSessionID(), "S1");
+
+    FieldGroup second;
+    ASSERT_EQ(decode(bytes.substr(consumed), second, error, consumed), DecodeResult::Frame);
+    EXPECT_EQ(second.getFieldCount(), 0);
+}
+
+TEST(FrameCodecTest, EveryPrefixOfAFrameAsksForMore)
+{
+    std::string bytes;
+    encodeFrame(FrameKind::Message, sampleMessage(), bytes);
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        FieldGroup decoded;
+        std::string error;
+        size_t consumed = 0;
+        ASSERT_EQ(decode(bytes.substr(0, size), decoded, error, consumed), DecodeResult::NeedMore) << size;
+    }
+}
+
+TEST(FrameCodecTest, MalformedFramesAreRefusedWithTheirReason)
+{
+    for (const Malformed &c : malformedFrames()) {
+        FieldGroup decoded;
+        std::string error;
+        size_t consumed = 0;
+        EXPECT_EQ(decode(c.bytes, decoded, error, consumed), DecodeResult::Malformed) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+    }
+}
+
+TEST(FrameCodecTest, NestingUpToTheLimitIsAccepted)
+{
+    FieldGroup decoded;
+    std::string error;
+    size_t consumed = 0;
+    EXPECT_EQ(decode(message(nested(kMaxNestingDepth)), decoded, error, consumed), DecodeResult::Frame) << error;
+}
+
+TEST(FrameCodecTest, FrameSizeLimitIsASetting)
+{
+    std::string bytes;
+    encodeFrame(FrameKind::Message, sampleMessage(), bytes);
+    FieldGroup decoded;
+    std::string error;
+    size_t consumed = 0;
+    EXPECT_EQ(decode(bytes, decoded, error, consumed, 16), DecodeResult::Malformed);
+    EXPECT_NE(error.find("exceeds the limit of 16"), std::string::npos) << error;
+}
+
+} // namespace
+} // namespace ztg::transport

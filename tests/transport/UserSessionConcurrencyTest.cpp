@@ -1,0 +1,176 @@
+// Listeners and connections used from several threads at once (run under TSan).
+#include "TransportTestSupport.h"
+
+#include "SimMessages.h"
+
+#include <atomic>
+
+namespace ztg::transport::testing {
+namespace {
+
+using ConcurrencyTest = SimulatedServerTest;
+
+/// Pushes count messages to the trading connections from the server's thread.
+void pushMany(sim::SimServer &server, int count)
+{
+    for (int i = 0; i < count; ++i)
+        server.push(sim::qelMessage(std::to_string(i)));
+}
+
+class CountingListener final : public TThreadSafeAddRefImpl<IUserMessageListener>
+{
+public:
+    std::function<void(IUserSession *)> inside;
+    std::atomic<int> calls{0};
+    std::atomic<bool> callsMustHaveStopped{false};
+    std::atomic<int> lateCalls{0};
+
+    void onMessage(IUserSession *session, IFieldGroup *) override
+    {
+        if (callsMustHaveStopped)
+            ++lateCalls;
+        ++calls;
+        if (inside)
+            inside(session);
+    }
+};
+
+TEST_F(ConcurrencyTest, ListenerThatUnsubscribesInsideItsCallbackIsCalledOnce)
+{
+    IUserSession *session = logIn();
+    auto once = makeRef<CountingListener>();
+    auto all = makeRef<MessageRecorder>();
+    once->inside = [&](IUserSession *s) { s->unsubscribeMessageListener(once.get()); };
+    session->subscribeMessageListener(once.get());
+    session->subscribeMessageListener(all.get());
+    pushMany(*server, 50);
+    ASSERT_TRUE(all->waitForCount(50));
+    EXPECT_EQ(once->calls, 1);
+}
+
+TEST_F(ConcurrencyTest, NoCallBeginsAfterUnsubscribeHasReturned)
+{
+    IUserSession *session = logIn();
+    auto listener = makeRef<CountingListener>();
+    session->subscribeMessageListener(listener.get());
+    std::thread pusher([&] { pushMany(*server, 300); });
+    while (listener->calls < 10)
+        std::this_thread::yield();
+    session->unsubscribeMessageListener(listener.get());
+    // A call that had begun may still be finishing; give it a moment, then none may start.
+    std::this_thread::sleep_for(5ms);
+    listener->callsMustHaveStopped = true;
+    pusher.join();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(listener->lateCalls, 0);
+}
+
+TEST_F(ConcurrencyTest, CloseWhileReceivingFromAnotherThreadAndFromInsideACallback)
+{
+    IUserSession *byOther = logIn();
+    IUserSession *byItself = logIn();
+    auto quiet = makeRef<CountingListener>();
+    auto closer = makeRef<CountingListener>();
+    closer->inside = [](IUserSession *s) { s->close(); };
+    byOther->subscribeMessageListener(quiet.get());
+    byItself->subscribeMessageListener(closer.get());
+    std::thread pusher([&] { pushMany(*server, 200); });
+    while (quiet->calls < 20)
+        std::this_thread::yield();
+    byOther->close();
+    const int afterClose = quiet->calls;
+    pusher.join();
+    std::this_thread::sleep_for(20ms);
+    EXPECT_LE(quiet->calls - afterClose, 1); // at most the call already running
+    EXPECT_EQ(closer->calls, 1);
+    EXPECT_FALSE(byItself->sendMessage(nullptr));
+}
+
+TEST_F(ConcurrencyTest, ConnectionReleasedInsideItsOwnCallbackIsDestroyedCleanly)
+{
+    IUserSession *session = logIn();
+    sessions.clear(); // the listener takes it apart
+    auto listener = makeRef<CountingListener>();
+    std::atomic<bool> released{false};
+    listener->inside = [&](IUserSession *s) {
+        if (released.exchange(true))
+            return;
+        s->close();
+        ConnectionManagerEx::freeUserSession(s);
+        s->release(); // the last reference, on the connection's own thread
+    };
+    session->subscribeMessageListener(listener.get());
+    pushMany(*server, 20);
+    ASSERT_TRUE(server->waitUntil([&] { return released.load(); }));
+    ASSERT_TRUE(server->waitUntil([&] { return server->connections().empty(); }));
+}
+
+TEST_F(ConcurrencyTest, MessagesSentFromManyThreadsAllArriveInEachThreadsOrder)
+{
+    IUserSession *session = logIn();
+    constexpr int kThreads = 4;
+    constexpr int kEach = 100;
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t)
+        senders.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i) {
+                FieldGroup message;
+                message.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_ZELQREQUEST);
+                message.setInt("thread", t);
+                message.setInt("index", i);
+                session->sendMessage(&message);
+            }
+        });
+    for (std::thread &sender : senders)
+        sender.join();
+    ASSERT_TRUE(server->waitUntil([&] { return server->receivedMessages().size() == kThreads * kEach; }));
+    std::vector<int> next(kThreads, 0);
+    for (const sim::SimLoggedMessage &logged : server->receivedMessages()) {
+        const int t = logged.message->getInt("thread");
+        EXPECT_EQ(logged.message->getInt("index"), next[static_cast<size_t>(t)]++);
+    }
+}
+
+TEST_F(ConcurrencyTest, StatusListenerMayWaitForAMessageOfTheSameConnection)
+{
+    IUserSession *session = logIn();
+    auto messages = makeRef<MessageRecorder>();
+    session->subscribeMessageListener(messages.get());
+    std::atomic<bool> sawMessage{false};
+    struct Waiter final : TThreadSafeAddRefImpl<IUserSessionStatusListener>
+    {
+        std::function<void()> onStatus;
+        void onSessionStatus(IUserSession *, ISessionStatus *status) override
+        {
+            if (status->getStatusCode() == ISessionStatus::STATUSCODE_LOGGEDIN)
+                onStatus();
+        }
+    };
+    auto waiter = makeRef<Waiter>();
+    waiter->onStatus = [&] {
+        // As a token obtainer does after a re-connection: ask and wait for the answer.
+        server->push(sim::qelMessage("answer"));
+        sawMessage = messages->waitForCount(1);
+    };
+    session->subscribeStatusListener(waiter.get());
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(server->waitUntil([&] { return sawMessage.load(); }));
+}
+
+TEST_F(ConcurrencyTest, FinalizeClosesEveryConnectionAndWaitsForItsThreads)
+{
+    for (int i = 0; i < 3; ++i)
+        logIn();
+    std::thread pusher([&] { pushMany(*server, 100); });
+    ConnectionManagerEx::fullFinalize();
+    ConnectionManagerEx::fullFinalize(); // a second call does nothing
+    pusher.join();
+    for (IUserSession *session : sessions)
+        EXPECT_FALSE(session->sendMessage(nullptr));
+    for (IUserSession *session : sessions)
+        session->release();
+    sessions.clear();
+}
+
+} // namespace
+} // namespace ztg::transport::testing

@@ -1,0 +1,144 @@
+// What a connection reports when its link drops, the server stops answering, refuses to
+// take it back, or ends the session.
+#include "TransportTestSupport.h"
+
+#include "SimMessages.h"
+
+namespace ztg::transport::testing {
+namespace {
+
+using S = ISessionStatus;
+using Report = StatusRecorder::Report;
+
+class ReconnectTest : public SimulatedServerTest
+{
+protected:
+    IUserSession *loggedInWithRecorder()
+    {
+        IUserSession *session = logIn();
+        session->subscribeStatusListener(status.get());
+        session->subscribeMessageListener(messages.get());
+        return session;
+    }
+
+    Ref<StatusRecorder> status = makeRef<StatusRecorder>();
+    Ref<MessageRecorder> messages = makeRef<MessageRecorder>();
+};
+
+TEST_F(ReconnectTest, DroppedLinkIsResumedAndMessagesFlowAgain)
+{
+    IUserSession *session = loggedInWithRecorder();
+    const std::string sessionId = session->getSessionID();
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(status->waitForStatus(S::STATUSCODE_LOGGEDIN));
+    EXPECT_EQ(status->reports(), (std::vector<Report>{{S::STATUSCODE_DISCONNECTED, S::MSGCODE_RECONNETING},
+                                                      {S::STATUSCODE_LOGGEDIN, S::MSGCODE_CONNECTED}}));
+    EXPECT_EQ(session->getSessionID(), sessionId);
+    server->push(sim::qelMessage("after"));
+    ASSERT_TRUE(messages->waitForCount(1));
+    EXPECT_STREQ(messages->message(0)->getString(IFixDefs::FLDTAG_TEXT), "after");
+}
+
+TEST_F(ReconnectTest, ClosedSessionIsLoggedInAgainWithThePassword)
+{
+    IUserSession *session = loggedInWithRecorder();
+    const std::string sessionId = session->getSessionID();
+    server->setReconnectPolicy(sim::ReconnectPolicy::CloseSessions);
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(status->waitForStatus(S::STATUSCODE_LOGGEDIN));
+    EXPECT_EQ(status->reports(), (std::vector<Report>{{S::STATUSCODE_DISCONNECTED, S::MSGCODE_RECONNETING},
+                                                      {S::STATUSCODE_DISCONNECTED, S::MSGCODE_SESSNCLOSED},
+                                                      {S::STATUSCODE_LOGGEDIN, S::MSGCODE_CONNECTED}}));
+    EXPECT_NE(session->getSessionID(), sessionId);
+    EXPECT_STREQ(session->getExtraLoginData("139", nullptr), "instruments");
+}
+
+struct Refusal
+{
+    sim::ReconnectPolicy policy;
+    std::vector<Report> reports;
+};
+
+class RefusedReconnectionTest : public ReconnectTest, public ::testing::WithParamInterface<Refusal>
+{
+};
+
+TEST_P(RefusedReconnectionTest, EndsWithReloginFailed)
+{
+    loggedInWithRecorder();
+    server->setReconnectPolicy(GetParam().policy);
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(status->waitForStatus(S::STATUSCODE_RELOGIN_FAILED));
+    EXPECT_EQ(status->reports(), GetParam().reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedReconnectionTest,
+    ::testing::Values(
+        Refusal{sim::ReconnectPolicy::RefuseConnections,
+                {{S::STATUSCODE_DISCONNECTED, S::MSGCODE_RECONNETING},
+                 {S::STATUSCODE_RELOGIN_FAILED, S::MSGCODE_SESSNCLOSED}}},
+        Refusal{sim::ReconnectPolicy::RefuseLogins,
+                {{S::STATUSCODE_DISCONNECTED, S::MSGCODE_RECONNETING},
+                 {S::STATUSCODE_DISCONNECTED, S::MSGCODE_SESSNCLOSED},
+                 {S::STATUSCODE_RELOGIN_FAILED, S::MSGCODE_SESSNCLOSED}}}));
+
+TEST_F(ReconnectTest, ServerThatStopsAnsweringIsDroppedWithinTheTcpTimeout)
+{
+    ConnectionManagerEx::setTcpTimeout(200);
+    IUserSession *session = loggedInWithRecorder();
+    // The frozen server keeps the socket open but answers no heartbeat: only the silence
+    // tells the link is gone.
+    server->freeze(sim::SimTarget::trading());
+    ASSERT_TRUE(status->waitForStatus(S::STATUSCODE_LOGGEDIN));
+    EXPECT_EQ(status->reports(), (std::vector<Report>{{S::STATUSCODE_DISCONNECTED, S::MSGCODE_RECONNETING},
+                                                      {S::STATUSCODE_LOGGEDIN, S::MSGCODE_CONNECTED}}));
+    EXPECT_NE(session->getSessionID(), nullptr);
+}
+
+class EndedSessionTest : public ReconnectTest, public ::testing::WithParamInterface<std::pair<const char *, int>>
+{
+};
+
+TEST_P(EndedSessionTest, ReportsTheServersReasonAndDoesNotReconnect)
+{
+    loggedInWithRecorder();
+    server->endSession(sim::SimTarget::trading(), GetParam().first, "bye");
+    ASSERT_TRUE(status->waitForStatus(GetParam().second));
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(status->reports(), (std::vector<Report>{{GetParam().second, S::MSGCODE_SESSNCLOSED}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, EndedSessionTest,
+                         ::testing::Values(std::pair{"expired", S::STATUSCODE_EXPIRED},
+                                           std::pair{"shutdown", S::STATUSCODE_SHUTDOWN},
+                                           std::pair{"forced_relogin", S::STATUSCODE_FORCED_RELOGIN}));
+
+TEST_F(ReconnectTest, ClosePreparedOrDoneByTheOwnerReportsNothing)
+{
+    IUserSession *prepared = loggedInWithRecorder();
+    prepared->prepareClose(true);
+    server->dropLinks(sim::SimTarget::all());
+    IUserSession *closed = logIn();
+    closed->subscribeStatusListener(status.get());
+    closed->close();
+    closed->close(); // idempotent
+    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(status->reports().empty());
+    EXPECT_FALSE(closed->sendMessage(nullptr));
+}
+
+TEST_F(ReconnectTest, ReloginAfterReloginFailedStartsAFreshCycle)
+{
+    IUserSession *session = loggedInWithRecorder();
+    server->setReconnectPolicy(sim::ReconnectPolicy::RefuseConnections);
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(status->waitForStatus(S::STATUSCODE_RELOGIN_FAILED));
+    server->setReconnectPolicy(sim::ReconnectPolicy::CloseSessions);
+    session->relogin();
+    ASSERT_TRUE(status->waitForStatus(S::STATUSCODE_LOGGEDIN));
+    EXPECT_EQ(status->reports().back(), (Report{S::STATUSCODE_LOGGEDIN, S::MSGCODE_CONNECTED}));
+}
+
+} // namespace
+} // namespace ztg::transport::testing
