@@ -1,0 +1,14 @@
+#pragma once
+// The record of one instrument, as the instruments table holds it. Only the fields that
+// the request factories read are here yet; the records subsystem adds the rest.
+#include <string>
+
+namespace ztg {
+
+struct InstrumentInfo
+{
+    std::string OfferID;
+    std::string Instrument;
+};
+
+} // namespace ztg
