@@ -6,7 +6,6 @@
 
 namespace ztg {
 
-Ref<CommandRequest> buildOrderByType(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
 Ref<CommandRequest> buildEditOrder(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
 Ref<CommandRequest> buildDeleteOrder(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
 Ref<CommandRequest> buildContingencyCommand(OrderRequestFactory &, const OrderCommand &, int) { return {}; }

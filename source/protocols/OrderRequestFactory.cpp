@@ -88,6 +88,7 @@ OrderRequestFactory::~OrderRequestFactory() = default;
 Ref<CommandRequest> OrderRequestFactory::createRequest()
 {
     m_lastError.clear();
+    m_resolved.clear();
     if (!m_valueMap) {
         m_lastError = texts::kForeignValueMap;
         return {};
@@ -222,7 +223,15 @@ Ref<CommandRequest> OrderRequestFactory::runBuilder(const OrderCommand &command,
 
 ValueMap::Value *OrderRequestFactory::valueOf(int id) const
 {
+    const auto resolved = m_resolved.find(id);
+    if (resolved != m_resolved.end())
+        return &resolved->second;
     return m_valueMap ? m_valueMap->getValue(id) : nullptr;
+}
+
+void OrderRequestFactory::resolveValue(int id, const char *text)
+{
+    m_resolved.insert_or_assign(id, ValueMap::Value::ofString(text ? text : ""));
 }
 
 const char *OrderRequestFactory::textOf(int id) const

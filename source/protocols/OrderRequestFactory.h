@@ -31,6 +31,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 namespace ztg {
 
@@ -76,8 +77,12 @@ public:
     /// Replaces the last error.
     void setLastError(std::string text) { m_lastError = std::move(text); }
 
-    /// The value under a request-parameter id of the factory's map, or null when absent.
+    /// The value under a request-parameter id: the one a builder resolved for it, else
+    /// the factory's map's; null when absent.
     ValueMap::Value *valueOf(int id) const;
+    /// A value that a builder found for the host (an OfferID from the Symbol): it stands
+    /// for the id from now on in this factory, without being written into the host's map.
+    void resolveValue(int id, const char *text);
     /// The wire text of that value (ValueMap::Value::toString), or null when absent.
     const char *textOf(int id) const;
     /// The wire name of a request-parameter id, or null.
@@ -145,6 +150,9 @@ private:
     const RequestRulesRegistry *const m_rules;
     const int m_depth;
     Ref<TradeDesk> m_tradeDesk;
+    /// Node-based, so a value handed out by valueOf stays where it is; mutable as the
+    /// map's values are (toString writes a number's text into the value).
+    mutable std::unordered_map<int, ValueMap::Value> m_resolved;
 };
 
 class DealerOrderRequestFactory final : public OrderRequestFactory

@@ -9,6 +9,8 @@ struct InstrumentInfo
 {
     std::string OfferID;
     std::string Instrument;
+    /// "T" while the instrument is open for trading.
+    std::string TradingStatus;
 };
 
 } // namespace ztg

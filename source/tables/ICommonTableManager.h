@@ -12,6 +12,7 @@
 namespace ztg {
 
 class InstrumentsTable;
+class OffersTable;
 
 class ICommonTableManager : public IAddRef
 {
@@ -22,6 +23,11 @@ public:
     /// is Initial (as IZTGTableManager::getTable does); -1 when the manager has no such
     /// table.
     virtual int getTableSize(ZTGTableType table) { return -1; }
+    /// The offers table with a reference for the caller, or null.
+    virtual OffersTable *getOffersTable() { return nullptr; }
+    /// Whether the manager keeps the login's tables (IZTGSession::useTableManager); No
+    /// until the tables subsystem says otherwise.
+    virtual ZTGTableManagerMode getMode() { return No; }
 };
 
 } // namespace ztg

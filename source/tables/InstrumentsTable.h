@@ -15,6 +15,8 @@ class InstrumentsTable : public IAddRef
 public:
     /// The instrument of that name ("EUR/USD"), or null (also for a null name).
     virtual const InstrumentInfo *findByInstrument(const char *instrument) = 0;
+    /// The instrument of that OfferID, or null (also for a null OfferID).
+    virtual const InstrumentInfo *findByOfferID(const char *offerId) = 0;
 };
 
 } // namespace ztg

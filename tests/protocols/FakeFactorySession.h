@@ -1,10 +1,12 @@
 #pragma once
 // Stand-ins for what the request factories read of a login: the session's chart mode and
 // pending ids, the trade desk with its user kind, the table manager with the size of its
-// Accounts table, and the instruments table. Tests set the public fields.
+// Accounts table, its mode, the instruments table and the offers table. Tests set the
+// public fields.
 #include "common/ThreadSafeAddRef.h"
 #include "protocols/RequestFactorySession.h"
 #include "tables/InstrumentsTable.h"
+#include "tables/OffersTable.h"
 
 #include <map>
 #include <set>
@@ -21,9 +23,50 @@ public:
         return found == instruments.end() ? nullptr : &found->second;
     }
 
-    void add(const char *offerId, const char *instrument) { instruments[instrument] = {offerId, instrument}; }
+    const InstrumentInfo *findByOfferID(const char *offerId) override
+    {
+        for (const auto &[name, instrument] : instruments) {
+            if (offerId && instrument.OfferID == offerId)
+                return &instrument;
+        }
+        return nullptr;
+    }
+
+    void add(const char *offerId, const char *instrument, const char *tradingStatus = "T")
+    {
+        instruments[instrument] = {offerId, instrument, tradingStatus};
+    }
 
     std::map<std::string, InstrumentInfo> instruments;
+};
+
+class FakeOfferRow final : public TThreadSafeAddRefImpl<OfferRow>
+{
+public:
+    FakeOfferRow(double bidPrice, double askPrice) : bid(bidPrice), ask(askPrice) {}
+    double getBid() override { return bid; }
+    double getAsk() override { return ask; }
+
+    double bid;
+    double ask;
+};
+
+/// Offers by OfferID; an entry holding null stands for a row the table lost.
+class FakeOffersTable final : public TThreadSafeAddRefImpl<OffersTable>
+{
+public:
+    bool findRow(const char *offerId, OfferRow **row) override
+    {
+        const auto found = offers.find(offerId ? offerId : "");
+        if (found == offers.end())
+            return false;
+        *row = found->second.share();
+        return true;
+    }
+
+    void add(const char *offerId, double bid, double ask) { offers[offerId] = makeRef<FakeOfferRow>(bid, ask); }
+
+    std::map<std::string, Ref<FakeOfferRow>> offers;
 };
 
 class FakeTableManager final : public TThreadSafeAddRefImpl<ICommonTableManager>
@@ -31,9 +74,13 @@ class FakeTableManager final : public TThreadSafeAddRefImpl<ICommonTableManager>
 public:
     InstrumentsTable *getInstrumentsTable() override { return instrumentsTable.share(); }
     int getTableSize(ZTGTableType table) override { return table == Accounts ? accountsSize : -1; }
+    OffersTable *getOffersTable() override { return offersTable.share(); }
+    ZTGTableManagerMode getMode() override { return mode; }
 
     Ref<FakeInstrumentsTable> instrumentsTable = makeRef<FakeInstrumentsTable>();
+    Ref<FakeOffersTable> offersTable = makeRef<FakeOffersTable>();
     int accountsSize = 0;
+    ZTGTableManagerMode mode = Yes;
 };
 
 class FakeTradeDesk final : public TThreadSafeAddRefImpl<TradeDesk>
