@@ -6,11 +6,6 @@
 
 namespace ztg {
 
-Ref<CommandRequest> buildEditOrder(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
-Ref<CommandRequest> buildDeleteOrder(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
-Ref<CommandRequest> buildContingencyCommand(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
-Ref<CommandRequest> buildJoinGroupRequest(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
-Ref<CommandRequest> buildOtoRequest(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
 Ref<CommandRequest> buildSubscriptionRequest(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
 Ref<CommandRequest> buildLastOrderUpdateRequest(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
 Ref<CommandRequest> buildMarginRequirementsUpdate(OrderRequestFactory &, const OrderCommand &, int) { return {}; }
