@@ -11,9 +11,18 @@
 
 #include <cstddef>
 
+class IZTGSession;
+class IZTGSessionPrivate;
+class IZTGDealerSession;
+
 class ZTG_API CZTGTransport
 {
 public:
+    /// A new session, Disconnected, with one reference for the caller (IZTGSession.h).
+    static IZTGSession *createSession();
+    /// The same session object behind its dealer interface.
+    static IZTGDealerSession *createDealerSession();
+
     /// Folder of the transport's loadable modules.
     static void setTransportModulesPath(const char *path);
     /// Proxy server; user and password are set only when user is not null.
@@ -39,6 +48,9 @@ public:
 class ZTG_API CZTGTransportPrivate
 {
 public:
+    /// As CZTGTransport::createSession, behind the session's private interface.
+    static IZTGSessionPrivate *createSessionPrivate();
+
     static void DoNotHashPassword(bool doNotHash);
     /// Agent text sent at login (default "Korvane").
     static void setAgent(const char *agent);

@@ -25,7 +25,7 @@ std::string renderValue(const transport::FieldGroup::Value &value)
     using transport::FieldKind;
     switch (static_cast<FieldKind>(value.index())) {
     case FieldKind::Text:
-        return std::get<std::string>(value);
+        return std::string(std::get<transport::FieldText>(value).view());
     case FieldKind::Int:
         return std::to_string(std::get<int32_t>(value));
     case FieldKind::Int64:
@@ -57,7 +57,7 @@ std::vector<std::string> SimMessageLog::render(const transport::FieldGroup &grou
 {
     std::vector<std::string> fields;
     for (const auto &field : group.fields())
-        fields.push_back(field.tag + "=" + renderValue(field.value));
+        fields.push_back(std::string(field.tag.view()) + "=" + renderValue(field.value));
     return fields;
 }
 

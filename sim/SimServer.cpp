@@ -156,7 +156,10 @@ void SimServer::onAccepted(std::shared_ptr<Connection> connection)
              if (auto c = weak.lock())
                  onClosed(c, reason);
          },
-         [this](const uint8_t *data, size_t size) { m_log.addBytes(data, size); }});
+         [this](const uint8_t *data, size_t size) {
+             if (m_options.logMessages)
+                 m_log.addBytes(data, size);
+         }});
 }
 
 void SimServer::onClosed(const std::shared_ptr<Connection> &connection, const std::string &)
@@ -213,8 +216,9 @@ void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGr
     request.requestId = requestIdOf(message);
     request.commandCode = text(message, IFixDefs::FLDTAG_ZELQCOMMANDID);
     request.message = &message;
-    m_log.add({connection->id, connection->serverName, request.sessionId, request.type, request.requestId,
-               request.commandCode, SimMessageLog::render(message), std::make_shared<const FieldGroup>(message)});
+    if (m_options.logMessages)
+        m_log.add({connection->id, connection->serverName, request.sessionId, request.type, request.requestId,
+                   request.commandCode, SimMessageLog::render(message), std::make_shared<const FieldGroup>(message)});
     if (!applyRules(connection, request))
         answerBuiltIn(connection, request);
 }

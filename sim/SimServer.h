@@ -72,6 +72,7 @@ public:
         uint16_t port = 0;
         std::string tlsCertificateFile; // PEM; both set: the server speaks TLS
         std::string tlsKeyFile;
+        bool logMessages = true;        // off for benchmarks
     };
 
     explicit SimServer(SimData data);

@@ -30,8 +30,7 @@ protected:
     ~RequestFactorySession() = default;
 };
 
-/// The session as its factories see it; null for a null session. The session object's
-/// own code defines it (a stand-in answers null until it does).
+/// The session as its factories see it; null for a null session.
 RequestFactorySession *requestFactorySessionOf(CZTGSession *session);
 
 } // namespace ztg

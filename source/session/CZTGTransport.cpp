@@ -2,10 +2,15 @@
 // and ConnectionManagerEx.
 #include "CZTGTransport.h"
 
+#include "session/CZTGSession.h"
 #include "session/TransportSettings.h"
 #include "transport/ConnectionManagerEx.h"
 
 using ztg::transport::ConnectionManagerEx;
+
+IZTGSession *CZTGTransport::createSession() { return ztg::makeRef<ztg::CZTGSession>().detach(); }
+IZTGDealerSession *CZTGTransport::createDealerSession() { return ztg::makeRef<ztg::CZTGSession>().detach(); }
+IZTGSessionPrivate *CZTGTransportPrivate::createSessionPrivate() { return ztg::makeRef<ztg::CZTGSession>().detach(); }
 
 void CZTGTransport::setTransportModulesPath(const char *path) { ConnectionManagerEx::setTransportModulesPath(path); }
 

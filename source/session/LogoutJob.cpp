@@ -18,6 +18,9 @@ int LogoutJob::run()
     m_runner.store(std::this_thread::get_id(), std::memory_order_release);
     ServerCommunicator *c = communicator();
     if (!c) {
+        // Cut off before it began: the session reference taken for the job still goes back.
+        if (m_releaseOnJobEnd)
+            m_releaseOnJobEnd();
         m_endEvent.set();
         return 0;
     }

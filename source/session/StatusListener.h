@@ -31,6 +31,7 @@ public:
     /// Every later report is ignored (the communicator is being destroyed).
     void stop() { m_stopped.store(1, std::memory_order_release); }
     bool isStopped() const { return m_stopped.load(std::memory_order_acquire) == 1; }
+    ServerCommunicator &communicator() const { return *m_communicator; }
 
 private:
     ServerCommunicator *m_communicator;

@@ -93,7 +93,7 @@ ConnectionCore::~ConnectionCore()
 {
     if (m_ioThread.joinable()) {
         if (onIoThread())
-            m_ioThread.detach();
+            ConnectionThreads::adopt(std::move(m_ioThread));
         else
             m_ioThread.join();
     }
@@ -108,8 +108,8 @@ void ConnectionCore::start()
     ConnectionThreads::started();
     m_ioThread = std::thread([self]() mutable {
         self->m_io.run();
+        self.reset(); // may destroy the core, here
         ConnectionThreads::ended();
-        self.reset();
     });
     m_ioThreadId = m_ioThread.get_id();
 }

@@ -6,15 +6,22 @@
 namespace ztg::transport {
 namespace {
 
-// constinit: the load hook may run before any dynamic initialiser of the library.
+// The load hook may run before any dynamic initialiser of the library: the mutex is
+// constant-initialised, the settings are made on first use (clang cannot constant-
+// initialise their strings with this standard library).
 constinit std::mutex g_settingsMutex;
-constinit ConnectionSettings g_settings; // guarded by g_settingsMutex
+
+ConnectionSettings &settingsStore() // guarded by g_settingsMutex
+{
+    static ConnectionSettings settings;
+    return settings;
+}
 
 template <class Fn>
 void update(Fn &&fn)
 {
     std::lock_guard lock(g_settingsMutex);
-    fn(g_settings);
+    fn(settingsStore());
 }
 
 std::string textOf(const char *text) { return text ? text : ""; }
@@ -117,7 +124,7 @@ int ConnectionManagerEx::getMaxPullingInterval() { return kMaxPullingIntervalMs;
 ConnectionSettings ConnectionManagerEx::settings()
 {
     std::lock_guard lock(g_settingsMutex);
-    return g_settings;
+    return settingsStore();
 }
 
 } // namespace ztg::transport

@@ -2,13 +2,29 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <vector>
 
 namespace ztg::transport {
 namespace {
 std::mutex g_mutex;
 std::condition_variable g_none;
-int g_running = 0; // guarded by g_mutex
+int g_running = 0;                // guarded by g_mutex
+std::vector<std::thread> g_adopted; // guarded by g_mutex
 } // namespace
+
+void ConnectionThreads::adopt(std::thread thread)
+{
+    // Threads adopted before are past their last step of ours; joining them here keeps
+    // the list from growing in a process that never finalises.
+    std::vector<std::thread> earlier;
+    {
+        std::lock_guard lock(g_mutex);
+        earlier.swap(g_adopted);
+        g_adopted.push_back(std::move(thread));
+    }
+    for (std::thread &t : earlier)
+        t.join();
+}
 
 void ConnectionThreads::started()
 {
@@ -27,8 +43,20 @@ void ConnectionThreads::ended()
 
 bool ConnectionThreads::waitForNone(std::chrono::milliseconds timeout)
 {
-    std::unique_lock lock(g_mutex);
-    return g_none.wait_for(lock, timeout, [] { return g_running == 0; });
+    std::vector<std::thread> adopted;
+    bool none;
+    {
+        std::unique_lock lock(g_mutex);
+        none = g_none.wait_for(lock, timeout, [] { return g_running == 0; });
+        adopted.swap(g_adopted);
+    }
+    for (std::thread &thread : adopted) {
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach(); // finalisation called from a connection's own last step
+        else
+            thread.join();
+    }
+    return none;
 }
 
 } // namespace ztg::transport

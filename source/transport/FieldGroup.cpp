@@ -1,5 +1,6 @@
 #include "transport/FieldGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,7 +25,7 @@ FieldGroup::Value copyValue(const FieldGroup::Value &value)
 {
     switch (static_cast<FieldKind>(value.index())) {
     case FieldKind::Text:
-        return std::get<std::string>(value);
+        return std::get<FieldText>(value);
     case FieldKind::Int:
         return std::get<int32_t>(value);
     case FieldKind::Int64:
@@ -67,9 +68,15 @@ FieldGroup::~FieldGroup() = default;
 const FieldGroup::Field *FieldGroup::find(std::string_view tag) const
 {
     for (const Field &field : m_fields)
-        if (field.tag.size() == tag.size() && std::memcmp(field.tag.data(), tag.data(), tag.size()) == 0)
+        if (field.tag == tag)
             return &field;
     return nullptr;
+}
+
+void FieldGroup::removeField(std::string_view tag)
+{
+    m_fields.erase(std::remove_if(m_fields.begin(), m_fields.end(), [&](const Field &f) { return f.tag == tag; }),
+                   m_fields.end());
 }
 
 FieldGroup::Field *FieldGroup::findMutable(std::string_view tag)
@@ -84,12 +91,16 @@ void FieldGroup::set(const char *tag, Value value)
     if (Field *field = findMutable(tag))
         field->value = std::move(value);
     else
-        m_fields.push_back(Field{tag, std::move(value)});
+        appendField(tag, std::move(value));
 }
 
 FieldGroup::Field &FieldGroup::appendField(std::string_view tag, Value value)
 {
-    return m_fields.emplace_back(Field{std::string(tag), std::move(value)});
+    // Built in place: a moved small string would be copied a second time.
+    Field &field = m_fields.emplace_back();
+    field.tag.assign(tag.data(), tag.size());
+    field.value = std::move(value);
+    return field;
 }
 
 void FieldGroup::setSessionId(std::shared_ptr<const std::string> sessionId)
@@ -102,7 +113,7 @@ void FieldGroup::setGroupList(const char *tag, const IFieldGroupList *list)
     if (!tag)
         return;
     if (!list) {
-        std::erase_if(m_fields, [&](const Field &f) { return f.tag == tag; });
+        removeField(tag);
         return;
     }
     if (const FieldGroupList *ours = asFieldGroupList(list))
@@ -122,10 +133,10 @@ void FieldGroup::setString(const char *tag, const char *text)
     if (!tag)
         return;
     if (!text) {
-        std::erase_if(m_fields, [&](const Field &f) { return f.tag == tag; });
+        removeField(tag);
         return;
     }
-    set(tag, std::string(text));
+    set(tag, FieldText(text));
 }
 
 const char *FieldGroup::getString(const char *tag) const
@@ -133,7 +144,7 @@ const char *FieldGroup::getString(const char *tag) const
     const Field *field = tag ? find(tag) : nullptr;
     if (!field)
         return nullptr;
-    const auto *text = std::get_if<std::string>(&field->value);
+    const auto *text = std::get_if<FieldText>(&field->value);
     return text ? text->c_str() : nullptr;
 }
 

@@ -2,13 +2,17 @@
 // The field group of our connection library: the one implementation of IFieldGroup and
 // IFieldGroupList, which the frame codec reads and writes directly.
 // A group is a vector of fields in the order of their first setting; lookups scan it
-// (messages hold a few dozen fields at most, where a scan beats any map). Lists keep
-// their groups in a deque, so a group handed out stays where it is while the list grows.
+// (messages hold a few dozen fields at most, where a scan beats any map). The first two
+// fields live inside the group, so the small groups of a repeating group cost no
+// allocation of their own. Lists keep their groups in a vector: a group handed out stays
+// valid until its list is changed.
 // Not locked: one thread at a time (see IFieldGroup.h).
+#include "transport/FieldText.h"
 #include "transport/IFieldGroup.h"
 #include "transport/IFieldGroupList.h"
 
-#include <deque>
+#include <boost/container/small_vector.hpp>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,11 +27,11 @@ class FieldGroup final : public IFieldGroup
 {
 public:
     /// Index order follows FieldKind (None, Text, Int, Int64, Double, GroupList).
-    using Value = std::variant<std::monostate, std::string, int32_t, int64_t, double,
+    using Value = std::variant<std::monostate, FieldText, int32_t, int64_t, double,
                                std::unique_ptr<FieldGroupList>>;
     struct Field
     {
-        std::string tag;
+        FieldText tag;
         Value value;
     };
 
@@ -56,7 +60,8 @@ public:
     IFieldGroup *clone() const override;
 
     // For the codec and the server: direct access without per-call conversions.
-    const std::vector<Field> &fields() const { return m_fields; }
+    using Fields = boost::container::small_vector<Field, 2>;
+    const Fields &fields() const { return m_fields; }
     /// Appends without looking for an existing field of that tag (the decoder checks
     /// duplicates itself).
     Field &appendField(std::string_view tag, Value value);
@@ -72,8 +77,9 @@ public:
 private:
     void set(const char *tag, Value value);
     Field *findMutable(std::string_view tag);
+    void removeField(std::string_view tag);
 
-    std::vector<Field> m_fields;
+    Fields m_fields;
     std::shared_ptr<const std::string> m_sessionId;
 };
 
@@ -93,12 +99,13 @@ public:
 
     /// Appends a new empty group and returns it (for the decoder and builders).
     FieldGroup &appendGroup();
-    const std::deque<FieldGroup> &groups() const { return m_groups; }
+    void reserve(size_t count) { m_groups.reserve(count); }
+    const std::vector<FieldGroup> &groups() const { return m_groups; }
     bool sameContent(const FieldGroupList &other) const;
 
 private:
     // mutable: the list is handed out from const groups, and walking it moves the cursor.
-    mutable std::deque<FieldGroup> m_groups;
+    mutable std::vector<FieldGroup> m_groups;
     size_t m_cursor = 0;
 };
 

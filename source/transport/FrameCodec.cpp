@@ -8,17 +8,17 @@ namespace ztg::transport {
 namespace {
 
 // ---- writing ------------------------------------------------------------------------
+// Two passes: the exact size first, then the bytes through a plain pointer, so that the
+// output grows once and no write checks its capacity.
 
-void putVarint(std::string &out, uint64_t value)
+size_t varintSize(uint64_t value)
 {
-    char bytes[10];
-    size_t n = 0;
+    size_t n = 1;
     while (value >= 0x80) {
-        bytes[n++] = static_cast<char>(value | 0x80);
         value >>= 7;
+        ++n;
     }
-    bytes[n++] = static_cast<char>(value);
-    out.append(bytes, n);
+    return n;
 }
 
 uint64_t zigzag(int64_t value)
@@ -31,67 +31,151 @@ int64_t unzigzag(uint64_t value)
     return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1);
 }
 
-void putText(std::string &out, std::string_view text)
-{
-    putVarint(out, text.size());
-    out.append(text);
-}
+size_t groupSize(const FieldGroup &group);
 
-void putGroup(std::string &out, const FieldGroup &group);
-
-void putValue(std::string &out, const FieldGroup::Value &value)
+size_t valueSize(const FieldGroup::Value &value)
 {
-    out.push_back(static_cast<char>(value.index()));
     switch (static_cast<FieldKind>(value.index())) {
-    case FieldKind::Text:
-        putText(out, std::get<std::string>(value));
-        break;
-    case FieldKind::Int:
-        putVarint(out, zigzag(std::get<int32_t>(value)));
-        break;
-    case FieldKind::Int64:
-        putVarint(out, zigzag(std::get<int64_t>(value)));
-        break;
-    case FieldKind::Double: {
-        uint64_t bits;
-        const double d = std::get<double>(value);
-        std::memcpy(&bits, &d, sizeof bits);
-        char bytes[8];
-        for (int i = 0; i < 8; ++i)
-            bytes[i] = static_cast<char>(bits >> (8 * i));
-        out.append(bytes, 8);
-        break;
+    case FieldKind::Text: {
+        const size_t n = std::get<FieldText>(value).size();
+        return varintSize(n) + n;
     }
+    case FieldKind::Int:
+        return varintSize(zigzag(std::get<int32_t>(value)));
+    case FieldKind::Int64:
+        return varintSize(zigzag(std::get<int64_t>(value)));
+    case FieldKind::Double:
+        return 8;
     case FieldKind::GroupList: {
         const auto &groups = std::get<std::unique_ptr<FieldGroupList>>(value)->groups();
-        putVarint(out, groups.size());
+        size_t n = varintSize(groups.size());
         for (const FieldGroup &group : groups)
-            putGroup(out, group);
-        break;
+            n += groupSize(group);
+        return n;
     }
     case FieldKind::None:
         break;
     }
+    return 0;
 }
 
-void putGroup(std::string &out, const FieldGroup &group)
+size_t groupSize(const FieldGroup &group)
 {
-    const auto &fields = group.fields();
-    putVarint(out, fields.size());
-    for (const FieldGroup::Field &field : fields) {
-        putText(out, field.tag);
-        putValue(out, field.value);
-    }
+    size_t n = varintSize(group.fields().size());
+    for (const FieldGroup::Field &field : group.fields())
+        n += varintSize(field.tag.size()) + field.tag.size() + 1 + valueSize(field.value);
+    return n;
 }
+
+class Writer
+{
+public:
+    explicit Writer(char *at) : m_at(at) {}
+
+    void byte(uint8_t b) { *m_at++ = static_cast<char>(b); }
+
+    void varint(uint64_t value)
+    {
+        while (value >= 0x80) {
+            *m_at++ = static_cast<char>(value | 0x80);
+            value >>= 7;
+        }
+        *m_at++ = static_cast<char>(value);
+    }
+
+    void text(const FieldText &t)
+    {
+        varint(t.size());
+        std::memcpy(m_at, t.data(), t.size());
+        m_at += t.size();
+    }
+
+    void group(const FieldGroup &g)
+    {
+        varint(g.fields().size());
+        for (const FieldGroup::Field &field : g.fields()) {
+            text(field.tag);
+            value(field.value);
+        }
+    }
+
+    void value(const FieldGroup::Value &v)
+    {
+        byte(static_cast<uint8_t>(v.index()));
+        switch (static_cast<FieldKind>(v.index())) {
+        case FieldKind::Text:
+            text(std::get<FieldText>(v));
+            break;
+        case FieldKind::Int:
+            varint(zigzag(std::get<int32_t>(v)));
+            break;
+        case FieldKind::Int64:
+            varint(zigzag(std::get<int64_t>(v)));
+            break;
+        case FieldKind::Double: {
+            uint64_t bits;
+            const double d = std::get<double>(v);
+            std::memcpy(&bits, &d, sizeof bits);
+            for (int i = 0; i < 8; ++i)
+                byte(static_cast<uint8_t>(bits >> (8 * i)));
+            break;
+        }
+        case FieldKind::GroupList: {
+            const auto &groups = std::get<std::unique_ptr<FieldGroupList>>(v)->groups();
+            varint(groups.size());
+            for (const FieldGroup &g : groups)
+                group(g);
+            break;
+        }
+        case FieldKind::None:
+            break;
+        }
+    }
+
+private:
+    char *m_at;
+};
 
 // ---- reading ------------------------------------------------------------------------
+
+/// Whether bytes holds a zero byte, eight bytes at a time.
+bool hasNul(const char *bytes, size_t size)
+{
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes + i, 8);
+        if ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull)
+            return true;
+    }
+    for (; i < size; ++i)
+        if (bytes[i] == '\0')
+            return true;
+    return false;
+}
+
+/// One of 64 bits standing for a tag when looking for duplicates; two tags that share a
+/// bit are compared byte by byte.
+uint64_t tagBit(std::string_view tag)
+{
+    const size_t n = tag.size();
+    const uint64_t key = static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
+                         static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
+    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
+// Decoded messages may take this much memory per byte of their frame (ordinary ones take
+// a tenth of it), plus a little for the smallest frames.
+constexpr size_t kDecodedBytesPerFrameByte = 32;
+constexpr size_t kDecodedBytesBase = 64 * 1024;
 
 class Reader
 {
 public:
     Reader(const uint8_t *data, size_t size, const std::shared_ptr<const std::string> &sessionId,
            std::string &error)
-        : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error)
+        : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error),
+          m_budget(kDecodedBytesPerFrameByte * size + kDecodedBytesBase)
     {
     }
 
@@ -103,18 +187,29 @@ public:
         // Every field takes at least four bytes, so a larger count cannot be honest.
         if (count > remaining() / 4)
             return fail("field count " + std::to_string(count) + " exceeds the frame");
+        if (!spend(sizeof(FieldGroup) + count * sizeof(FieldGroup::Field)))
+            return false;
         out.setSessionId(m_sessionId);
         out.reserveFields(count);
+        // Small groups mark each tag's bit and compare bytes only when a bit repeats;
+        // large ones hash, so that a hostile frame cannot make the check quadratic.
+        constexpr uint64_t kSmallGroup = 64;
+        uint64_t bits = 0;
         std::unordered_set<std::string_view> seen;
-        const bool manyFields = count > 32;
         for (uint64_t i = 0; i < count; ++i) {
             std::string_view tag;
             if (!text(tag, "tag"))
                 return false;
             if (tag.empty())
                 return fail("empty tag");
-            const bool duplicate =
-                manyFields ? !seen.insert(tag).second : out.find(tag) != nullptr;
+            bool duplicate;
+            if (count <= kSmallGroup) {
+                const uint64_t bit = tagBit(tag);
+                duplicate = (bits & bit) && out.find(tag);
+                bits |= bit;
+            } else {
+                duplicate = !seen.insert(tag).second;
+            }
             if (duplicate)
                 return fail("tag '" + std::string(tag) + "' appears twice in one group");
             FieldGroup::Field &field = out.appendField(tag, std::monostate{});
@@ -127,29 +222,55 @@ public:
     bool atEnd() const { return m_pos == m_end; }
     size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
 
-    bool fail(std::string reason)
+    /// Counts memory the decoded message will take, so that a small frame of many empty
+    /// groups cannot make a huge message.
+    bool spend(size_t bytes)
+    {
+        if (bytes > m_budget) [[unlikely]]
+            return fail("frame decodes to more than " + std::to_string(kDecodedBytesPerFrameByte) +
+                        " bytes per frame byte");
+        m_budget -= bytes;
+        return true;
+    }
+
+    [[gnu::noinline, gnu::cold]] bool fail(std::string reason)
     {
         m_error = std::move(reason);
         return false;
     }
 
+    [[gnu::noinline, gnu::cold]] bool fail(const char *prefix, const char *what)
+    {
+        return fail(std::string(prefix) + what);
+    }
+
 private:
+    // Most numbers are lengths below 128: one byte, decided inline.
     bool varint(uint64_t &out, const char *what)
+    {
+        if (m_pos != m_end && *m_pos < 0x80) [[likely]] {
+            out = *m_pos++;
+            return true;
+        }
+        return longVarint(out, what);
+    }
+
+    [[gnu::noinline]] bool longVarint(uint64_t &out, const char *what)
     {
         uint64_t value = 0;
         for (int shift = 0; shift < 64; shift += 7) {
             if (m_pos == m_end)
-                return fail(std::string("truncated ") + what);
+                return fail("truncated ", what);
             const uint8_t byte = *m_pos++;
             if (shift == 63 && byte > 1)
-                return fail(std::string("overlong number in ") + what);
+                return fail("overlong number in ", what);
             value |= static_cast<uint64_t>(byte & 0x7f) << shift;
             if (!(byte & 0x80)) {
                 out = value;
                 return true;
             }
         }
-        return fail(std::string("overlong number in ") + what);
+        return fail("overlong number in ", what);
     }
 
     bool text(std::string_view &out, const char *what)
@@ -157,12 +278,12 @@ private:
         uint64_t length;
         if (!varint(length, what))
             return false;
-        if (length > remaining())
-            return fail(std::string("truncated ") + what);
+        if (length > remaining()) [[unlikely]]
+            return fail("truncated ", what);
         out = std::string_view(reinterpret_cast<const char *>(m_pos), static_cast<size_t>(length));
         m_pos += length;
-        if (out.find('\0') != std::string_view::npos)
-            return fail(std::string("NUL byte inside ") + what);
+        if (hasNul(out.data(), out.size())) [[unlikely]]
+            return fail("NUL byte inside ", what);
         return true;
     }
 
@@ -176,7 +297,7 @@ private:
             std::string_view t;
             if (!text(t, "text"))
                 return false;
-            out.emplace<std::string>(t);
+            out.emplace<FieldText>().assign(t.data(), t.size());
             return true;
         }
         case FieldKind::Int: {
@@ -224,7 +345,10 @@ private:
             return false;
         if (count > remaining())
             return fail("group count " + std::to_string(count) + " exceeds the frame");
+        if (!spend(count * sizeof(FieldGroup)))
+            return false;
         auto groups = std::make_unique<FieldGroupList>();
+        groups->reserve(count);
         for (uint64_t i = 0; i < count; ++i)
             if (!group(groups->appendGroup(), depth + 1))
                 return false;
@@ -236,6 +360,7 @@ private:
     const uint8_t *m_end;
     const std::shared_ptr<const std::string> &m_sessionId;
     std::string &m_error;
+    size_t m_budget;
 };
 
 uint32_t readLength(const uint8_t *data)
@@ -248,14 +373,15 @@ uint32_t readLength(const uint8_t *data)
 
 void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
 {
+    const size_t length = 2 + groupSize(group);
     const size_t start = out.size();
-    out.append(kFrameHeaderBytes, '\0');
-    out.push_back(static_cast<char>(kFrameVersion));
-    out.push_back(static_cast<char>(kind));
-    putGroup(out, group);
-    const auto length = static_cast<uint32_t>(out.size() - start - kFrameHeaderBytes);
+    out.resize(start + kFrameHeaderBytes + length);
+    Writer writer(out.data() + start);
     for (size_t i = 0; i < kFrameHeaderBytes; ++i)
-        out[start + i] = static_cast<char>(length >> (8 * i));
+        writer.byte(static_cast<uint8_t>(length >> (8 * i)));
+    writer.byte(kFrameVersion);
+    writer.byte(static_cast<uint8_t>(kind));
+    writer.group(group);
 }
 
 DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameBytes,

@@ -13,7 +13,9 @@
 // valueKind numbers are FieldKind's. Decoding is defensive: a frame above the size limit,
 // another version or kind, a truncated or overlong part, an unknown value kind, a tag
 // given twice in one group, a NUL byte inside a tag or text, lists nested deeper than
-// kMaxNestingDepth or bytes left after the group make the frame malformed, with a reason.
+// kMaxNestingDepth, bytes left after the group, or a message that would take more than
+// 32 bytes of memory per frame byte (many empty groups) make the frame malformed, with a
+// reason.
 // Pure functions: any thread.
 #include "transport/FieldGroup.h"
 

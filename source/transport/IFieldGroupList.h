@@ -2,7 +2,8 @@
 // A repeating group: an ordered list of field groups (or of embedded messages, which are
 // field groups that carry their own FLDTAG_MSGTYPE).
 // Ownership: add keeps its own copy of the group, so the caller frees what it handed over
-// at once. Groups returned by first/next/get belong to the list.
+// at once. Groups returned by first/next/get belong to the list and stay valid until the
+// list is changed (add) or freed.
 // Threads: not locked; first/next move one cursor, so one thread at a time walks a list.
 #include "transport/IFieldGroup.h"
 

@@ -9,7 +9,7 @@ StatusDispatcher::~StatusDispatcher()
     stop();
     if (m_thread.joinable()) {
         if (std::this_thread::get_id() == m_thread.get_id())
-            m_thread.detach();
+            ConnectionThreads::adopt(std::move(m_thread));
         else
             m_thread.join();
     }
@@ -57,8 +57,8 @@ void StatusDispatcher::run(std::shared_ptr<void> owner)
         m_deliver(report);
     }
     m_deliver = nullptr;
-    ConnectionThreads::ended();
     owner.reset(); // may destroy the connection (and this dispatcher) on this thread
+    ConnectionThreads::ended();
 }
 
 } // namespace ztg::transport

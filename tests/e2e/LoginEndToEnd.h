@@ -155,6 +155,8 @@ protected:
     void TearDown() override
     {
         closeSession();
+        // As the unload hook does: the connections' threads end before the process does.
+        transport::ConnectionManagerEx::fullFinalize();
         server.reset();
     }
 

@@ -16,7 +16,11 @@ set(required
   "ZTGLogger::enableExport(bool)" "ZTGLogger::popExport()"
   "IZTGSessionStatus::~IZTGSessionStatus()" "IZTGChartSessionStatus::IZTGChartSessionStatus()"
   "IZTGSessionDescriptor::~IZTGSessionDescriptor()"
-  "IZTGSessionDescriptorCollection::IZTGSessionDescriptorCollection(IZTGSessionDescriptorCollection const&)")
+  "IZTGSessionDescriptorCollection::IZTGSessionDescriptorCollection(IZTGSessionDescriptorCollection const&)"
+  "CZTGTransport::createSession()" "CZTGTransport::createDealerSession()" "CZTGTransportPrivate::createSessionPrivate()"
+  "IZTGSession::~IZTGSession()" "IZTGSessionPrivate::IZTGSessionPrivate()" "IZTGDealerSession::~IZTGDealerSession()"
+  "IZTGRequestFactory::~IZTGRequestFactory()" "IZTGInternalDealerRequestFactory::IZTGInternalDealerRequestFactory()"
+  "IZTGResponseReaderFactory::~IZTGResponseReaderFactory()")
 foreach(symbol ${required})
   string(FIND "${symbols}" "${symbol}" found)
   if(found EQUAL -1)

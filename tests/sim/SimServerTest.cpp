@@ -118,6 +118,7 @@ TEST(SimDataTest, SampleDataLoadsAndItsDemoLoginWorks)
     session->close();
     ConnectionManagerEx::freeUserSession(session);
     session->release();
+    ConnectionManagerEx::fullFinalize();
 }
 
 TEST(SimDataTest, MistakesNameTheirLine)

@@ -95,6 +95,8 @@ inline std::vector<Malformed> malformedFrames()
         {"field count beyond the frame", message(varint(1000000)), "exceeds the frame"},
         {"group count beyond the frame", message(varint(1) + text("L") + '\x05' + varint(1000000)), "exceeds the frame"},
         {"nested too deep", message(nested(kMaxNestingDepth + 1)), "nested deeper than 16"},
+        {"many empty groups", message(varint(1) + text("L") + '\x05' + varint(300000) + std::string(300000, '\0')),
+         "bytes per frame byte"},
         {"bytes after the message", message(varint(0) + "zz"), "2 bytes left"},
     };
 }

@@ -5,6 +5,7 @@
 
 #include "common/ThreadSafeAddRef.h"
 #include "transport/ConnectionManagerEx.h"
+#include "transport/ConnectionThreads.h"
 #include "transport/IFixDefs.h"
 #include "transport/ISessionStatus.h"
 
@@ -149,6 +150,9 @@ protected:
             session->release();
         }
         sessions.clear();
+        // As the library's unload does: every connection thread has ended afterwards.
+        ConnectionManagerEx::fullFinalize();
+        EXPECT_TRUE(ConnectionThreads::waitForNone(0ms));
         server.reset();
     }
 

@@ -3,7 +3,9 @@
 
 #include "transport/GenericException.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace ztg::transport::testing {
 namespace {
@@ -76,6 +78,7 @@ TEST_F(LoginTest, TwoDescriptorsWithPinOpenTheChosenOneWithoutSendingSecrets)
 
 struct RefusedLogin
 {
+    const char *name;
     const char *user;
     const char *password;
     int descriptor;
@@ -104,9 +107,10 @@ TEST_P(RefusedLoginTest, OpenThrowsTheServersText)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedLoginTest,
-    ::testing::Values(RefusedLogin{"alice", "wrong", 0, "EXTRA=3", "Wrong user name or password."},
-                      RefusedLogin{"bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3;PIN=1111", "Wrong PIN."},
-                      RefusedLogin{"bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3", "A PIN is required for this trading session."}));
+    ::testing::Values(RefusedLogin{"WrongPassword", "alice", "wrong", 0, "EXTRA=3", "Wrong user name or password."},
+                      RefusedLogin{"WrongPin", "bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3;PIN=1111", "Wrong PIN."},
+                      RefusedLogin{"MissingPin", "bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3", "A PIN is required for this trading session."}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(LoginTest, UnknownUserGetsTheSameTextAsAWrongPassword)
 {
@@ -193,6 +197,25 @@ TEST_F(LoginTest, NoCompanionWhenTheServerOffersNone)
     EXPECT_EQ(ConnectionManagerEx::createPriceSession(trading), nullptr);
     IUserSession *notOpen = connect("alice", kAlicePassword);
     EXPECT_EQ(ConnectionManagerEx::createChartSession(notOpen), nullptr);
+}
+
+TEST_F(LoginTest, DebugLogRecordsConnectionEventsWithoutSecrets)
+{
+    const std::string file = ::testing::TempDir() + "ztg-transport-debug.log";
+    std::remove(file.c_str());
+    ConnectionManagerEx::setDebugLogFile(file.c_str());
+    ConnectionManagerEx::setDebug(true);
+    IUserSession *session = connect("bob", kBobPassword);
+    ASSERT_TRUE(session->loadStationDescriptor());
+    session->selectTradingSession(descriptorsOf(session)[1]);
+    EXPECT_THROW(session->open("PIN=9999"), GenericException);
+    ConnectionManagerEx::setDebug(false);
+    ConnectionManagerEx::setDebugLogFile(nullptr);
+    std::ifstream in(file);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("login refused: Wrong PIN."), std::string::npos) << log;
+    EXPECT_EQ(log.find(kBobPassword), std::string::npos);
+    EXPECT_EQ(log.find("9999"), std::string::npos);
 }
 
 TEST_F(LoginTest, UnhashedPasswordTravelsOnlyOverLoopbackOrTls)

@@ -55,6 +55,7 @@ TEST_F(ReconnectTest, ClosedSessionIsLoggedInAgainWithThePassword)
 
 struct Refusal
 {
+    const char *name;
     sim::ReconnectPolicy policy;
     std::vector<Report> reports;
 };
@@ -75,13 +76,14 @@ TEST_P(RefusedReconnectionTest, EndsWithReloginFailed)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedReconnectionTest,
     ::testing::Values(
-        Refusal{sim::ReconnectPolicy::RefuseConnections,
+        Refusal{"ConnectionsRefused", sim::ReconnectPolicy::RefuseConnections,
                 {{S::STATUSCODE_DISCONNECTED, S::MSGCODE_RECONNETING},
                  {S::STATUSCODE_RELOGIN_FAILED, S::MSGCODE_SESSNCLOSED}}},
-        Refusal{sim::ReconnectPolicy::RefuseLogins,
+        Refusal{"LoginsRefused", sim::ReconnectPolicy::RefuseLogins,
                 {{S::STATUSCODE_DISCONNECTED, S::MSGCODE_RECONNETING},
                  {S::STATUSCODE_DISCONNECTED, S::MSGCODE_SESSNCLOSED},
-                 {S::STATUSCODE_RELOGIN_FAILED, S::MSGCODE_SESSNCLOSED}}}));
+                 {S::STATUSCODE_RELOGIN_FAILED, S::MSGCODE_SESSNCLOSED}}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ReconnectTest, ServerThatStopsAnsweringIsDroppedWithinTheTcpTimeout)
 {
@@ -112,7 +114,8 @@ TEST_P(EndedSessionTest, ReportsTheServersReasonAndDoesNotReconnect)
 INSTANTIATE_TEST_SUITE_P(Codes, EndedSessionTest,
                          ::testing::Values(std::pair{"expired", S::STATUSCODE_EXPIRED},
                                            std::pair{"shutdown", S::STATUSCODE_SHUTDOWN},
-                                           std::pair{"forced_relogin", S::STATUSCODE_FORCED_RELOGIN}));
+                                           std::pair{"forced_relogin", S::STATUSCODE_FORCED_RELOGIN}),
+                         [](const auto &info) { return std::string(info.param.first); });
 
 TEST_F(ReconnectTest, ClosePreparedOrDoneByTheOwnerReportsNothing)
 {

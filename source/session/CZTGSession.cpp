@@ -1,0 +1,440 @@
+#include "session/CZTGSession.h"
+
+#include "common/Logging.h"
+#include "protocols/BaseRequest.h"
+#include "protocols/ProtocolChoice.h"
+#include "session/CommunicatorSending.h"
+#include "session/CustomerRefusedCommands.h"
+#include "session/LoginJob.h"
+#include "session/SessionServerTime.h"
+#include "transport/ConnectionManagerEx.h"
+
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <utility>
+
+namespace ztg {
+namespace {
+
+/// What the session-opened callback tells the communicator.
+constexpr int kLoginComplete = 1;
+
+/// getReportURL and getSSOToken: no account id; not logged in (no trade desk).
+constexpr int kNoAccountId = -9;
+constexpr int kNotLoggedIn = -3;
+
+using transport::ConnectionManagerEx;
+
+} // namespace
+
+CZTGSession::CZTGSession(UserSessionFactory &connections)
+    : m_requestFactory(makeRef<RequestFactoryFromSession>(this)),
+      m_communicator(std::make_unique<ServerCommunicator>(makeCallbacks(), connections))
+{
+}
+
+CZTGSession::~CZTGSession()
+{
+    // First: a host thread still inside a forwarded call finishes before anything goes.
+    m_requestFactory->detachSession();
+    if (m_communicator)
+        m_communicator->getPreListener().setTablesManager(nullptr);
+    releaseLoginObjects();
+    m_communicator.reset(); // stops every job; its reset callback finds nothing left
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        m_tableManagerListener.reset();
+    }
+}
+
+int CZTGSession::id() const { return static_cast<int>(reinterpret_cast<std::intptr_t>(this)); }
+
+ServerCommunicatorCallbacks CZTGSession::makeCallbacks()
+{
+    ServerCommunicatorCallbacks callbacks;
+    callbacks.mOnSessionOpened = [this](transport::IUserSession *trading) { return onSessionOpened(trading); };
+    callbacks.mOnSessionReset = [this] { onSessionReset(); };
+    callbacks.mOnPriceSessionOpened = [this](transport::IUserSession *price) { onPriceSessionOpened(price); };
+    callbacks.mOnChartSessionOpened = [this](transport::IUserSession *chart) { onChartSessionOpened(chart); };
+    callbacks.mOnTradeSessionReconnected = [this](transport::IUserSession *trading) {
+        onTradeSessionReconnected(trading);
+    };
+    callbacks.mReleaseOnDisconnect = [this] { release(); };
+    callbacks.mAddRefOnJobStart = [this] { addRef(); };
+    callbacks.mReleaseOnJobEnd = [this] { release(); };
+    return callbacks;
+}
+
+// ---- Login and logout -------------------------------------------------------------------
+
+template <class Start>
+bool CZTGSession::startLogin(Start start)
+{
+    if (!getCommunicator() || getCommunicator()->getSessionStatus() != Disconnected)
+        return false;
+    addRef(); // the login's reference, given back when the status returns to Disconnected
+    if (start())
+        return true;
+    release();
+    return false;
+}
+
+bool CZTGSession::login(const char *user, const char *password, const char *url, const char *connection)
+{
+    return startLogin([&] { return getCommunicator()->login(user, password, url, connection); });
+}
+
+bool CZTGSession::loginWithToken(const char *user, const char *token, const char *url, const char *connection)
+{
+    return startLogin([&] { return getCommunicator()->loginWithToken(user, token, url, connection); });
+}
+
+void CZTGSession::logout()
+{
+    if (getCommunicator() && !isStatus({Disconnected, SessionLost}))
+        getCommunicator()->logout();
+}
+
+void CZTGSession::shutdown()
+{
+    ServerCommunicator *communicator = getCommunicator();
+    if (!communicator)
+        return;
+    const Ref<CZTGSession> keepAlive = Ref<CZTGSession>::share(this);
+    if (getSessionStatus() != Disconnected)
+        logout();
+    if (isLoginJobThread(*communicator)) {
+        // The logout job waits for this very job: it ends the login once the callback
+        // that called us returns. Waiting for it here would wait for ourselves.
+        m_shutDown.store(true, std::memory_order_release);
+        return;
+    }
+    communicator->getPreListener().setTablesManager(nullptr);
+    communicator->waitAndDeleteAllSessionsLoginJobs();
+    // The wait cuts the logout job off before it reaches Disconnected; the login's
+    // reference would never come back. Finish the logout here instead.
+    if (getSessionStatus() != Disconnected)
+        communicator->finishLogout();
+    // From here on the session answers as one without a communicator. The object itself
+    // goes with the session: shutdown may run inside a callback of the communicator's own
+    // threads, which must not find it destroyed under them.
+    m_shutDown.store(true, std::memory_order_release);
+}
+
+bool CZTGSession::isLoginJobThread(ServerCommunicator &communicator)
+{
+    const std::shared_ptr<LoginJob> job = communicator.getLoginJob();
+    return job && job->getHandle().isCurrentThread();
+}
+
+// ---- Statuses and the login's choices ---------------------------------------------------
+
+bool CZTGSession::isStatus(std::initializer_list<ZTGSessionStatus> statuses)
+{
+    const ZTGSessionStatus now = getSessionStatus();
+    for (ZTGSessionStatus status : statuses)
+        if (now == status)
+            return true;
+    return false;
+}
+
+ZTGSessionStatus CZTGSession::getSessionStatus()
+{
+    return getCommunicator() ? getCommunicator()->getSessionStatus() : Disconnected;
+}
+
+void CZTGSession::subscribeSessionStatus(IZTGSessionStatus *listener)
+{
+    if (getCommunicator())
+        getCommunicator()->subscribeSessionStatus(listener);
+}
+
+void CZTGSession::unsubscribeSessionStatus(IZTGSessionStatus *listener)
+{
+    if (getCommunicator())
+        getCommunicator()->unsubscribeSessionStatus(listener);
+}
+
+void CZTGSession::subscribeChartSessionStatus(IZTGChartSessionStatus *listener)
+{
+    if (getCommunicator())
+        getCommunicator()->subscribeChartSessionStatus(listener);
+}
+
+void CZTGSession::unsubscribeChartSessionStatus(IZTGChartSessionStatus *listener)
+{
+    if (getCommunicator())
+        getCommunicator()->unsubscribeChartSessionStatus(listener);
+}
+
+ZTGChartSessionStatus CZTGSession::getChartSessionStatus()
+{
+    return getCommunicator() ? getCommunicator()->getChartSessionStatus() : ZTGChartSessionStatus::Disconnected;
+}
+
+void CZTGSession::setChartSessionMode(int mode)
+{
+    if (getCommunicator() && getSessionStatus() == Disconnected)
+        getCommunicator()->setChartSessionMode(mode);
+}
+
+int CZTGSession::getChartSessionMode() { return getCommunicator() ? getCommunicator()->getChartSessionMode() : 0; }
+
+void CZTGSession::setPriceUpdateMode(int mode)
+{
+    if (getCommunicator())
+        getCommunicator()->setPriceUpdateMode(mode);
+}
+
+int CZTGSession::getPriceUpdateMode() { return getCommunicator() ? getCommunicator()->getPriceUpdateMode() : 0; }
+
+IZTGSessionDescriptorCollection *CZTGSession::getTradingSessionDescriptors()
+{
+    return getCommunicator() ? getCommunicator()->getTradingSessionDescriptors().detach() : nullptr;
+}
+
+void CZTGSession::setTradingSession(const char *sessionId, const char *pin)
+{
+    if (getCommunicator())
+        getCommunicator()->setTradingSession(sessionId, pin);
+}
+
+void CZTGSession::useTableManager(ZTGTableManagerMode mode, IZTGTableManagerListener *listener)
+{
+    if (getSessionStatus() != Disconnected)
+        return;
+    m_tableManagerMode.store(mode);
+    Ref<IZTGTableManagerListener> replaced = Ref<IZTGTableManagerListener>::share(listener);
+    platform::MutexGuard guard(m_loginMutex);
+    std::swap(m_tableManagerListener, replaced); // the old one goes after the guard
+}
+
+// Until the message handling brings the response listener list, nobody hears responses.
+void CZTGSession::subscribeResponse(IZTGResponseListener *) {}
+void CZTGSession::unsubscribeResponse(IZTGResponseListener *) {}
+
+// ---- The connection's texts and settings ----------------------------------------------
+
+const char *CZTGSession::getTradeSessionInfo()
+{
+    const Ref<transport::IUserSession> trading = getCommunicator() ? getCommunicator()->getTradeSession() : nullptr;
+    transport::TradingSessionDesc *desc = trading ? trading->getTradingSessionDesc() : nullptr;
+    return desc ? desc->getSubID() : nullptr; // the connection's own text, valid while it lives
+}
+
+const char *CZTGSession::getSessionID()
+{
+    const Ref<transport::IUserSession> trading = getCommunicator() ? getCommunicator()->getTradeSession() : nullptr;
+    return trading ? trading->getSessionID() : nullptr;
+}
+
+const char *CZTGSession::getUserName()
+{
+    const Ref<LoginData> loginData = getCommunicator() ? getCommunicator()->getLoginData() : nullptr;
+    return loginData ? loginData->getUserName() : nullptr; // the login's text, valid until the login ends
+}
+
+bool CZTGSession::setPullingInterval(int milliseconds)
+{
+    ConnectionManagerEx::setPullingInterval(milliseconds);
+    return true;
+}
+
+int CZTGSession::getPullingInterval() { return ConnectionManagerEx::getPullingInterval(); }
+int CZTGSession::getOriginPullingInterval() { return ConnectionManagerEx::getOriginPullingInterval(); }
+int CZTGSession::getMaxPullingInterval() { return ConnectionManagerEx::getMaxPullingInterval(); }
+
+int CZTGSession::getReportURL(char *buffer, int size, const char *accountID, DATE, DATE, const char *, const char *)
+{
+    if (buffer && size >= 1)
+        buffer[0] = '\0';
+    if (!accountID || !*accountID)
+        return kNoAccountId;
+    return kNotLoggedIn; // no trade desk
+}
+
+int CZTGSession::getSSOToken(char *buffer, int size)
+{
+    if (buffer && size >= 1)
+        buffer[0] = '\0';
+    return kNotLoggedIn; // no trade desk
+}
+
+// ---- The login's objects ----------------------------------------------------------------
+
+Ref<IProtocolProvider> CZTGSession::getProtocolProvider() const
+{
+    platform::MutexGuard guard(m_loginMutex);
+    return m_protocolProvider;
+}
+
+std::shared_ptr<ServerTimeProvider> CZTGSession::getServerTimeProvider() const
+{
+    platform::MutexGuard guard(m_loginMutex);
+    return m_serverTimeProvider;
+}
+
+Ref<RequestFactoryBase> CZTGSession::currentRequestFactory()
+{
+    platform::MutexGuard guard(m_loginMutex);
+    return m_protocolProvider ? Ref<RequestFactoryBase>::adopt(m_protocolProvider->getRequestFactory()) : nullptr;
+}
+
+IZTGRequestFactory *CZTGSession::getDealerRequestFactory()
+{
+    if (!isStatus({Connected, PriceSessionReconnecting, ConnectedWithNeedToChangePassword}) || !getProtocolProvider())
+        return nullptr;
+    return m_requestFactory.share();
+}
+
+IZTGResponseReaderFactory *CZTGSession::getResponseReaderFactory()
+{
+    if (!isStatus({Connected, ConnectedWithNeedToChangePassword}))
+        return nullptr;
+    const Ref<IProtocolProvider> provider = getProtocolProvider();
+    return provider ? provider->getResponseReaderFactory() : nullptr;
+}
+
+DATE CZTGSession::getServerTime()
+{
+    const std::shared_ptr<ServerTimeProvider> clock = getServerTimeProvider();
+    return clock ? clock->getServerTime() : 0.0;
+}
+
+double sessionServerTime(CZTGSession *session) { return session ? session->getServerTime() : 0.0; }
+
+RequestFactorySession *requestFactorySessionOf(CZTGSession *session) { return session; }
+
+void CZTGSession::releaseLoginObjects()
+{
+    Ref<IProtocolProvider> provider;
+    std::shared_ptr<ServerTimeProvider> clock;
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        provider = std::move(m_protocolProvider);
+        clock = std::move(m_serverTimeProvider);
+    }
+    if (provider)
+        if (Ref<RequestFactoryBase> factory = Ref<RequestFactoryBase>::adopt(provider->getRequestFactory()))
+            factory->detachSession();
+}
+
+// ---- Sending --------------------------------------------------------------------------
+
+void CZTGSession::sendRequest(IZTGRequest *request)
+{
+    if (!request || !acceptsForSending(request))
+        return;
+    stampAndKeep(request);
+    m_requestSender.sendRequest(request);
+}
+
+bool CZTGSession::acceptsForSending(IZTGRequest *request)
+{
+    const ZTGSessionStatus status = getSessionStatus();
+    if (status != Connected && status != ConnectedWithNeedToChangePassword) {
+        logDebug("\nCZTGSession(%d)::sendRequest(%s) : not sent in status %d", id(), request->getRequestID(),
+                 static_cast<int>(status));
+        return false;
+    }
+    if (isRefusedForUserKind(getUserKind(), request)) {
+        logDebug("\nCZTGSession(%d)::sendRequest(%s) : not sent, a command refused to this kind of user", id(),
+                 request->getRequestID());
+        return false;
+    }
+    return true;
+}
+
+void CZTGSession::stampAndKeep(IZTGRequest *request)
+{
+    const int64_t timeout = m_requestTimeout.load();
+    if (timeout == -1)
+        return;
+    // Only the library's requests carry a time-out; a nested batch is kept as a whole.
+    if (auto *own = dynamic_cast<BaseRequest *>(request)) {
+        own->stamp(static_cast<uint64_t>(timeout), getServerTime());
+        m_timedRequests.insert(own);
+    }
+}
+
+void CZTGSession::RequestSender::sendRequest(IZTGRequest *request)
+{
+    ServerCommunicator *communicator = m_session.getCommunicator();
+    if (!communicator || !request || !m_session.getProtocolProvider())
+        return;
+    try {
+        sendThroughCommunicator(*communicator, request);
+    } catch (const std::exception &error) {
+        // Nothing may reach the host's thread; the request is answered by its time-out.
+        logDebug("\nCZTGSession(%d)::sendRequest(%s) : sending failed: %s", m_session.id(), request->getRequestID(),
+                 error.what());
+    }
+}
+
+// ---- The communicator's callbacks -------------------------------------------------------
+
+int CZTGSession::onSessionOpened(transport::IUserSession *trading)
+{
+    Ref<IProtocolProvider> provider = createProtocolProvider(trading, this);
+    const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
+    auto clock = std::make_shared<ServerTimeProvider>(readers.get());
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        std::swap(m_protocolProvider, provider);
+        std::swap(m_serverTimeProvider, clock);
+    }
+    if (provider) // a provider left from an earlier login lets its factory go
+        if (Ref<RequestFactoryBase> factory = Ref<RequestFactoryBase>::adopt(provider->getRequestFactory()))
+            factory->detachSession();
+    // Without a trade desk there is neither a price-feed or chart login to wait for nor a
+    // password change to ask for: the login is complete.
+    return kLoginComplete;
+}
+
+void CZTGSession::onSessionReset()
+{
+    releaseLoginObjects();
+    if (getCommunicator())
+        getCommunicator()->getPreListener().setTablesManager(nullptr);
+    m_timedRequests.clear();
+    Ref<IZTGTableManagerListener> listener;
+    platform::MutexGuard guard(m_loginMutex);
+    std::swap(m_tableManagerListener, listener); // released after the guard
+}
+
+void CZTGSession::onPriceSessionOpened(transport::IUserSession *price)
+{
+    const Ref<IProtocolProvider> provider = getProtocolProvider();
+    const Ref<transport::IUserSession> trading = getCommunicator() ? getCommunicator()->getTradeSession() : nullptr;
+    if (!price || !provider || !trading)
+        return;
+    const char *priceProtocol = price->getSessionProperty("TransportProvider");
+    const char *tradingProtocol = trading->getSessionProperty("TransportProvider");
+    const bool same = (!priceProtocol && !tradingProtocol) ||
+                      (priceProtocol && tradingProtocol && std::strcmp(priceProtocol, tradingProtocol) == 0);
+    if (same)
+        return;
+    const Ref<ResponseReaderFactory> main = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
+    const Ref<ResponseReaderFactory> chained = createResponseReaderFactoryByProvider(priceProtocol, price->getSessionID());
+    chained->setTablesManager(main->getTablesManager().get());
+    main->setChained(chained.get());
+}
+
+void CZTGSession::onChartSessionOpened(transport::IUserSession *chart)
+{
+    if (const Ref<IProtocolProvider> provider = getProtocolProvider())
+        provider->setRequestContext(chart);
+}
+
+void CZTGSession::onTradeSessionReconnected(transport::IUserSession *)
+{
+    if (!getCommunicator())
+        return;
+    // No price-feed or chart login of its own is pending: the login is back at once.
+    if (getSessionStatus() != Connected)
+        getCommunicator()->changeSessionStatus(Connected);
+    getCommunicator()->statuses().setInternalTradeSessionStatus(InternalConnected);
+}
+
+} // namespace ztg

@@ -1,0 +1,193 @@
+#pragma once
+// CZTGSession: the object behind IZTGSession, IZTGSessionPrivate and IZTGDealerSession.
+// It owns the server communicator (connections, jobs, statuses) and the objects of one
+// login: the protocol provider chosen when the trading connection opens and the
+// server-time provider over the provider's reader factory. Most operations check the
+// status, forward to the communicator and hand objects out with a reference for the
+// caller.
+//
+// Not built yet, so answering as the session does without them: the trade desk with its
+// system properties and user kind, the tables and table manager, the login rules, the
+// time converter and the calculators (commissions, rollover, pip cost, instrument
+// information, permissions, trading settings) - their getters return null (0 for the
+// user kind, -3 for the report URL and token), a login completes as soon as the trading
+// connection opens, and every request passes the customer filter. The response
+// listeners come with the message handling (subscribeResponse does nothing until then).
+//
+// Ownership: born with one reference (the creator's). A login holds one more from
+// login() until the status returns to Disconnected, each running job one more; so the
+// host may release its reference at any time. The forwarding request factory is created
+// once, handed out with a reference and detached when the session is destroyed.
+//
+// Threads: host threads, the communicator's job threads and the transport's threads
+// call in at the same time. Locks, in their order (take only forwards):
+//   the forwarding factory's lock (held for a whole forwarded call)
+//   -> m_loginMutex: m_protocolProvider, m_serverTimeProvider, m_tableManagerListener
+//      (held only to copy or swap them; references are dropped after it)
+//   -> the communicator's and the timed-request map's own locks.
+// useTableManager and setChartSessionMode decide on a status read just before the
+// change. m_requestTimeout, m_tableManagerMode and m_shutDown are atomic. m_communicator
+// lives from the constructor to the destructor; after shutdown (m_shutDown) the session
+// answers as one without a communicator.
+#include "IZTGSession.h"
+#include "IZTGTableManagerListener.h"
+#include "common/Ref.h"
+#include "common/ThreadSafeAddRef.h"
+#include "platform/Mutex.h"
+#include "protocols/IProtocolProvider.h"
+#include "protocols/RequestFactoryFromSession.h"
+#include "protocols/RequestFactorySession.h"
+#include "session/IRequestSender.h"
+#include "session/IResponseProvider.h"
+#include "session/ServerCommunicator.h"
+#include "session/ServerTimeProvider.h"
+#include "session/TimedRequestMap.h"
+#include "session/UserSessionFactory.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+namespace ztg {
+
+class CZTGSession final : public TThreadSafeAddRefImpl<IZTGDealerSession>,
+                          public IResponseProvider,
+                          public CurrentRequestFactorySource,
+                          public RequestFactorySession
+{
+public:
+    /// connections: where the logins' trading connections come from (tests pass their own).
+    explicit CZTGSession(UserSessionFactory &connections = UserSessionFactory::transport());
+
+    // ---- IZTGSession ------------------------------------------------------------------
+    IZTGLoginRules *getLoginRules() override { return nullptr; }
+    bool login(const char *user, const char *password, const char *url, const char *connection) override;
+    bool loginWithToken(const char *user, const char *token, const char *url, const char *connection) override;
+    void logout() override;
+    void subscribeSessionStatus(IZTGSessionStatus *listener) override;
+    void unsubscribeSessionStatus(IZTGSessionStatus *listener) override;
+    IZTGSessionDescriptorCollection *getTradingSessionDescriptors() override;
+    void setTradingSession(const char *sessionId, const char *pin) override;
+    void subscribeResponse(IZTGResponseListener *listener) override;
+    void unsubscribeResponse(IZTGResponseListener *listener) override;
+    void subscribeSystemPropertiesListener(IZTGSystemPropertiesListener *) override {}
+    void unsubscribeSystemPropertiesListener(IZTGSystemPropertiesListener *) override {}
+    IZTGRequestFactory *getRequestFactory() override { return getDealerRequestFactory(); }
+    IZTGResponseReaderFactory *getResponseReaderFactory() override;
+    void sendRequest(IZTGRequest *request) override;
+    void setRequestTimeout(int64_t milliseconds) override { m_requestTimeout.store(milliseconds); }
+    int64_t getRequestTimeout() override { return m_requestTimeout.load(); }
+    IZTGTimeConverter *getTimeConverter() override { return nullptr; }
+    void setPriceUpdateMode(int mode) override;
+    int getPriceUpdateMode() override;
+    DATE getServerTime() override;
+    int getReportURL(char *buffer, int size, const char *accountID, DATE from, DATE till, const char *outputFormat,
+                     const char *language) override;
+    int getSSOToken(char *buffer, int size) override;
+    IZTGTableManager *getTableManager() override { return nullptr; }
+    IZTGTableManager *getTableManagerByAccount(const char *) override { return nullptr; }
+    void useTableManager(ZTGTableManagerMode mode, IZTGTableManagerListener *listener) override;
+    ZTGSessionStatus getSessionStatus() override;
+    bool setPullingInterval(int milliseconds) override;
+    int getPullingInterval() override;
+    int getOriginPullingInterval() override;
+    int getMaxPullingInterval() override;
+    const char *getTradeSessionInfo() override;
+    void setChartSessionMode(int mode) override;
+    int getChartSessionMode() override;
+    void subscribeChartSessionStatus(IZTGChartSessionStatus *listener) override;
+    void unsubscribeChartSessionStatus(IZTGChartSessionStatus *listener) override;
+    ZTGChartSessionStatus getChartSessionStatus() override;
+    int getUserKind() override { return UserUndefined; }
+    const char *getUserName() override;
+    IZTGCommissionsProvider *getCommissionsProvider() override { return nullptr; }
+    IZTGRolloverProvider *getRolloverProvider() override { return nullptr; }
+    void shutdown() override;
+
+    // ---- IZTGSessionPrivate -------------------------------------------------------------
+    const char *getSessionID() override;
+    IZTGPipCostCalculator *getPipCostCalculator() override { return nullptr; }
+    IZTGInstrumentInfoProvider *getInstrumentInfoProvider() override { return nullptr; }
+
+    // ---- IZTGDealerSession --------------------------------------------------------------
+    IZTGTableManager *getDealerTableManager() override { return nullptr; }
+    IZTGRequestFactory *getDealerRequestFactory() override;
+    IZTGPermissionChecker *getPermissionCheckerByAccountID(const char *) override { return nullptr; }
+    IZTGPermissionChecker *getPermissionCheckerByAccount(IZTGAccountRow *) override { return nullptr; }
+    IZTGTradingSettingsProvider *getTradingSettingsProviderByAccountID(const char *) override { return nullptr; }
+    IZTGTradingSettingsProvider *getTradingSettingsProviderByAccount(IZTGAccountRow *) override { return nullptr; }
+
+    // ---- Inside the library -----------------------------------------------------------
+
+    /// The request factory of the current login with a reference, or null.
+    Ref<RequestFactoryBase> currentRequestFactory() override;
+    /// What the request factories read (chart mode and status: see above). No trade desk
+    /// yet, and no pending request is known to the factories yet.
+    TradeDesk *getTradeDesk() override { return nullptr; }
+    bool isRequestPending(const char *) override { return false; }
+    /// The current login's provider, or null.
+    Ref<IProtocolProvider> getProtocolProvider() const;
+    /// The current login's server clock, or null; the message listener reads it.
+    std::shared_ptr<ServerTimeProvider> getServerTimeProvider() const;
+    /// The requests waiting for their answer or time-out (the message listener walks it).
+    TimedRequestMap &getTimedRequests() { return m_timedRequests; }
+    /// The road of the library's own requests (no status check, no stamp).
+    IRequestSender &requestSender() { return m_requestSender; }
+    /// The communicator, or null after shutdown.
+    ServerCommunicator *getCommunicator() const
+    {
+        return m_shutDown.load(std::memory_order_acquire) ? nullptr : m_communicator.get();
+    }
+    ZTGTableManagerMode getTableManagerMode() const { return static_cast<ZTGTableManagerMode>(m_tableManagerMode.load()); }
+
+private:
+    /// IRequestSender without a clash with IZTGSession::sendRequest.
+    class RequestSender final : public IRequestSender
+    {
+    public:
+        explicit RequestSender(CZTGSession &session) : m_session(session) {}
+        void sendRequest(IZTGRequest *request) override;
+
+    private:
+        CZTGSession &m_session;
+    };
+
+    ~CZTGSession() override;
+
+    ServerCommunicatorCallbacks makeCallbacks();
+    template <class Start>
+    bool startLogin(Start start);
+
+    // The communicator's callbacks.
+    int onSessionOpened(transport::IUserSession *trading);
+    void onSessionReset();
+    void onPriceSessionOpened(transport::IUserSession *price);
+    void onChartSessionOpened(transport::IUserSession *chart);
+    void onTradeSessionReconnected(transport::IUserSession *trading);
+
+    /// The status gate of sendRequest; logs a refusal.
+    bool acceptsForSending(IZTGRequest *request);
+    void stampAndKeep(IZTGRequest *request);
+    /// Drops the login's protocol provider and server clock (their references go after
+    /// the lock), its request factory detached first.
+    void releaseLoginObjects();
+    bool isStatus(std::initializer_list<ZTGSessionStatus> statuses);
+    static bool isLoginJobThread(ServerCommunicator &communicator);
+    int id() const;
+
+    TimedRequestMap m_timedRequests; // first declared: destroyed last
+    std::atomic<int64_t> m_requestTimeout{-1};
+    std::atomic<int> m_tableManagerMode{No};
+
+    mutable platform::Mutex m_loginMutex;
+    Ref<IProtocolProvider> m_protocolProvider;                // guarded by m_loginMutex
+    std::shared_ptr<ServerTimeProvider> m_serverTimeProvider; // guarded by m_loginMutex
+    Ref<IZTGTableManagerListener> m_tableManagerListener;     // guarded by m_loginMutex
+
+    const Ref<RequestFactoryFromSession> m_requestFactory;
+    RequestSender m_requestSender{*this};
+    std::unique_ptr<ServerCommunicator> m_communicator; // destroyed with the session
+    std::atomic<bool> m_shutDown{false};
+};
+
+} // namespace ztg

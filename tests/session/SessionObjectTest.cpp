@@ -1,0 +1,138 @@
+// The session object over the scripted server: what it answers before and during a
+// login, what it refuses outside Disconnected, and the customer filter of its sending.
+#include "protocols/CommandRequest.h"
+#include "session/CustomerRefusedCommands.h"
+#include "session/SessionFixture.h"
+
+#include <cstring>
+
+namespace ztg::test {
+namespace {
+
+class CountedTableManagerListener final : public TThreadSafeAddRefImpl<IZTGTableManagerListener>
+{
+};
+
+class SessionObjectTest : public SessionFixture
+{
+};
+
+TEST_F(SessionObjectTest, ANewSessionAnswersAsOneThatIsNotLoggedIn)
+{
+    EXPECT_EQ(session->getSessionStatus(), Disconnected);
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Disconnected);
+    EXPECT_EQ(session->getChartSessionMode(), 1);
+    EXPECT_EQ(session->getPriceUpdateMode(), 0);
+    EXPECT_EQ(session->getRequestTimeout(), -1);
+    EXPECT_EQ(session->getServerTime(), 0.0);
+    EXPECT_EQ(session->getUserKind(), 0);
+    EXPECT_EQ(session->getTableManagerMode(), No);
+    for (const void *none : std::initializer_list<const void *>{
+             session->getRequestFactory(), session->getResponseReaderFactory(), session->getDealerRequestFactory(),
+             session->getLoginRules(), session->getTradingSessionDescriptors(), session->getTableManager(),
+             session->getDealerTableManager(), session->getPermissionCheckerByAccountID("A1"),
+             session->getTradingSettingsProviderByAccountID("A1"), session->getPipCostCalculator(),
+             session->getInstrumentInfoProvider()})
+        EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(session->getUserName(), nullptr);
+    EXPECT_EQ(session->getSessionID(), nullptr);
+    EXPECT_EQ(session->getTradeSessionInfo(), nullptr);
+    EXPECT_FALSE(session->getProtocolProvider());
+}
+
+TEST_F(SessionObjectTest, ReportUrlAndTokenAnswerNotLoggedInWithTheBufferEmptied)
+{
+    char buffer[8] = "junk";
+    EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, nullptr, 0, 0, nullptr, nullptr), -9);
+    EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, "", 0, 0, nullptr, nullptr), -9);
+    EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, "A1", 0, 0, nullptr, nullptr), -3);
+    EXPECT_STREQ(buffer, "");
+    std::strcpy(buffer, "junk");
+    EXPECT_EQ(session->getSSOToken(buffer, sizeof buffer), -3);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_EQ(session->getSSOToken(nullptr, 0), -3);
+}
+
+TEST_F(SessionObjectTest, ALoginHoldsItsProviderAndIsRefusedUntilTheSessionIsDisconnectedAgain)
+{
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(reaches(Connected));
+    EXPECT_TRUE(session->getProtocolProvider());
+    EXPECT_TRUE(session->getServerTimeProvider());
+    EXPECT_FALSE(login()) << "a second login while Connected";
+    EXPECT_STREQ(session->getUserName(), "alice");
+    EXPECT_STREQ(session->getSessionID(), "session-1");
+    EXPECT_STREQ(session->getTradeSessionInfo(), "1");
+
+    session->logout();
+    ASSERT_TRUE(reaches(Disconnected));
+    EXPECT_FALSE(session->getProtocolProvider()) << "the reset let the login's provider go";
+    EXPECT_FALSE(session->getServerTimeProvider());
+    ASSERT_TRUE(login()) << "a new login once Disconnected";
+    ASSERT_TRUE(reaches(Connected));
+}
+
+TEST_F(SessionObjectTest, TableManagerAndChartModeChangeOnlyWhileDisconnected)
+{
+    Ref<CountedTableManagerListener> listener = makeRef<CountedTableManagerListener>();
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(reaches(Connected));
+    session->useTableManager(Yes, listener.get());
+    session->setChartSessionMode(2);
+    EXPECT_EQ(session->getTableManagerMode(), No);
+    EXPECT_EQ(referencesOn(listener.get()), 1);
+    EXPECT_EQ(session->getChartSessionMode(), 1);
+    session->logout();
+    ASSERT_TRUE(reaches(Disconnected));
+
+    session->useTableManager(Yes, listener.get());
+    session->setChartSessionMode(2);
+    EXPECT_EQ(session->getTableManagerMode(), Yes);
+    EXPECT_EQ(referencesOn(listener.get()), 2);
+    EXPECT_EQ(session->getChartSessionMode(), 2);
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(reaches(Connected));
+    session->logout();
+    ASSERT_TRUE(reaches(Disconnected));
+    EXPECT_EQ(referencesOn(listener.get()), 1) << "the end of the login let the listener go";
+    EXPECT_EQ(session->getTableManagerMode(), Yes) << "the mode stays for the next login";
+}
+
+TEST_F(SessionObjectTest, ShutdownEndsTheLoginAndLeavesASessionWithoutConnections)
+{
+    ASSERT_TRUE(login());
+    ASSERT_TRUE(reaches(Connected));
+    session->shutdown();
+    EXPECT_EQ(session->getSessionStatus(), Disconnected);
+    EXPECT_FALSE(login());
+    EXPECT_EQ(session->getRequestFactory(), nullptr);
+    EXPECT_TRUE(factory.last()->isClosed());
+    session->shutdown(); // a second one does nothing
+}
+
+TEST(TransportSessionFactories, EachMakesADisconnectedSessionWithOneReference)
+{
+    IZTGSession *plain = CZTGTransport::createSession();
+    IZTGDealerSession *dealer = CZTGTransport::createDealerSession();
+    IZTGSessionPrivate *privateSession = CZTGTransportPrivate::createSessionPrivate();
+    for (IZTGSession *session : {plain, static_cast<IZTGSession *>(dealer), static_cast<IZTGSession *>(privateSession)}) {
+        ASSERT_NE(session, nullptr);
+        EXPECT_EQ(session->getSessionStatus(), Disconnected);
+        EXPECT_EQ(session->release(), 0);
+    }
+}
+
+TEST(CustomerFilter, RefusesOnlyTheOrderCommandsOfACustomerLogin)
+{
+    const std::pair<uint32_t, bool> codes[] = {{19, true}, {20, true}, {31, true}, {32, true}, {34, true},
+                                                {38, true}, {3, false}, {33, false}, {49, false}};
+    for (const auto &[code, refused] : codes) {
+        Ref<CommandRequest> command = makeRef<CommandRequest>("R1", code);
+        EXPECT_EQ(isRefusedForUserKind(UserCustomer, command.get()), refused) << code;
+        EXPECT_FALSE(isRefusedForUserKind(UserTrader, command.get())) << code;
+    }
+    EXPECT_FALSE(isRefusedForUserKind(UserCustomer, nullptr));
+}
+
+} // namespace
+} // namespace ztg::test

@@ -1,0 +1,99 @@
+// Field groups and lists as callers use them: kinds, absent versus empty, copies on add and
+// attach, walking lists, and the numeric conversions of the getters.
+#include "transport/ConnectionManagerEx.h"
+#include "transport/FieldGroup.h"
+#include "transport/MessageFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace ztg::transport {
+namespace {
+
+TEST(FieldGroupTest, AbsentIsNotEmptyAndNullTextRemovesTheField)
+{
+    FieldGroup group;
+    EXPECT_EQ(group.getString("a"), nullptr);
+    group.setString("a", "");
+    EXPECT_STREQ(group.getString("a"), "");
+    group.setString("b", "x");
+    group.setString("a", "again"); // replaced in place, order kept
+    EXPECT_STREQ(group.getFieldTag(0), "a");
+    EXPECT_STREQ(group.getString("a"), "again");
+    group.setString("a", nullptr);
+    EXPECT_EQ(group.getString("a"), nullptr);
+    EXPECT_EQ(group.getFieldCount(), 1);
+    EXPECT_EQ(group.getFieldTag(1), nullptr);
+    EXPECT_EQ(group.getFieldKind("a"), FieldKind::None);
+}
+
+TEST(FieldGroupTest, GettersReadTheirKindAndConvertNumbers)
+{
+    FieldGroup group;
+    group.setInt("int", -7);
+    group.setInt64("big", int64_t(1) << 40);
+    group.setDouble("d", 2.75);
+    group.setString("text", "12");
+    const struct
+    {
+        const char *tag;
+        int asInt;
+        int64_t asInt64;
+        double asDouble;
+        bool isText;
+    } cases[] = {
+        {"int", -7, -7, -7.0, false},
+        {"big", 0, int64_t(1) << 40, 1099511627776.0, false}, // beyond int: 0
+        {"d", 2, 2, 2.75, false},
+        {"text", 0, 0, 0.0, true}, // texts are not read as numbers
+        {"absent", 0, 0, 0.0, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(group.getInt(c.tag), c.asInt) << c.tag;
+        EXPECT_EQ(group.getInt64(c.tag), c.asInt64) << c.tag;
+        EXPECT_EQ(group.getDouble(c.tag), c.asDouble) << c.tag;
+        EXPECT_EQ(group.getString(c.tag) != nullptr, c.isText) << c.tag;
+    }
+    group.setDouble("huge", std::numeric_limits<double>::infinity());
+    EXPECT_EQ(group.getInt64("huge"), 0);
+}
+
+TEST(FieldGroupTest, AddAndSetGroupListKeepTheirOwnCopies)
+{
+    IMessageFactory &factory = MessageFactory::instance();
+    IFieldGroup *message = factory.createMessage("S7", "U1");
+    IFieldGroupList *list = factory.createFieldGroupList();
+    for (const char *name : {"a", "b", "c"}) {
+        IFieldGroup *group = factory.createFieldGroup();
+        group->setString("n", name);
+        list->add(group);
+        group->setString("n", "changed after add");
+        ConnectionManagerEx::freeObject(group);
+    }
+    message->setGroupList("L", list);
+    list->add(nullptr);
+    ConnectionManagerEx::freeObject(list);
+
+    IFieldGroupList *attached = message->getGroupList("L");
+    ASSERT_NE(attached, nullptr);
+    std::string names;
+    for (IFieldGroup *g = attached->first(); g; g = attached->next())
+        names += g->getString("n");
+    EXPECT_EQ(names, "abc");
+    EXPECT_EQ(attached->next(), nullptr);
+    EXPECT_STREQ(attached->first()->getString("n"), "a"); // first restarts the walk
+    EXPECT_EQ(attached->get(3), nullptr);
+    EXPECT_STREQ(message->getSessionID(), "S7");
+    EXPECT_STREQ(message->getString("35"), "U1");
+
+    IFieldGroup *copy = message->clone();
+    message->setGroupList("L", nullptr);
+    EXPECT_EQ(message->getGroupList("L"), nullptr);
+    EXPECT_EQ(copy->getGroupList("L")->size(), 3);
+    ConnectionManagerEx::freeObject(copy);
+    ConnectionManagerEx::freeObject(message);
+}
+
+} // namespace
+} // namespace ztg::transport

@@ -1,0 +1,80 @@
+// The texts the transport reads: server addresses, open options and UTC timestamps.
+#include "transport/CUTCTimestamp.h"
+#include "transport/OpenOptions.h"
+#include "transport/ServerUrl.h"
+
+#include "platform/DateConversions.h"
+
+#include <gtest/gtest.h>
+
+namespace ztg::transport {
+namespace {
+
+TEST(ServerUrlTest, AcceptsTcpTlsAndBareFormsOnly)
+{
+    const struct
+    {
+        const char *text;
+        bool valid;
+        bool tls;
+        const char *host;
+        const char *port;
+    } cases[] = {
+        {"tcp://trade.example:7000", true, false, "trade.example", "7000"},
+        {"tls://10.0.0.1:443/", true, true, "10.0.0.1", "443"},
+        {"[::1]:9000", true, false, "::1", "9000"},
+        {"localhost:1", true, false, "localhost", "1"},
+        {"http://x:80", false},
+        {"tcp://x", false},
+        {"tcp://x:0", false},
+        {"tcp://x:65536", false},
+        {"tcp://:80", false},
+        {"tcp://a b:80", false},
+        {"::1:80", false},
+        {nullptr, false},
+    };
+    for (const auto &c : cases) {
+        const auto url = ServerUrl::parse(c.text);
+        ASSERT_EQ(url.has_value(), c.valid) << (c.text ? c.text : "null");
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(url->tls, c.tls);
+        EXPECT_EQ(url->host, c.host);
+        EXPECT_EQ(url->port, c.port);
+    }
+}
+
+TEST(OpenOptionsTest, ReadsExtraPinSidAndTokenKey)
+{
+    const OpenOptions usual = OpenOptions::parse("EXTRA=3,139,9,5;TokenKeyRequired=true;PIN=0042");
+    EXPECT_EQ(usual.extraCodes, (std::vector<std::string>{"3", "139", "9", "5"}));
+    EXPECT_TRUE(usual.tokenKeyRequired);
+    EXPECT_EQ(usual.pin, "0042");
+    EXPECT_FALSE(usual.sessionId);
+
+    const OpenOptions join = OpenOptions::parse("SID=S1001;;Other=1");
+    EXPECT_EQ(join.sessionId, "S1001");
+    EXPECT_FALSE(join.tokenKeyRequired);
+    EXPECT_EQ(join.others.size(), 1u);
+    EXPECT_EQ(OpenOptions::parse("PIN=").pin, ""); // an empty PIN is still a PIN
+    EXPECT_TRUE(OpenOptions::parse(nullptr).extraCodes.empty());
+}
+
+TEST(CUTCTimestampTest, ReadsFixTimestampsAndRefusesOthers)
+{
+    SYSTEMTIME expected{2024, 1, 0, 5, 9, 30, 15, 250};
+    double date = 0;
+    ASSERT_TRUE(platform::windowsTimeToOleTime(expected, date));
+    EXPECT_DOUBLE_EQ(CUTCTimestamp("20240105-09:30:15.250").toVariantTime(), date);
+    expected.wMilliseconds = 0;
+    ASSERT_TRUE(platform::windowsTimeToOleTime(expected, date));
+    EXPECT_DOUBLE_EQ(CUTCTimestamp("20240105-09:30:15").toVariantTime(), date);
+    for (const char *bad : {"", "2024-01-05 09:30:15", "20241305-09:30:15", "20240105-25:00:00", "20240105-09:30:1x"}) {
+        EXPECT_FALSE(CUTCTimestamp(bad).isValid()) << bad;
+        EXPECT_EQ(CUTCTimestamp(bad).toVariantTime(), 0.0) << bad;
+    }
+    EXPECT_EQ(CUTCTimestamp(nullptr).toVariantTime(), 0.0);
+}
+
+} // namespace
+} // namespace ztg::transport
