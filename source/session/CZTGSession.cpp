@@ -304,6 +304,8 @@ DATE CZTGSession::getServerTime()
 
 double sessionServerTime(CZTGSession *session) { return session ? session->getServerTime() : 0.0; }
 
+RequestFactorySession *requestFactorySessionOf(CZTGSession *session) { return session; }
+
 void CZTGSession::releaseLoginObjects()
 {
     Ref<IProtocolProvider> provider;

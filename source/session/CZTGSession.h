@@ -37,6 +37,7 @@
 #include "platform/Mutex.h"
 #include "protocols/IProtocolProvider.h"
 #include "protocols/RequestFactoryFromSession.h"
+#include "protocols/RequestFactorySession.h"
 #include "session/IRequestSender.h"
 #include "session/IResponseProvider.h"
 #include "session/ServerCommunicator.h"
@@ -52,7 +53,8 @@ namespace ztg {
 
 class CZTGSession final : public TThreadSafeAddRefImpl<IZTGDealerSession>,
                           public IResponseProvider,
-                          public CurrentRequestFactorySource
+                          public CurrentRequestFactorySource,
+                          public RequestFactorySession
 {
 public:
     /// connections: where the logins' trading connections come from (tests pass their own).
@@ -120,6 +122,10 @@ public:
 
     /// The request factory of the current login with a reference, or null.
     Ref<RequestFactoryBase> currentRequestFactory() override;
+    /// What the request factories read (chart mode and status: see above). No trade desk
+    /// yet, and no pending request is known to the factories yet.
+    TradeDesk *getTradeDesk() override { return nullptr; }
+    bool isRequestPending(const char *) override { return false; }
     /// The current login's provider, or null.
     Ref<IProtocolProvider> getProtocolProvider() const;
     /// The current login's server clock, or null; the message listener reads it.
