@@ -1,5 +1,6 @@
 // A request's round trip through the whole library, beside a raw TCP ping-pong of the
-// same bytes in the same run: the host builds a command, the session sends it (status
+// same bytes in the same run: the host makes a command with the session's request
+// factory, the session sends it (status
 // gate, encoding, registration, the connection's send), the simulated server decodes it
 // and answers over loopback, and the library decodes the answer, matches it to its
 // request, makes the response object and calls the host's response listener. Each
@@ -13,7 +14,8 @@
 #include "BenchServer.h"
 #include "SimServer.h"
 
-#include "protocols/CommandRequest.h"
+#include "IZTGRequestFactory.h"
+#include "protocols/BaseRequest.h"
 #include "protocols/RequestEncoding.h"
 #include "session/CZTGSession.h"
 #include "transport/ConnectionManagerEx.h"
@@ -35,13 +37,19 @@ namespace {
 using namespace ztg;
 using Clock = std::chrono::steady_clock;
 
-/// A typical order command: a dozen named parameters.
-Ref<CommandRequest> typicalCommand(const std::string &requestId)
+/// A command of the session's request factory, as a host makes it.
+Ref<IZTGRequest> factoryCommand(IZTGInternalDealerRequestFactory &factory)
 {
-    auto request = makeRef<CommandRequest>(requestId.c_str(), 19);
-    for (int i = 0; i < 12; ++i)
-        request->setParam(("Param" + std::to_string(i)).c_str(), ("value-" + std::to_string(i * 7919)).c_str());
-    return request;
+    return Ref<IZTGRequest>::adopt(factory.createCommandRequestByAccount(19, "ACC-1"));
+}
+
+/// The size of request's frame as it travels over connection.
+std::size_t frameSize(IZTGRequest *request, transport::IUserSession *connection)
+{
+    const OwnedFieldGroup message = sendRequestMessage(dynamic_cast<BaseRequest *>(request), connection);
+    std::string bytes;
+    transport::encodeFrame(transport::FrameKind::Message, *dynamic_cast<transport::FieldGroup *>(message.get()), bytes);
+    return bytes.size();
 }
 
 /// Records every iteration's time and reports the median and 99th percentile.
@@ -131,16 +139,6 @@ struct LoggedInSession
         transport::ConnectionManagerEx::fullFinalize();
     }
 
-    /// The size of the frame of a typical command, as it travels.
-    std::size_t requestFrameSize()
-    {
-        const Ref<transport::IUserSession> trading = session->getCommunicator()->getTradeSession();
-        OwnedFieldGroup message = sendRequestMessage(typicalCommand("1").get(), trading.get());
-        std::string bytes;
-        transport::encodeFrame(transport::FrameKind::Message, *dynamic_cast<transport::FieldGroup *>(message.get()),
-                               bytes);
-        return bytes.size();
-    }
 
     std::unique_ptr<sim::SimServer> server;
     Ref<Answers> answers = makeRef<Answers>();
@@ -151,15 +149,20 @@ template <class Wait>
 void requestRoundTrip(benchmark::State &state, Wait wait)
 {
     LoggedInSession host;
-    Latencies latencies(state);
-    long sent = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
-        host.session->sendRequest(typicalCommand(std::to_string(++sent)).get());
-        wait(*host.answers, sent);
-        latencies.add(Clock::now() - start);
+    const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
+    auto &commands = dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory);
+    {
+        Latencies latencies(state);
+        long sent = 0;
+        for (auto _ : state) {
+            const auto start = Clock::now();
+            host.session->sendRequest(factoryCommand(commands).get());
+            wait(*host.answers, ++sent);
+            latencies.add(Clock::now() - start);
+        }
     }
-    state.counters["frame_bytes"] = static_cast<double>(host.requestFrameSize());
+    const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
+    state.counters["frame_bytes"] = static_cast<double>(frameSize(factoryCommand(commands).get(), trading.get()));
 }
 
 void RequestRoundTripHostBlocked(benchmark::State &state)
@@ -192,7 +195,10 @@ void TransportOnlyRoundTrip(benchmark::State &state)
 {
     LoggedInSession host;
     const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
-    const OwnedFieldGroup message = sendRequestMessage(typicalCommand("unregistered").get(), trading.get());
+    const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
+    const OwnedFieldGroup message = sendRequestMessage(
+        dynamic_cast<BaseRequest *>(factoryCommand(dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory)).get()),
+        trading.get()); // its id is never registered: the library's listener drops the answer
     auto arrivals = makeRef<Arrivals>();
     trading->subscribeMessageListener(arrivals.get());
     {
@@ -214,7 +220,13 @@ BENCHMARK(TransportOnlyRoundTrip)->UseManualTime();
 /// The same bytes to an echoing peer and back, one blocking thread each side.
 void RawTcpPingPong(benchmark::State &state)
 {
-    const std::size_t size = LoggedInSession().requestFrameSize();
+    std::size_t size = 0;
+    {
+        LoggedInSession host;
+        const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
+        const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
+        size = frameSize(factoryCommand(dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory)).get(), trading.get());
+    }
     bench::RawTcpEcho echo(size);
     {
         Latencies latencies(state);

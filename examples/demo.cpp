@@ -3,8 +3,17 @@
 // "korvane.log4cplus.properties" in the working directory.
 #include "ztg.h"
 
+#ifdef ZTG_DEMO_WITH_SIM
+#include "SampleLogin.h"
+#include "SimServer.h"
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 namespace {
@@ -53,6 +62,88 @@ void showLogging()
     ZTGLogger::enableExport(false);
 }
 
+const char *statusName(ZTGSessionStatus status)
+{
+    switch (status) {
+    case Disconnected: return "Disconnected";
+    case Connecting: return "Connecting";
+    case TradingSessionRequested: return "TradingSessionRequested";
+    case Connected: return "Connected";
+    case Reconnecting: return "Reconnecting";
+    case Disconnecting: return "Disconnecting";
+    case SessionLost: return "SessionLost";
+    case PriceSessionReconnecting: return "PriceSessionReconnecting";
+    case ConnectedWithNeedToChangePassword: return "ConnectedWithNeedToChangePassword";
+    case ChartSessionReconnecting: return "ChartSessionReconnecting";
+    }
+    return "?";
+}
+
+// A host's status listener: it counts its own references, as every host object does.
+class StatusPrinter final : public IZTGSessionStatus
+{
+public:
+    int addRef() override { return ++m_count; }
+    int release() override
+    {
+        const int remaining = --m_count;
+        if (remaining == 0)
+            delete this;
+        return remaining;
+    }
+
+    void onSessionStatusChanged(ZTGSessionStatus status) override
+    {
+        std::printf("  status             %s\n", statusName(status));
+        std::lock_guard lock(m_mutex);
+        m_status = status;
+        m_changed.notify_all();
+    }
+
+    void onLoginFailed(const char *error) override { std::printf("  login failed       %s\n", error); }
+
+    bool waitFor(ZTGSessionStatus status)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_status == status; });
+    }
+
+private:
+    std::atomic<int> m_count{1};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    ZTGSessionStatus m_status = Disconnected;
+};
+
+#ifdef ZTG_DEMO_WITH_SIM
+int showSession()
+{
+    auto server = ztg::sim::SimServer::startWithSampleData();
+    const ztg::sim::SampleLogin account = ztg::sim::sampleLogin("demo");
+    std::printf("Session against the simulated server at %s\n", server->url().c_str());
+
+    IZTGSession *session = CZTGTransport::createSession();
+    auto *printer = new StatusPrinter;
+    session->subscribeSessionStatus(printer);
+    std::printf("  login              user '%s', connection '%s'\n", account.user.c_str(), account.connection.c_str());
+    const bool started = session->login(account.user.c_str(), account.password.c_str(), server->url().c_str(),
+                                        account.connection.c_str());
+    const bool connected = started && printer->waitFor(Connected);
+    if (connected) {
+        IZTGRequestFactory *factory = session->getRequestFactory();
+        std::printf("  request factory    %s\n", factory ? "available" : "absent");
+        if (factory)
+            factory->release();
+        session->logout();
+        printer->waitFor(Disconnected);
+    }
+    session->unsubscribeSessionStatus(printer);
+    printer->release();
+    session->release();
+    return connected ? 0 : 1;
+}
+#endif
+
 } // namespace
 
 int main()
@@ -61,6 +152,11 @@ int main()
     showSettings();
     std::printf("\n");
     showLogging();
-    std::printf("\nSessions and live tables join this demo as the library gains them.\n");
-    return 0;
+    int result = 0;
+#ifdef ZTG_DEMO_WITH_SIM
+    std::printf("\n");
+    result = showSession();
+#endif
+    std::printf("\nLive tables join this demo as the library gains them.\n");
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 namespace ztg {
@@ -40,6 +41,17 @@ double parseDigitTimestamp(const char *text)
     double date = 0.0;
     platform::windowsTimeToOleTime(time, date);
     return date;
+}
+
+std::optional<std::string> formatDigitTimestamp(double oleDate)
+{
+    SYSTEMTIME time{};
+    if (!platform::oleTimeToWindowsTime(oleDate, time))
+        return std::nullopt;
+    char text[32];
+    std::snprintf(text, sizeof text, "%02i%02i%04i%02i%02i%02i", time.wMonth, time.wDay, time.wYear, time.wHour,
+                  time.wMinute, time.wSecond);
+    return std::string(text);
 }
 
 } // namespace ztg

@@ -1,7 +1,6 @@
 // Stand-ins for the protocols not yet in the tree: the "RTMP" and "RTMP2" choices give
-// the QEL provider's shell, and the QEL factories build and read nothing (every
-// operation answers null, or false). Each protocol's own code replaces its lines here.
-#include "protocols/NullRequestFactory.h"
+// the QEL provider's shell, and their reader factories read nothing (every operation
+// answers null, or false). Each protocol's own code replaces its lines here.
 #include "protocols/NullResponseReaderFactory.h"
 #include "protocols/ProtocolFactories.h"
 
@@ -15,11 +14,6 @@ Ref<IProtocolProvider> makeRtmpProtocolProvider(transport::IUserSession *tradeCo
 Ref<IProtocolProvider> makeRtmp2ProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session)
 {
     return makeQelProtocolProvider(tradeConnection, session);
-}
-
-Ref<RequestFactoryBase> makeQelRequestFactory(transport::IUserSession *tradeConnection, CZTGSession *session)
-{
-    return makeRef<NullRequestFactory>(tradeConnection, session);
 }
 
 Ref<ResponseReaderFactory> makeRtmpResponseReaderFactory() { return makeRef<NullResponseReaderFactory>(); }

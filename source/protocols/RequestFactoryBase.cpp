@@ -1,6 +1,7 @@
 #include "protocols/RequestFactoryBase.h"
 
 #include "IZTGMessageRow.h"
+#include "common/DigitTimestamp.h"
 #include "common/MessageCatalogue.h"
 #include "platform/DateConversions.h"
 #include "protocols/CommandRequest.h"
@@ -31,15 +32,7 @@ enum MailWireId : int
 std::string textOf(const char *text) { return text ? text : ""; }
 
 /// MMDDYYYYhhmmss of an OLE date (zeros for a date out of range).
-std::string mailTimeText(double date)
-{
-    SYSTEMTIME time{};
-    platform::oleTimeToWindowsTime(date, time);
-    char text[32];
-    std::snprintf(text, sizeof text, "%02i%02i%04i%02i%02i%02i", time.wMonth, time.wDay, time.wYear, time.wHour,
-                  time.wMinute, time.wSecond);
-    return text;
-}
+std::string mailTimeText(double date) { return formatDigitTimestamp(date).value_or("00000000000000"); }
 
 /// The text getLastError hands out: one copy per thread, kept until that thread asks again.
 const char *keepForThisThread(std::string text)

@@ -64,8 +64,8 @@ public:
     /// The owning session; null once detached.
     CZTGSession *getSession() const { return m_session.load(std::memory_order_acquire); }
     /// The session lets the factory go: from now on it reads nothing of the session (the
-    /// mail time reads as 0).
-    void detachSession() { m_session.store(nullptr, std::memory_order_release); }
+    /// mail time reads as 0). Protocols that keep more of the session let that go too.
+    virtual void detachSession() { m_session.store(nullptr, std::memory_order_release); }
     TimeFrameCollection *getTimeFrames() const { return m_timeframes.get(); }
 
 protected:

@@ -1,6 +1,7 @@
 #include "protocols/ResponseCreation.h"
 
 #include "common/MessageCatalogue.h"
+#include "protocols/CMarketDataRequest.h"
 #include "protocols/CMarketDataRequestReject.h"
 #include "protocols/CQelMessage.h"
 #include "protocols/CZELQRequestReject.h"
@@ -9,11 +10,15 @@
 #include "protocols/CommandResponseImpl.h"
 #include "protocols/FixRequest.h"
 #include "protocols/MarketDataRejectReasonTexts.h"
+#include "protocols/MarketDataSnapshotResponse.h"
 #include "protocols/QelResultCheck.h"
 #include "protocols/QelTableUpdatesResponse.h"
-#include "session/ResponseTypeByRequestKind.h"
+#include "session/CommandCodeMappings.h"
+#include "transport/CUTCTimestamp.h"
+#include "transport/IFixDefs.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
 
 namespace ztg {
@@ -29,6 +34,24 @@ ZTGResponseType responseTypeOf(IZTGRequest *request)
     if (dynamic_cast<FixRequest *>(request))
         return MarketDataSnapshot;
     return kResponseTypeUnknown;
+}
+
+/// The answer to a price-history request, with the fields of the answer's parameters;
+/// null for a request that carries no price-history message.
+Ref<Response> marketDataSnapshotResponse(FixRequest &request, const CZELQResponse &answer)
+{
+    using transport::IFixDefs;
+    const Ref<AFixObject> message = Ref<AFixObject>::adopt(request.getMessage());
+    const auto *history = dynamic_cast<const CMarketDataRequest *>(message.get());
+    if (!history)
+        return nullptr;
+    MarketDataSnapshotResponse::LastMinute lastMinute;
+    lastMinute.time = transport::CUTCTimestamp(answer.getParam(IFixDefs::FLDTAG_LAST_MINUTE).c_str()).toVariantTime();
+    lastMinute.volume =
+        static_cast<int32_t>(std::strtol(answer.getParam(IFixDefs::FLDTAG_LAST_MINUTE_VOLUME).c_str(), nullptr, 10));
+    return makeRef<MarketDataSnapshotResponse>(request.getRequestID(), answer.getText().c_str(), lastMinute,
+                                               answer.getParam(IFixDefs::FLDTAG_SYMBOL).c_str(),
+                                               static_cast<uint32_t>(history->getTimingInterval()));
 }
 
 std::string marketDataRejectText(const CMarketDataRequestReject &reject)
@@ -60,7 +83,7 @@ Ref<Response> createResponseForRequest(IZTGRequest *request, std::string &errorT
         return nullptr;
     const ZTGResponseType type = responseTypeOf(request);
     if (type == MarketDataSnapshot)
-        return nullptr; // price histories are read with their request's message class
+        return marketDataSnapshotResponse(*dynamic_cast<FixRequest *>(request), *answer);
     if (!checkQelResult(answer->getText(), errorText))
         return nullptr;
     auto *command = dynamic_cast<CommandRequest *>(request);

@@ -20,9 +20,10 @@ namespace ztg {
 Ref<Response> createResponseFromMessage(transport::IFieldGroup *message);
 
 /// The response of request's answer messageObject: only a command answer (CZELQResponse)
-/// gives one, typed by the request's command code (a FixRequest's answer is a
-/// MarketDataSnapshot, any other request's type -1). Null, with errorText set when the
-/// answer's QEL result reports a failure, for an answer that gives no response.
+/// gives one, typed by the request's command code (any other request's type -1); a
+/// price-history request's (a FixRequest carrying a CMarketDataRequest) is a
+/// MarketDataSnapshotResponse. Null, with errorText set when the answer's QEL result
+/// reports a failure, for an answer that gives no response.
 Ref<Response> createResponseForRequest(IZTGRequest *request, std::string &errorText, AFixObject *messageObject);
 
 /// The host's text for a received reject: "Description=<text>" for a QEL command's

@@ -5,9 +5,8 @@
 #include <string_view>
 
 namespace ztg {
-namespace {
 
-bool equalsUpperCased(std::string_view a, std::string_view b)
+bool equalsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
@@ -17,8 +16,6 @@ bool equalsUpperCased(std::string_view a, std::string_view b)
     }
     return true;
 }
-
-} // namespace
 
 int findTextIndex(std::span<const std::string> list, const char *text)
 {
@@ -47,7 +44,7 @@ int findTextNoCase(std::span<const std::string> list, const char *text)
     if (!text)
         return -1;
     for (size_t i = 0; i < list.size(); ++i) {
-        if (equalsUpperCased(list[i], text))
+        if (equalsNoCase(list[i], text))
             return static_cast<int>(i);
     }
     return -1;

@@ -215,6 +215,11 @@ void CZTGSession::subscribeResponse(IZTGResponseListener *listener)
         getCommunicator()->getMessageListener().responseListeners().add(listener);
 }
 
+bool CZTGSession::isRequestPending(const char *requestId)
+{
+    return getCommunicator() && getCommunicator()->getMessageListener().registry().contains(requestId);
+}
+
 void CZTGSession::unsubscribeResponse(IZTGResponseListener *listener)
 {
     if (getCommunicator())
@@ -310,6 +315,8 @@ DATE CZTGSession::getServerTime()
 }
 
 double sessionServerTime(CZTGSession *session) { return session ? session->getServerTime() : 0.0; }
+
+RequestFactorySession *requestFactorySessionOf(CZTGSession *session) { return session; }
 
 void CZTGSession::releaseLoginObjects()
 {

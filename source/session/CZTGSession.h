@@ -31,6 +31,7 @@
 // change. m_requestTimeout, m_tableManagerMode and m_shutDown are atomic. m_communicator
 // lives from the constructor to the destructor; after shutdown (m_shutDown) the session
 // answers as one without a communicator.
+#include "common/TimeConverter.h"
 #include "IZTGSession.h"
 #include "IZTGTableManagerListener.h"
 #include "common/Ref.h"
@@ -38,6 +39,7 @@
 #include "platform/Mutex.h"
 #include "protocols/IProtocolProvider.h"
 #include "protocols/RequestFactoryFromSession.h"
+#include "protocols/RequestFactorySession.h"
 #include "session/IRequestSender.h"
 #include "session/IResponseProvider.h"
 #include "session/ServerCommunicator.h"
@@ -53,7 +55,8 @@ namespace ztg {
 
 class CZTGSession final : public TThreadSafeAddRefImpl<IZTGDealerSession>,
                           public IResponseProvider,
-                          public CurrentRequestFactorySource
+                          public CurrentRequestFactorySource,
+                          public RequestFactorySession
 {
 public:
     /// connections: where the logins' trading connections come from (tests pass their own).
@@ -77,7 +80,7 @@ public:
     void sendRequest(IZTGRequest *request) override;
     void setRequestTimeout(int64_t milliseconds) override { m_requestTimeout.store(milliseconds); }
     int64_t getRequestTimeout() override { return m_requestTimeout.load(); }
-    IZTGTimeConverter *getTimeConverter() override { return nullptr; }
+    IZTGTimeConverter *getTimeConverter() override { return m_timeConverter.share(); }
     void setPriceUpdateMode(int mode) override;
     int getPriceUpdateMode() override;
     DATE getServerTime() override;
@@ -121,6 +124,10 @@ public:
 
     /// The request factory of the current login with a reference, or null.
     Ref<RequestFactoryBase> currentRequestFactory() override;
+    /// What the request factories read (chart mode and status: see above). No trade desk
+    /// yet; a pending request is one the message listener still waits to answer.
+    TradeDesk *getTradeDesk() override { return nullptr; }
+    bool isRequestPending(const char *requestId) override;
     /// The current login's provider, or null.
     Ref<IProtocolProvider> getProtocolProvider() const;
     /// The current login's server clock, or null; the message listener reads it.
@@ -181,6 +188,7 @@ private:
     Ref<IZTGTableManagerListener> m_tableManagerListener;     // guarded by m_loginMutex
 
     const Ref<RequestFactoryFromSession> m_requestFactory;
+    const Ref<TimeConverter> m_timeConverter = makeRef<TimeConverter>();
     RequestSender m_requestSender{*this};
     std::unique_ptr<ServerCommunicator> m_communicator; // destroyed with the session
     std::atomic<bool> m_shutDown{false};

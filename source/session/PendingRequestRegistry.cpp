@@ -82,6 +82,14 @@ std::vector<Ref<IZTGRequest>> PendingRequestRegistry::takeAll()
     return requests;
 }
 
+bool PendingRequestRegistry::contains(const char *requestId) const
+{
+    if (!requestId)
+        return false;
+    platform::MutexGuard guard(m_mutex);
+    return m_entries.find(requestId) != m_entries.end();
+}
+
 std::size_t PendingRequestRegistry::size() const
 {
     platform::MutexGuard guard(m_mutex);

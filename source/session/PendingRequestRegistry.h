@@ -42,6 +42,8 @@ public:
     /// Removes every entry, in id order, handing over their references.
     std::vector<Ref<IZTGRequest>> takeAll();
 
+    /// Whether an entry of exactly this id is pending (false for null).
+    bool contains(const char *requestId) const;
     std::size_t size() const;
 
 private:

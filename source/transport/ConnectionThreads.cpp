@@ -6,10 +6,30 @@
 
 namespace ztg::transport {
 namespace {
+
+void joinAll(std::vector<std::thread> &threads)
+{
+    for (std::thread &thread : threads) {
+        if (thread.get_id() == std::this_thread::get_id())
+            thread.detach(); // finalisation called from a connection's own last step
+        else
+            thread.join();
+    }
+    threads.clear();
+}
+
+// Adopted threads are past their last step of ours. A process that exits without
+// finalising still joins them here: destroying a joinable thread would end the process.
+struct AdoptedThreads
+{
+    std::vector<std::thread> threads;
+    ~AdoptedThreads() { joinAll(threads); }
+};
+
 std::mutex g_mutex;
 std::condition_variable g_none;
-int g_running = 0;                // guarded by g_mutex
-std::vector<std::thread> g_adopted; // guarded by g_mutex
+int g_running = 0;       // guarded by g_mutex
+AdoptedThreads g_adopted; // guarded by g_mutex
 } // namespace
 
 void ConnectionThreads::adopt(std::thread thread)
@@ -19,11 +39,10 @@ void ConnectionThreads::adopt(std::thread thread)
     std::vector<std::thread> earlier;
     {
         std::lock_guard lock(g_mutex);
-        earlier.swap(g_adopted);
-        g_adopted.push_back(std::move(thread));
+        earlier.swap(g_adopted.threads);
+        g_adopted.threads.push_back(std::move(thread));
     }
-    for (std::thread &t : earlier)
-        t.join();
+    joinAll(earlier);
 }
 
 void ConnectionThreads::started()
@@ -48,14 +67,9 @@ bool ConnectionThreads::waitForNone(std::chrono::milliseconds timeout)
     {
         std::unique_lock lock(g_mutex);
         none = g_none.wait_for(lock, timeout, [] { return g_running == 0; });
-        adopted.swap(g_adopted);
+        adopted.swap(g_adopted.threads);
     }
-    for (std::thread &thread : adopted) {
-        if (thread.get_id() == std::this_thread::get_id())
-            thread.detach(); // finalisation called from a connection's own last step
-        else
-            thread.join();
-    }
+    joinAll(adopted);
     return none;
 }
 

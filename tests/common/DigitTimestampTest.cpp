@@ -30,5 +30,13 @@ TEST(DigitTimestamp, AnythingButAnAllDigitDateGivesZero)
         EXPECT_EQ(parseDigitTimestamp(text), 0.0) << (text ? text : "null");
 }
 
+TEST(DigitTimestamp, FormatsAnOleDateAsMonthDayYearHourMinuteSecondAndRefusesOutOfRange)
+{
+    EXPECT_EQ(formatDigitTimestamp(kFiveJanuary2023At093015), "01052023093015");
+    EXPECT_EQ(formatDigitTimestamp(parseDigitTimestamp("12312099235959")), "12312099235959");
+    EXPECT_EQ(formatDigitTimestamp(-700000.0), std::nullopt);
+    EXPECT_EQ(formatDigitTimestamp(3000000.0), std::nullopt);
+}
+
 } // namespace
 } // namespace ztg

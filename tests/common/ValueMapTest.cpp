@@ -1,3 +1,4 @@
+#include "common/ForeignValueMap.h"
 #include "common/ValueMap.h"
 
 #include <gtest/gtest.h>
@@ -147,19 +148,7 @@ TEST(ValueMap, ChildrenAreHeldOncePerAppendAndClearReleasesThemButKeepsValues)
     EXPECT_EQ(parent->getValue(2)->intValue(), 10);
 }
 
-class ForeignMap : public TThreadSafeAddRefImpl<IZTGValueMap>
-{
-public:
-    void setString(int, const char *) override {}
-    void setDouble(int, double) override {}
-    void setInt(int, int) override {}
-    void setBoolean(int, bool) override {}
-    IZTGValueMap *clone() override { return nullptr; }
-    void clear() override {}
-    int getChildrenCount() override { return 0; }
-    IZTGValueMap *getChild(int) override { return nullptr; }
-    void appendChild(IZTGValueMap *) override {}
-};
+using ForeignMap = fake::ForeignValueMap;
 
 TEST(ValueMap, AppendChildIgnoresNullAndMapsTheLibraryDidNotMake)
 {

@@ -42,6 +42,19 @@ TEST_F(RequestRoadEndToEndTest, AnswersAndRejectsReachTheHostWithTheirTexts)
     EXPECT_EQ(first.qelRequest->requestId, "done");
 }
 
+TEST_F(RequestRoadEndToEndTest, ACommandOfTheSessionsFactoryIsAnsweredUnderItsId)
+{
+    answerQel("", "0;done");
+    auto factory = Ref<IZTGRequestFactory>::adopt(session->getRequestFactory());
+    auto *commands = dynamic_cast<IZTGInternalDealerRequestFactory *>(factory.get());
+    ASSERT_TRUE(commands);
+    auto request = Ref<IZTGRequest>::adopt(commands->createCommandRequestByAccount(19, "ACC-1"));
+    ASSERT_TRUE(request) << commands->getLastError();
+    session->sendRequest(request.get());
+    ASSERT_TRUE(responses->waitFor(1));
+    EXPECT_THAT(responses->heard(), ElementsAre("completed " + std::string(request->getRequestID()) + " 10 0;done"));
+}
+
 TEST_F(RequestRoadEndToEndTest, ARequestTimesOutInServerTimeAndItsLateAnswerIsIgnored)
 {
     session->setRequestTimeout(30000);

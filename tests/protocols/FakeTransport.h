@@ -204,7 +204,7 @@ private:
 };
 
 /// A logged-in trading connection "S1" on trading session "ZELQ"/"DEMO" that hands out
-/// request ids R1, R2, ...; requestIdFailure makes createRequestID fail.
+/// request ids R1, R2, ... (from any thread); requestIdFailure makes createRequestID fail.
 class FakeUserSession final : public transport::IUserSession
 {
 public:
@@ -249,7 +249,7 @@ public:
     void close() override {}
     void prepareClose(bool) override {}
     int getUserKind() override { return 0; }
-    int getUserID() override { return 0; }
+    int getUserID() override { return userId; }
     void excludeChannels(int) override {}
     transport::IMessageFactory *getMessageFactory() override { return &factory; }
     const char *getSessionProperty(const char *name) override
@@ -268,14 +268,15 @@ public:
     /// What sending does (it may throw); without it every message is accepted.
     std::function<bool(IFieldGroup *)> onSend;
     RequestIdFailure requestIdFailure = RequestIdFailure::None;
-    int outstandingRequestIds = 0;
+    std::atomic<int> outstandingRequestIds{0};
+    int userId = 0;
     std::map<std::string, std::string> sessionProperties;
 
 private:
     Ref<transport::TradingSessionDesc> m_desc =
         makeRef<transport::TradingSessionDesc>("ZELQ", "DEMO", "Demo", "Demo trading", false);
     transport::TradingSessionDesc *m_noDescs = nullptr;
-    int m_lastRequestId = 0;
+    std::atomic<int> m_lastRequestId{0};
 };
 
 /// A fixture with one fake connection that checks, after each test, that every group,

@@ -1,5 +1,6 @@
 // The received message objects of QEL commands and pushes, the response objects made of
 // them, the host's texts of rejects and failed results, and the server time of a push.
+#include "protocols/CMarketDataRequest.h"
 #include "protocols/CMarketDataRequestReject.h"
 #include "protocols/CQelMessage.h"
 #include "protocols/CResponseBatch.h"
@@ -8,12 +9,13 @@
 #include "protocols/CommandRequest.h"
 #include "protocols/CommandResponseImpl.h"
 #include "protocols/FixRequest.h"
+#include "protocols/MarketDataSnapshotResponse.h"
 #include "protocols/QelResponseReaderFactory.h"
 #include "protocols/QelResultCheck.h"
 #include "protocols/QelTableUpdatesResponse.h"
 #include "protocols/ReceivedMessages.h"
 #include "protocols/ResponseCreation.h"
-#include "session/ResponseTypeByRequestKind.h"
+#include "session/CommandCodeMappings.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,37 @@ TEST(ResponseCreation, AFailedResultARejectOrAnUnknownRequestKindGiveNoCommandRe
     ASSERT_TRUE(plain);
     EXPECT_EQ(dynamic_cast<CommandResponseImpl *>(plain.get()), nullptr) << "a command without a code gives a plain response";
     EXPECT_EQ(static_cast<int>(plain->getType()), -1);
+}
+
+TEST(ResponseCreation, APriceHistoryAnswerCarriesItsLastMinuteSymbolAndInterval)
+{
+    auto history = makeRef<CMarketDataRequest>();
+    history->setTimingInterval(2);
+    auto request = makeRef<FixRequest>("M1", history.get());
+    FakeFieldGroup message = qelAnswer("M1", "bars, not a QEL result",
+                                       {{IFixDefs::FLDTAG_SYMBOL, "EUR/USD"},
+                                        {IFixDefs::FLDTAG_LAST_MINUTE, "20240105-09:30:00"},
+                                        {IFixDefs::FLDTAG_LAST_MINUTE_VOLUME, "17"}});
+    const Ref<AFixObject> answer = Ref<AFixObject>::adopt(AFixObject::fromMessage(&message));
+    std::string error;
+    const Ref<Response> response = createResponseForRequest(request.get(), error, answer.get());
+    auto *snapshot = dynamic_cast<MarketDataSnapshotResponse *>(response.get());
+    ASSERT_TRUE(snapshot);
+    EXPECT_EQ(snapshot->getType(), MarketDataSnapshot);
+    EXPECT_EQ(snapshot->getData(), "bars, not a QEL result");
+    EXPECT_EQ(snapshot->getSymbol(), "EUR/USD");
+    EXPECT_EQ(snapshot->getTimingInterval(), 2u);
+    EXPECT_EQ(snapshot->getLastMinuteVolume(), 17);
+    EXPECT_NEAR(snapshot->getLastMinute(), 45296.0 + 9.5 / 24, 1e-9);
+
+    FakeFieldGroup bare = qelAnswer("M2", "bars");
+    const Ref<AFixObject> bareAnswer = Ref<AFixObject>::adopt(AFixObject::fromMessage(&bare));
+    const Ref<Response> withoutParams =
+        createResponseForRequest(makeRef<FixRequest>("M2", history.get()).get(), error, bareAnswer.get());
+    ASSERT_TRUE(withoutParams);
+    EXPECT_EQ(dynamic_cast<MarketDataSnapshotResponse &>(*withoutParams).getLastMinuteVolume(), 0);
+    EXPECT_FALSE(createResponseForRequest(makeRef<FixRequest>("M3", nullptr).get(), error, bareAnswer.get()))
+        << "a FixRequest without a price-history message gives no response";
 }
 
 TEST(ResponseCreation, APushedTextMessageBecomesATablesUpdateWithItsConnectionAndNoRequestId)

@@ -1,5 +1,6 @@
 // The session object over the scripted server: what it answers before and during a
 // login, what it refuses outside Disconnected, and the customer filter of its sending.
+#include "IZTGTimeConverter.h"
 #include "protocols/CommandRequest.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/SessionFixture.h"
@@ -38,6 +39,17 @@ TEST_F(SessionObjectTest, ANewSessionAnswersAsOneThatIsNotLoggedIn)
     EXPECT_EQ(session->getSessionID(), nullptr);
     EXPECT_EQ(session->getTradeSessionInfo(), nullptr);
     EXPECT_FALSE(session->getProtocolProvider());
+}
+
+TEST_F(SessionObjectTest, TheTimeConverterIsOneObjectForTheSessionsLife)
+{
+    IZTGTimeConverter *first = session->getTimeConverter();
+    IZTGTimeConverter *second = session->getTimeConverter();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_DOUBLE_EQ(first->convert(45296.5, UTC, UTC), 45296.5);
+    first->release();
+    second->release();
 }
 
 TEST_F(SessionObjectTest, ReportUrlAndTokenAnswerNotLoggedInWithTheBufferEmptied)

@@ -1,9 +1,14 @@
-#include "session/ResponseTypeByRequestKind.h"
+#include "session/CommandCodeMappings.h"
 
 #include "protocols/Response.h"
 
+#include <iterator>
+
 namespace ztg {
 namespace {
+
+// Indexed by ZTGTableType, Offers to Messages.
+constexpr int kRefreshKindByTableType[] = {9, 5, 8, 10, 67, 7};
 
 struct CodeResponseType
 {
@@ -33,6 +38,13 @@ constexpr CodeResponseType kResponseTypes[] = {
 };
 
 } // namespace
+
+int getRefreshKindByTableType(int tableType)
+{
+    if (tableType < 0 || tableType >= static_cast<int>(std::size(kRefreshKindByTableType)))
+        return -1;
+    return kRefreshKindByTableType[tableType];
+}
 
 ZTGResponseType getResponseTypeByRequestKind(int commandCode)
 {

@@ -1,0 +1,110 @@
+#pragma once
+// Stand-ins for what the request factories read of a login: the session's chart mode and
+// pending ids, the trade desk with its user kind, the table manager with the size of its
+// Accounts table, its mode, the instruments table and the offers table. Tests set the
+// public fields.
+#include "common/ThreadSafeAddRef.h"
+#include "protocols/RequestFactorySession.h"
+#include "tables/InstrumentsTable.h"
+#include "tables/OffersTable.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace ztg::fake {
+
+class FakeInstrumentsTable final : public TThreadSafeAddRefImpl<InstrumentsTable>
+{
+public:
+    const InstrumentInfo *findByInstrument(const char *instrument) override
+    {
+        const auto found = instruments.find(instrument ? instrument : "");
+        return found == instruments.end() ? nullptr : &found->second;
+    }
+
+    const InstrumentInfo *findByOfferID(const char *offerId) override
+    {
+        for (const auto &[name, instrument] : instruments) {
+            if (offerId && instrument.OfferID == offerId)
+                return &instrument;
+        }
+        return nullptr;
+    }
+
+    void add(const char *offerId, const char *instrument, const char *tradingStatus = "T")
+    {
+        instruments[instrument] = {offerId, instrument, tradingStatus};
+    }
+
+    std::map<std::string, InstrumentInfo> instruments;
+};
+
+class FakeOfferRow final : public TThreadSafeAddRefImpl<OfferRow>
+{
+public:
+    FakeOfferRow(double bidPrice, double askPrice) : bid(bidPrice), ask(askPrice) {}
+    double getBid() override { return bid; }
+    double getAsk() override { return ask; }
+
+    double bid;
+    double ask;
+};
+
+/// Offers by OfferID; an entry holding null stands for a row the table lost.
+class FakeOffersTable final : public TThreadSafeAddRefImpl<OffersTable>
+{
+public:
+    bool findRow(const char *offerId, OfferRow **row) override
+    {
+        const auto found = offers.find(offerId ? offerId : "");
+        if (found == offers.end())
+            return false;
+        *row = found->second.share();
+        return true;
+    }
+
+    void add(const char *offerId, double bid, double ask) { offers[offerId] = makeRef<FakeOfferRow>(bid, ask); }
+
+    std::map<std::string, Ref<FakeOfferRow>> offers;
+};
+
+class FakeTableManager final : public TThreadSafeAddRefImpl<ICommonTableManager>
+{
+public:
+    InstrumentsTable *getInstrumentsTable() override { return instrumentsTable.share(); }
+    int getTableSize(ZTGTableType table) override { return table == Accounts ? accountsSize : -1; }
+    OffersTable *getOffersTable() override { return offersTable.share(); }
+    ZTGTableManagerMode getMode() override { return mode; }
+
+    Ref<FakeInstrumentsTable> instrumentsTable = makeRef<FakeInstrumentsTable>();
+    Ref<FakeOffersTable> offersTable = makeRef<FakeOffersTable>();
+    int accountsSize = 0;
+    ZTGTableManagerMode mode = Yes;
+};
+
+class FakeTradeDesk final : public TThreadSafeAddRefImpl<TradeDesk>
+{
+public:
+    unsigned getUserKind() override { return userKind; }
+    ICommonTableManager *getTablesManager() override { return tablesManager.share(); }
+
+    unsigned userKind = UserTrader;
+    Ref<FakeTableManager> tablesManager = makeRef<FakeTableManager>();
+};
+
+class FakeFactorySession final : public RequestFactorySession
+{
+public:
+    int getChartSessionMode() override { return chartSessionMode; }
+    ZTGChartSessionStatus getChartSessionStatus() override { return chartSessionStatus; }
+    TradeDesk *getTradeDesk() override { return tradeDesk.share(); }
+    bool isRequestPending(const char *requestId) override { return pendingIds.count(requestId ? requestId : "") > 0; }
+
+    int chartSessionMode = 1;
+    ZTGChartSessionStatus chartSessionStatus = ZTGChartSessionStatus::Connected;
+    Ref<FakeTradeDesk> tradeDesk = makeRef<FakeTradeDesk>();
+    std::set<std::string> pendingIds;
+};
+
+} // namespace ztg::fake
