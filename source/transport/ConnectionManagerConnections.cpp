@@ -52,6 +52,23 @@ IUserSession *createCompanion(IUserSession *trading, const char *token, const ch
 
 } // namespace
 
+namespace {
+
+ConnectionIdentity makeIdentity(const char *url, const char *terminal, const char *serverName, const char *user,
+                                const char *secret, const char *application)
+{
+    ConnectionIdentity identity;
+    identity.url = parseUrl(url);
+    identity.terminal = textOf(terminal);
+    identity.serverName = textOf(serverName);
+    identity.user = textOf(user);
+    identity.application = textOf(application);
+    identity.secret = textOf(secret);
+    return identity;
+}
+
+} // namespace
+
 IUserSession *ConnectionManagerEx::createUserSession(const char *url, const char *connection, const char *user,
                                                      const char *password, const char *application)
 {
@@ -63,13 +80,7 @@ IUserSession *ConnectionManagerEx::createUserSession(const char *url, const char
                                                      const char *password, const char *application,
                                                      const char *)
 {
-    ConnectionIdentity identity;
-    identity.url = parseUrl(url);
-    identity.terminal = textOf(terminal);
-    identity.serverName = textOf(serverName);
-    identity.user = textOf(user);
-    identity.application = textOf(application);
-    identity.secret = textOf(password);
+    ConnectionIdentity identity = makeIdentity(url, terminal, serverName, user, password, application);
     identity.credential = identity.secret.empty() ? ConnectionIdentity::Credential::None
                                                   : ConnectionIdentity::Credential::Password;
     return createConnection(std::move(identity));
@@ -80,13 +91,7 @@ IUserSession *ConnectionManagerEx::createUserSessionSso(const char *url, const c
                                                         const char *token, const char *application,
                                                         const char *)
 {
-    ConnectionIdentity identity;
-    identity.url = parseUrl(url);
-    identity.terminal = textOf(terminal);
-    identity.serverName = textOf(serverName);
-    identity.user = textOf(user);
-    identity.application = textOf(application);
-    identity.secret = textOf(token);
+    ConnectionIdentity identity = makeIdentity(url, terminal, serverName, user, token, application);
     identity.credential = ConnectionIdentity::Credential::Token;
     return createConnection(std::move(identity));
 }

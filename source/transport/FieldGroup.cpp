@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <cstring>
 #include <limits>
 
@@ -19,6 +20,32 @@ bool inRange(double value)
 {
     return std::isfinite(value) && value >= static_cast<double>(std::numeric_limits<T>::min()) &&
            value < -static_cast<double>(std::numeric_limits<T>::min());
+}
+
+// A numeric field read as T: integers convert, a double converts when T holds it; text,
+// lists and absent fields read as 0.
+template <class T>
+T numberAs(const FieldGroup::Field *field)
+{
+    if (!field)
+        return 0;
+    if (const auto *v = std::get_if<double>(&field->value)) {
+        if constexpr (std::is_floating_point_v<T>)
+            return *v;
+        else
+            return inRange<T>(*v) ? static_cast<T>(*v) : 0;
+    }
+    int64_t whole = 0;
+    if (const auto *v = std::get_if<int32_t>(&field->value))
+        whole = *v;
+    else if (const auto *v = std::get_if<int64_t>(&field->value))
+        whole = *v;
+    else
+        return 0;
+    if constexpr (std::is_integral_v<T>)
+        if (whole < std::numeric_limits<T>::min() || whole > std::numeric_limits<T>::max())
+            return 0;
+    return static_cast<T>(whole);
 }
 
 FieldGroup::Value copyValue(const FieldGroup::Value &value)
@@ -161,49 +188,11 @@ void FieldGroup::setInt64(const char *tag, int64_t value) { set(tag, value); }
 void FieldGroup::setInt(const char *tag, int value) { set(tag, static_cast<int32_t>(value)); }
 void FieldGroup::setDouble(const char *tag, double value) { set(tag, value); }
 
-int64_t FieldGroup::getInt64(const char *tag) const
-{
-    const Field *field = tag ? find(tag) : nullptr;
-    if (!field)
-        return 0;
-    if (const auto *v = std::get_if<int32_t>(&field->value))
-        return *v;
-    if (const auto *v = std::get_if<int64_t>(&field->value))
-        return *v;
-    if (const auto *v = std::get_if<double>(&field->value))
-        return inRange<int64_t>(*v) ? static_cast<int64_t>(*v) : 0;
-    return 0;
-}
+int64_t FieldGroup::getInt64(const char *tag) const { return numberAs<int64_t>(tag ? find(tag) : nullptr); }
 
-int FieldGroup::getInt(const char *tag) const
-{
-    const Field *field = tag ? find(tag) : nullptr;
-    if (!field)
-        return 0;
-    if (const auto *v = std::get_if<int32_t>(&field->value))
-        return *v;
-    if (const auto *v = std::get_if<int64_t>(&field->value))
-        return (*v >= std::numeric_limits<int32_t>::min() && *v <= std::numeric_limits<int32_t>::max())
-                   ? static_cast<int>(*v)
-                   : 0;
-    if (const auto *v = std::get_if<double>(&field->value))
-        return inRange<int32_t>(*v) ? static_cast<int>(*v) : 0;
-    return 0;
-}
+int FieldGroup::getInt(const char *tag) const { return numberAs<int32_t>(tag ? find(tag) : nullptr); }
 
-double FieldGroup::getDouble(const char *tag) const
-{
-    const Field *field = tag ? find(tag) : nullptr;
-    if (!field)
-        return 0.0;
-    if (const auto *v = std::get_if<int32_t>(&field->value))
-        return *v;
-    if (const auto *v = std::get_if<int64_t>(&field->value))
-        return static_cast<double>(*v);
-    if (const auto *v = std::get_if<double>(&field->value))
-        return *v;
-    return 0.0;
-}
+double FieldGroup::getDouble(const char *tag) const { return numberAs<double>(tag ? find(tag) : nullptr); }
 
 const char *FieldGroup::getSessionID() const
 {
