@@ -8,7 +8,7 @@
 // in microseconds. The host waits for its answer two ways: blocked on a condition
 // variable (one thread hand-over more than the raw loop) and spinning on a flag. The
 // transport and simulator alone (the same command, already encoded, sent and its answer
-// counted) show what the library itself adds.
+// counted), and the library's own work without the network, show what the library adds.
 #include "RawTcpEcho.h"
 #include "SimMessages.h"
 #include "BenchServer.h"
@@ -216,6 +216,35 @@ void TransportOnlyRoundTrip(benchmark::State &state)
     trading->unsubscribeMessageListener(arrivals.get());
 }
 BENCHMARK(TransportOnlyRoundTrip)->UseManualTime();
+
+/// The library's own work of a round trip without the network: the factory's command,
+/// its encoding and registration, and the handling of its answer by the message listener
+/// up to the host's callback (the answer made by the simulator's builder and delivered by
+/// hand on this thread).
+void LibraryWorkAlone(benchmark::State &state)
+{
+    LoggedInSession host;
+    const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
+    auto &commands = dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory);
+    const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
+    CMessageListener &listener = host.session->getCommunicator()->getMessageListener();
+    {
+        Latencies latencies(state);
+        for (auto _ : state) {
+            const auto made = Clock::now();
+            const Ref<IZTGRequest> request = factoryCommand(commands);
+            const auto madeTook = Clock::now() - made;
+            transport::FieldGroup answer = sim::qelResponse(request->getRequestID(), "0;done"); // the server's part
+            const auto start = Clock::now();
+            const OwnedFieldGroup message = sendRequestMessage(dynamic_cast<BaseRequest *>(request.get()), trading.get());
+            listener.registerRequest(request.get(), RequestRoute::Trading);
+            benchmark::DoNotOptimize(message.get());
+            listener.onMessage(trading.get(), &answer);
+            latencies.add(madeTook + (Clock::now() - start));
+        }
+    }
+}
+BENCHMARK(LibraryWorkAlone)->UseManualTime();
 
 /// The same bytes to an echoing peer and back, one blocking thread each side.
 void RawTcpPingPong(benchmark::State &state)
