@@ -134,6 +134,18 @@ private:
     Ref<RecordingUserSession> m_last; // guarded by m_mutex
 };
 
+/// Starts the simulated server on a free loopback port and sets the connection manager up
+/// for quick end-to-end runs (short TCP time-out and re-connection delay).
+inline std::unique_ptr<sim::SimServer> startServerForEndToEnd(sim::SimData data)
+{
+    auto server = std::make_unique<sim::SimServer>(std::move(data));
+    server->start();
+    transport::ConnectionManagerEx::init(true);
+    transport::ConnectionManagerEx::setTcpTimeout(5000);
+    transport::ConnectionManagerEx::setReconnectDelay(5);
+    return server;
+}
+
 /// Accounts: "alice" with one trading session without PIN, "carol" with one that needs
 /// PIN 1234, "bob" with both.
 class LoginEndToEnd : public SessionHostFixture<RecordingFactory>
@@ -151,11 +163,7 @@ protected:
         data.addAccount("carol", kPassword, 1003, {"real"}, {{"real", "1234"}});
         data.addAccount("bob", kPassword, 1002, {"demo", "real"}, {{"real", "1234"}});
         adjustData(data);
-        server = std::make_unique<sim::SimServer>(std::move(data));
-        server->start();
-        transport::ConnectionManagerEx::init(true);
-        transport::ConnectionManagerEx::setTcpTimeout(5000);
-        transport::ConnectionManagerEx::setReconnectDelay(5);
+        server = startServerForEndToEnd(std::move(data));
         openSession();
     }
 

@@ -22,11 +22,7 @@ protected:
         data.addAccount("alice", kPassword, 1001, {"demo"});
         data.addAccount("bob", kPassword, 1002, {"demo", "real"});
         adjustData(data);
-        server = std::make_unique<sim::SimServer>(std::move(data));
-        server->start();
-        transport::ConnectionManagerEx::init(true);
-        transport::ConnectionManagerEx::setTcpTimeout(5000);
-        transport::ConnectionManagerEx::setReconnectDelay(5);
+        server = startServerForEndToEnd(std::move(data));
         openSession(factory);
     }
 
