@@ -219,7 +219,7 @@ void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGr
     if (m_options.logMessages) {
         SimLoggedMessage entry{connection->id, connection->serverName, request.sessionId, request.type,
                                request.requestId, request.commandCode, SimMessageLog::render(message),
-                               std::make_shared<const FieldGroup>(message)};
+                               std::make_shared<const FieldGroup>(message), {}};
         if (request.type == IFixDefs::MSGTYPE_ZELQREQUEST || request.type == IFixDefs::MSGTYPE_ZELQREQUESTBATCH)
             entry.qelRequest = decodeQelRequest(message);
         m_log.add(std::move(entry));

@@ -37,8 +37,9 @@ TEST(RequestFactoryFromSessionConcurrency, CallsOverlappingLoginsLogoutsAndDetac
     std::thread host([&] {
         while (!stop.load()) {
             EXPECT_EQ(forwarder->createValueMap(), nullptr);
-            if (const char *text = forwarder->getLastError())
+            if (const char *text = forwarder->getLastError()) {
                 EXPECT_TRUE(*text == '\0' || std::strncmp(text, "no value maps", 13) == 0);
+            }
             if (IZTGTimeframeCollection *timeframes = forwarder->getTimeFrameCollection()) {
                 EXPECT_EQ(timeframes->size(), 14);
                 timeframes->release();

@@ -283,8 +283,9 @@ TEST(QelServerTime, APushCarriesItsServerTimeInTheSecondFieldOfItsHeader)
         const auto update = makeRef<QelTableUpdatesResponse>(c.data, "S1");
         double serverTime = -1;
         EXPECT_EQ(readers->getServerTime(update.get(), &serverTime), c.read) << c.data;
-        if (c.read)
+        if (c.read) {
             EXPECT_NEAR(serverTime, c.expected, 1e-9) << c.data;
+        }
     }
     // 32 digits and a letter: only the first 32 characters are read, so the letter is not.
     const auto longField = makeRef<QelTableUpdatesResponse>("H;01052024093000999999999999999999x", "S1");
