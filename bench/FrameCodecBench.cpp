@@ -37,6 +37,18 @@ FieldGroup buildRequest()
     return message;
 }
 
+// One decode of a frame whose result the compiler must keep.
+void decodeAndKeep(const std::string &bytes, const std::shared_ptr<const std::string> &sessionId)
+{
+    FieldGroup decoded;
+    FrameKind kind;
+    size_t consumed;
+    std::string error;
+    decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes, sessionId, kind,
+                decoded, consumed, error);
+    benchmark::DoNotOptimize(decoded);
+}
+
 void TransportEncodeDecode(benchmark::State &state)
 {
     const FieldGroup request = buildRequest();
@@ -45,13 +57,7 @@ void TransportEncodeDecode(benchmark::State &state)
     for (auto _ : state) {
         bytes.clear();
         encodeFrame(FrameKind::Message, request, bytes);
-        FieldGroup decoded;
-        FrameKind kind;
-        size_t consumed;
-        std::string error;
-        decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes, sessionId,
-                    kind, decoded, consumed, error);
-        benchmark::DoNotOptimize(decoded);
+        decodeAndKeep(bytes, sessionId);
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
@@ -76,13 +82,7 @@ void TransportDecode(benchmark::State &state)
     std::string bytes;
     encodeFrame(FrameKind::Message, request, bytes);
     for (auto _ : state) {
-        FieldGroup decoded;
-        FrameKind kind;
-        size_t consumed;
-        std::string error;
-        decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes, sessionId,
-                    kind, decoded, consumed, error);
-        benchmark::DoNotOptimize(decoded);
+        decodeAndKeep(bytes, sessionId);
     }
 }
 BENCHMARK(TransportDecode);
@@ -95,13 +95,7 @@ void TransportBuildEncodeDecode(benchmark::State &state)
         const FieldGroup request = buildRequest();
         bytes.clear();
         encodeFrame(FrameKind::Message, request, bytes);
-        FieldGroup decoded;
-        FrameKind kind;
-        size_t consumed;
-        std::string error;
-        decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes, sessionId,
-                    kind, decoded, consumed, error);
-        benchmark::DoNotOptimize(decoded);
+        decodeAndKeep(bytes, sessionId);
     }
 }
 BENCHMARK(TransportBuildEncodeDecode);
