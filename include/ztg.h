@@ -20,6 +20,7 @@
 #include "IZTGResponse.h"
 #include "IZTGResponseListener.h"
 #include "IZTGResponseReaderFactory.h"
+#include "IZTGRow.h"
 #include "IZTGMessageRow.h"
 #include "IZTGTableManagerListener.h"
 #include "IZTGSession.h"
