@@ -15,8 +15,8 @@
 #include "SimServer.h"
 
 #include "IZTGRequestFactory.h"
-#include "protocols/BaseRequest.h"
-#include "protocols/RequestEncoding.h"
+#include "protocols/requests/BaseRequest.h"
+#include "protocols/messages/RequestEncoding.h"
 #include "session/CZTGSession.h"
 #include "transport/ConnectionManagerEx.h"
 #include "transport/FrameCodec.h"

@@ -1,11 +1,11 @@
 #include "session/CZTGSession.h"
 
 #include "common/Logging.h"
-#include "protocols/BaseRequest.h"
-#include "protocols/ProtocolChoice.h"
+#include "protocols/requests/BaseRequest.h"
+#include "protocols/factories/ProtocolChoice.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
-#include "session/SessionServerTime.h"
+#include "protocols/desk/SessionServerTime.h"
 #include "transport/ConnectionManagerEx.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "session/CustomerRefusedCommands.h"
 
 #include "ZTGTypes.h"
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 
 #include <algorithm>
 

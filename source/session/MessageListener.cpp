@@ -2,9 +2,9 @@
 
 #include "common/Logging.h"
 #include "common/MessageCatalogue.h"
-#include "protocols/AFixObject.h"
-#include "protocols/BaseRequest.h"
-#include "protocols/ResponseCreation.h"
+#include "protocols/requests/AFixObject.h"
+#include "protocols/requests/BaseRequest.h"
+#include "protocols/responses/ResponseCreation.h"
 #include "session/MessageClassification.h"
 #include "tables/IEndListenCallback.h"
 

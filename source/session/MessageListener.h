@@ -30,7 +30,7 @@
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
-#include "protocols/Response.h"
+#include "protocols/responses/Response.h"
 #include "session/PendingRequestRegistry.h"
 #include "session/ServerTimeProvider.h"
 #include "session/TimedRequestMap.h"

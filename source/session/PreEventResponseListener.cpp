@@ -1,6 +1,6 @@
 #include "session/PreEventResponseListener.h"
 
-#include "protocols/Response.h"
+#include "protocols/responses/Response.h"
 
 #include <cstring>
 #include <utility>

@@ -2,10 +2,10 @@
 #include "session/ServerCommunicator.h"
 
 #include "common/Logging.h"
-#include "protocols/CommandRequest.h"
-#include "protocols/FixRequest.h"
-#include "protocols/NestedBatchRequest.h"
-#include "protocols/RequestEncoding.h"
+#include "protocols/requests/CommandRequest.h"
+#include "protocols/requests/FixRequest.h"
+#include "protocols/requests/NestedBatchRequest.h"
+#include "protocols/messages/RequestEncoding.h"
 #include "session/UnansweredRequestTexts.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // listener's dispatch lock; getServerTime may be called from any thread at any time and
 // sees the previous or the latest time.
 #include "common/Ref.h"
-#include "protocols/ResponseReaderFactory.h"
+#include "protocols/responses/ResponseReaderFactory.h"
 #include "session/ServerTimeListener.h"
 
 #include <atomic>

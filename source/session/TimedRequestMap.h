@@ -9,7 +9,7 @@
 #include "IZTGRequest.h"
 #include "common/Ref.h"
 #include "platform/Mutex.h"
-#include "protocols/BaseRequest.h"
+#include "protocols/requests/BaseRequest.h"
 
 #include <cstddef>
 #include <unordered_map>

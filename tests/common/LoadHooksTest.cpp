@@ -5,7 +5,7 @@
 #include "common/Logging.h"
 #include "common/PureCall.h"
 #include "platform/CLocale.h"
-#include "protocols/RequestRulesRegistry.h"
+#include "protocols/factories/RequestRulesRegistry.h"
 #include "session/TransportSettings.h"
 #include "transport/ConnectionManagerEx.h"
 

@@ -3,7 +3,7 @@
 // loopback port, the connection manager's real connections (through the recording
 // proxies of the login fixture), and the host of SessionHost.
 #include "e2e/LoginEndToEnd.h"
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 #include "session/SessionFixture.h"
 
 namespace ztg::test {

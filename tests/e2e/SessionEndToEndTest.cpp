@@ -2,7 +2,7 @@
 // logins, the protocol chosen from the trading connection's "TransportProvider", and
 // which statuses let a request leave.
 #include "e2e/SessionEndToEnd.h"
-#include "protocols/ProtocolChoice.h"
+#include "protocols/factories/ProtocolChoice.h"
 
 #include <gmock/gmock.h>
 

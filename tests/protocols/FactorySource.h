@@ -1,7 +1,7 @@
 #pragma once
 // The session side of a forwarding request factory, for tests: a current factory that a
 // test swaps as logins come and go. Any thread.
-#include "protocols/RequestFactoryFromSession.h"
+#include "protocols/factories/RequestFactoryFromSession.h"
 
 #include <mutex>
 

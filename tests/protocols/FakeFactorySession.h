@@ -4,9 +4,9 @@
 // Accounts table, its mode, the instruments table and the offers table. Tests set the
 // public fields.
 #include "common/ThreadSafeAddRef.h"
-#include "protocols/RequestFactorySession.h"
-#include "tables/InstrumentsTable.h"
-#include "tables/OffersTable.h"
+#include "protocols/desk/RequestFactorySession.h"
+#include "protocols/desk/InstrumentsTable.h"
+#include "protocols/desk/OffersTable.h"
 
 #include <map>
 #include <set>

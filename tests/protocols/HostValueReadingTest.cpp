@@ -1,4 +1,4 @@
-#include "protocols/HostValueReading.h"
+#include "protocols/requests/HostValueReading.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocols/CMarketDataRequest.h"
+#include "protocols/requests/CMarketDataRequest.h"
 #include "protocols/FakeTransport.h"
 #include "transport/IFixDefs.h"
 

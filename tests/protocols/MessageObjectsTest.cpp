@@ -1,7 +1,7 @@
-#include "protocols/AFixObject.h"
-#include "protocols/FixDateTime.h"
-#include "protocols/ReceivedMessageKinds.h"
-#include "protocols/TextLookup.h"
+#include "protocols/requests/AFixObject.h"
+#include "protocols/requests/FixDateTime.h"
+#include "protocols/messages/ReceivedMessageKinds.h"
+#include "protocols/messages/TextLookup.h"
 #include "protocols/FakeTransport.h"
 #include "transport/IFixDefs.h"
 

@@ -4,13 +4,13 @@
 // USD/JPY (OfferID 2, closed), a fake trading connection handing out ids R1, R2, ...,
 // and the QEL wire names. create builds a map through a factory and keeps its text.
 #include "common/ValueMap.h"
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 #include "protocols/FakeFactorySession.h"
 #include "protocols/FakeTransport.h"
-#include "protocols/OrderRequestFactory.h"
-#include "protocols/QelRequestFactory.h"
-#include "protocols/RequestParameterId.h"
-#include "protocols/RequestRulesRegistry.h"
+#include "protocols/orders/OrderRequestFactory.h"
+#include "protocols/qel/QelRequestFactory.h"
+#include "protocols/requests/RequestParameterId.h"
+#include "protocols/factories/RequestRulesRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "OrderBuilderFixture.h"
 #include "RequestDecoding.h"
-#include "protocols/RequestEncoding.h"
+#include "protocols/messages/RequestEncoding.h"
 
 #include <algorithm>
 

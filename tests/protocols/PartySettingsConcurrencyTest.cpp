@@ -1,4 +1,4 @@
-#include "protocols/PartyLiaison.h"
+#include "protocols/orders/PartyLiaison.h"
 
 #include <gtest/gtest.h>
 

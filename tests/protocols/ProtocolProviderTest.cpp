@@ -1,10 +1,10 @@
 #include "IZTGMessageRow.h"
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 #include "protocols/FakeTransport.h"
-#include "protocols/NullRequestFactory.h"
-#include "protocols/NullResponseReaderFactory.h"
-#include "protocols/ProtocolChoice.h"
-#include "tables/ICommonTableManager.h"
+#include "protocols/factories/NullRequestFactory.h"
+#include "protocols/responses/NullResponseReaderFactory.h"
+#include "protocols/factories/ProtocolChoice.h"
+#include "protocols/desk/ICommonTableManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "IZTGValueMap.h"
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 #include "protocols/FakeFactorySession.h"
 #include "protocols/FakeTransport.h"
-#include "protocols/QelRequestFactory.h"
-#include "protocols/RequestParameterId.h"
-#include "protocols/RequestRulesRegistry.h"
+#include "protocols/qel/QelRequestFactory.h"
+#include "protocols/requests/RequestParameterId.h"
+#include "protocols/factories/RequestRulesRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "RequestDecoding.h"
-#include "protocols/CRTMPTradeSessionRequest.h"
+#include "protocols/rtmp/CRTMPTradeSessionRequest.h"
 #include "protocols/FakeTransport.h"
 #include "transport/IFixDefs.h"
 

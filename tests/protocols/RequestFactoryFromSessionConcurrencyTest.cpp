@@ -1,7 +1,7 @@
 #include "protocols/FactorySource.h"
 #include "protocols/FakeTransport.h"
-#include "protocols/NullRequestFactory.h"
-#include "protocols/RequestFactoryFromSession.h"
+#include "protocols/factories/NullRequestFactory.h"
+#include "protocols/factories/RequestFactoryFromSession.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "IZTGMessageRow.h"
 #include "protocols/FactorySource.h"
 #include "protocols/FakeTransport.h"
-#include "protocols/NullRequestFactory.h"
-#include "protocols/RequestFactoryFromSession.h"
+#include "protocols/factories/NullRequestFactory.h"
+#include "protocols/factories/RequestFactoryFromSession.h"
 
 #include <gtest/gtest.h>
 

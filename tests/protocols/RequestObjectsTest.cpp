@@ -1,8 +1,8 @@
-#include "protocols/CommandRequest.h"
-#include "protocols/FixRequest.h"
-#include "protocols/NestedBatchRequest.h"
-#include "protocols/RTMPCommandRequest.h"
-#include "protocols/RTMPInitRequest.h"
+#include "protocols/requests/CommandRequest.h"
+#include "protocols/requests/FixRequest.h"
+#include "protocols/requests/NestedBatchRequest.h"
+#include "protocols/rtmp/RTMPCommandRequest.h"
+#include "protocols/rtmp/RTMPInitRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "protocols/RequestRulesRegistry.h"
+#include "protocols/factories/RequestRulesRegistry.h"
 
 #include <gtest/gtest.h>
 

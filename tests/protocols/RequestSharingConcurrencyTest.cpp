@@ -1,6 +1,6 @@
-#include "protocols/CommandRequest.h"
-#include "protocols/RequestRulesRegistry.h"
-#include "protocols/TimeFrameCollection.h"
+#include "protocols/requests/CommandRequest.h"
+#include "protocols/factories/RequestRulesRegistry.h"
+#include "protocols/timeframes/TimeFrameCollection.h"
 
 #include <gtest/gtest.h>
 

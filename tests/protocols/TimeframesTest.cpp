@@ -1,4 +1,4 @@
-#include "protocols/TimeFrameCollection.h"
+#include "protocols/timeframes/TimeFrameCollection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "RequestDecoding.h"
-#include "protocols/CRTMPTradeSessionRequest.h"
-#include "protocols/CTradeSessionRequestBatch.h"
-#include "protocols/CZELQCommand.h"
-#include "protocols/CZQELTradeSessionRequest.h"
+#include "protocols/rtmp/CRTMPTradeSessionRequest.h"
+#include "protocols/requests/CTradeSessionRequestBatch.h"
+#include "protocols/qel/CZELQCommand.h"
+#include "protocols/qel/CZQELTradeSessionRequest.h"
 #include "protocols/FakeTransport.h"
-#include "protocols/PartyBlocks.h"
+#include "protocols/orders/PartyBlocks.h"
 #include "transport/IFixDefs.h"
 
 #include <gtest/gtest.h>

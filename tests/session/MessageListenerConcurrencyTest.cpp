@@ -1,7 +1,7 @@
 // The message listener under threads at once: senders registering while the transport's
 // thread answers and listeners come and go, and a stop that waits for the message under
 // way.
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 #include "protocols/ReceivedMessages.h"
 #include "session/MessageListener.h"
 #include "session/ResponseRecorder.h"

@@ -2,8 +2,8 @@
 // A communicator whose trading connection has opened, without a login job: the fake
 // connection of the message-object tests (it encodes for real and records what it
 // sends), a host response listener and a host status listener.
-#include "protocols/AFixObject.h"
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/AFixObject.h"
+#include "protocols/requests/CommandRequest.h"
 #include "protocols/FakeTransport.h"
 #include "session/ResponseRecorder.h"
 #include "session/ServerCommunicator.h"

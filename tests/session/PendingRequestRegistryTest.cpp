@@ -1,6 +1,6 @@
 // The registry of requests waiting for their answer: leaves by exact id, in sending
 // order, one reference each.
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 #include "session/PendingRequestRegistry.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "protocols/CommandRequest.h"
-#include "protocols/NullResponseReaderFactory.h"
-#include "session/RequestTimeout.h"
+#include "protocols/requests/CommandRequest.h"
+#include "protocols/responses/NullResponseReaderFactory.h"
+#include "protocols/requests/RequestTimeout.h"
 #include "session/ServerTimeProvider.h"
-#include "session/SystemTimeToMilliseconds.h"
+#include "protocols/requests/SystemTimeToMilliseconds.h"
 
 #include <gtest/gtest.h>
 

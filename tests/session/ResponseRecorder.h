@@ -4,7 +4,7 @@
 // reaction runs inside every call. Any thread; waitFor is bounded.
 #include "IZTGResponseListener.h"
 #include "common/ThreadSafeAddRef.h"
-#include "protocols/Response.h"
+#include "protocols/responses/Response.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,7 +1,7 @@
 // The communicator's sending: nested batches split, ids registered before the send, the
 // connection chosen, and requests that cannot leave failed at once.
-#include "protocols/FixRequest.h"
-#include "protocols/NestedBatchRequest.h"
+#include "protocols/requests/FixRequest.h"
+#include "protocols/requests/NestedBatchRequest.h"
 #include "session/OpenedCommunicator.h"
 
 #include <gmock/gmock.h>

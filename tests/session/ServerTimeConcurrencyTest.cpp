@@ -1,5 +1,5 @@
-#include "protocols/CommandRequest.h"
-#include "protocols/NullResponseReaderFactory.h"
+#include "protocols/requests/CommandRequest.h"
+#include "protocols/responses/NullResponseReaderFactory.h"
 #include "session/ServerTimeProvider.h"
 
 #include <gtest/gtest.h>

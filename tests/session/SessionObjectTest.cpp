@@ -1,7 +1,7 @@
 // The session object over the scripted server: what it answers before and during a
 // login, what it refuses outside Disconnected, and the customer filter of its sending.
 #include "IZTGTimeConverter.h"
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/SessionFixture.h"
 

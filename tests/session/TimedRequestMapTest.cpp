@@ -1,4 +1,4 @@
-#include "protocols/CommandRequest.h"
+#include "protocols/requests/CommandRequest.h"
 #include "session/TimedRequestMap.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,0 @@
-#include "protocols/BaseRequest.h"
-
-namespace ztg {
-
-BaseRequest::BaseRequest(const char *requestID) : m_requestID(requestID ? requestID : "") {}
-
-} // namespace ztg

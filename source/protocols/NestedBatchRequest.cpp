@@ -1,7 +1,0 @@
-#include "protocols/NestedBatchRequest.h"
-
-namespace ztg {
-
-NestedBatchRequest::NestedBatchRequest() : CommandRequest(kRequestID, 0) {}
-
-} // namespace ztg

@@ -1,7 +1,0 @@
-#include "protocols/RTMPInitRequest.h"
-
-namespace ztg {
-
-RTMPInitRequest::RTMPInitRequest() : BaseRequest("") {}
-
-} // namespace ztg

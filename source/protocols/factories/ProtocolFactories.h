@@ -1,0 +1,28 @@
+#pragma once
+// Where each protocol's provider and factories are made. Each protocol defines its own
+// makers next to its classes; until a protocol is in the tree, its makers are stand-ins
+// (ProtocolFactoryStandIns.cpp) that give the QEL provider's shell, whose factories
+// build nothing. Each maker returns one reference for the caller.
+#include "common/Ref.h"
+#include "protocols/factories/IProtocolProvider.h"
+#include "protocols/factories/RequestFactoryBase.h"
+#include "protocols/responses/ResponseReaderFactory.h"
+#include "transport/IUserSession.h"
+
+namespace ztg {
+
+class CZTGSession;
+
+Ref<IProtocolProvider> makeQelProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
+Ref<IProtocolProvider> makeRtmpProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
+Ref<IProtocolProvider> makeRtmp2ProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
+
+/// The QEL request factory over the trading connection, its parameter maps filled.
+Ref<RequestFactoryBase> makeQelRequestFactory(transport::IUserSession *tradeConnection, CZTGSession *session);
+
+/// The QEL response-reader factory of the connection with that session id (null: "").
+Ref<ResponseReaderFactory> makeQelResponseReaderFactory(const char *sessionId);
+Ref<ResponseReaderFactory> makeRtmpResponseReaderFactory();
+Ref<ResponseReaderFactory> makeRtmp2ResponseReaderFactory();
+
+} // namespace ztg

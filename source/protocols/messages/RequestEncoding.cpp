@@ -1,0 +1,169 @@
+#include "protocols/messages/RequestEncoding.h"
+
+#include "protocols/rtmp/CRTMPTradeSessionRequest.h"
+#include "protocols/qel/CZELQCommand.h"
+#include "protocols/requests/CommandRequest.h"
+#include "protocols/requests/FixRequest.h"
+#include "protocols/orders/PartyLiaison.h"
+#include "protocols/rtmp/RTMPCommandRequest.h"
+#include "protocols/rtmp/RTMPInitRequest.h"
+#include "transport/GenericException.h"
+
+namespace ztg {
+namespace {
+
+using transport::IUserSession;
+
+constexpr const char *kPartiesParameter = "Parties";
+
+void report(std::string *failure, std::string text)
+{
+    if (failure)
+        *failure = std::move(text);
+}
+
+// The parameter named exactly "Parties", or null.
+const CommandRequest::Parameter *findPartiesParameter(const CommandRequest &request)
+{
+    for (const CommandRequest::Parameter &parameter : request.getParams()) {
+        if (parameter.name == kPartiesParameter)
+            return &parameter;
+    }
+    return nullptr;
+}
+
+// Party block and fields of one QEL message; false when the party value is refused.
+bool fillQelMessage(CZQELTradeSessionRequest &message, IZTGRequest &request, std::string *failure)
+{
+    const auto *command = dynamic_cast<CommandRequest *>(&request);
+    const CommandRequest::Parameter *parties = command ? findPartiesParameter(*command) : nullptr;
+    const char *partyValue = parties ? parties->value.c_str() : "";
+    if (*partyValue && !PartyLiaison::isAcceptedPartyValue(partyValue)) {
+        report(failure, "The party value of request '" + message.requestId() +
+                            "' holds a blank, ',', '[', ']' or a control character, which a party block cannot carry");
+        return false;
+    }
+    message.setParties(PartyLiaison(kPartyApplicationName).buildParties(partyValue).c_str());
+    if (command) {
+        for (const CommandRequest::Parameter &parameter : command->getParams()) {
+            if (&parameter != parties)
+                message.setField(parameter.name.c_str(), parameter.value.c_str());
+        }
+    }
+    return true;
+}
+
+OwnedFieldGroup buildRtmpCommand(RTMPCommandRequest &request, IUserSession &connection)
+{
+    const Ref<CRTMPTradeSessionRequest> message = makeRef<CRTMPTradeSessionRequest>();
+    message->setCommand(request.getCommandName());
+    message->setRequestID(request.getRequestID());
+    message->setField("Type", "MSG");
+    message->setField("SessionId", connection.getSessionID());
+    return message->build(&connection);
+}
+
+OwnedFieldGroup buildQelCommand(CommandRequest &request, IUserSession &connection, std::string *failure)
+{
+    const Ref<CZQELTradeSessionRequest> message =
+        buildQelRequestMessage(&request, static_cast<int>(request.getCommandCode()), failure);
+    if (!message)
+        return nullptr;
+    const Ref<CZELQCommand> envelope = makeRef<CZELQCommand>();
+    envelope->setRequest(message.get());
+    return envelope->build(&connection);
+}
+
+OwnedFieldGroup buildRtmpInit(RTMPInitRequest &request, IUserSession &connection)
+{
+    const Ref<CRTMPTradeSessionRequest> message = makeRef<CRTMPTradeSessionRequest>();
+    message->setCommand(request.getMessageName());
+    message->setField("SessionId", connection.getSessionID());
+    return message->build(&connection);
+}
+
+OwnedFieldGroup buildCarriedMessage(FixRequest &request, IUserSession &connection)
+{
+    const Ref<AFixObject> message = Ref<AFixObject>::adopt(request.getMessage());
+    return message ? message->build(&connection) : nullptr;
+}
+
+OwnedFieldGroup buildByKind(BaseRequest &request, IUserSession &connection, std::string *failure)
+{
+    if (auto *rtmp = dynamic_cast<RTMPCommandRequest *>(&request))
+        return buildRtmpCommand(*rtmp, connection);
+    if (auto *command = dynamic_cast<CommandRequest *>(&request))
+        return buildQelCommand(*command, connection, failure);
+    if (auto *init = dynamic_cast<RTMPInitRequest *>(&request))
+        return buildRtmpInit(*init, connection);
+    if (auto *fix = dynamic_cast<FixRequest *>(&request))
+        return buildCarriedMessage(*fix, connection);
+    report(failure, "The request is of no kind that has a message");
+    return nullptr;
+}
+
+} // namespace
+
+OwnedFieldGroup sendRequestMessage(BaseRequest *request, IUserSession *connection, std::string *failure)
+{
+    if (!request || !connection) {
+        report(failure, "No request or no connection to build it for");
+        return nullptr;
+    }
+    try {
+        return buildByKind(*request, *connection, failure);
+    } catch (const transport::GenericException &e) {
+        report(failure, std::string("The transport failed while building request '") + request->getRequestID() +
+                            "': " + e.getMessage());
+        return nullptr;
+    }
+}
+
+Ref<CZQELTradeSessionRequest> buildQelRequestMessage(IZTGRequest *request, int commandCode, std::string *failure)
+{
+    if (!request)
+        return nullptr;
+    Ref<CTradeSessionRequestBatch> batch;
+    Ref<CZQELTradeSessionRequest> message;
+    if (request->getChildrenCount() != 0) {
+        batch = makeRef<CTradeSessionRequestBatch>();
+        message = batch;
+    } else {
+        message = makeRef<CZQELTradeSessionRequest>();
+    }
+    message->setCommandID(commandCode);
+    message->assignRequestId(request->getRequestID());
+    if (!fillQelMessage(*message, *request, failure))
+        return nullptr;
+    if (batch) {
+        batch->setBatchResponse(false);
+        if (!addChildRequestMessages(batch.get(), request, commandCode, failure))
+            return nullptr;
+    }
+    return message;
+}
+
+bool addChildRequestMessages(CTradeSessionRequestBatch *batch, IZTGRequest *request, int commandCode,
+                             std::string *failure)
+{
+    if (!batch || !request)
+        return false;
+    const int count = request->getChildrenCount();
+    for (int i = 0; i < count; ++i) {
+        const Ref<IZTGRequest> child = Ref<IZTGRequest>::adopt(request->getChildRequest(i));
+        if (!child)
+            continue;
+        if (child->getChildrenCount() != 0) {
+            if (!addChildRequestMessages(batch, child.get(), commandCode, failure))
+                return false;
+            continue;
+        }
+        const Ref<CZQELTradeSessionRequest> message = buildQelRequestMessage(child.get(), commandCode, failure);
+        if (!message)
+            return false;
+        batch->addRequest(message.get());
+    }
+    return true;
+}
+
+} // namespace ztg

@@ -1,0 +1,28 @@
+#pragma once
+// The provider of the QEL protocol, chosen when the trading connection names neither
+// "RTMP2" nor "RTMP". It owns the QEL request factory and the QEL response-reader
+// factory of the login. This is its shell: the login-time requests and their answers,
+// and the chart connection's use, come with the QEL protocol's own code (until then
+// they add, read and keep nothing).
+// Threads and ownership: see ProtocolProviderBase.
+#include "protocols/factories/ProtocolProviderBase.h"
+#include "transport/IUserSession.h"
+
+namespace ztg {
+
+class QelProtocolProvider final : public ProtocolProviderBase
+{
+public:
+    /// The request factory over tradeConnection and session, and the reader factory of
+    /// tradeConnection's session id.
+    QelProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
+
+    void createInitialRequests(std::vector<IZTGRequest *> *requests, std::vector<int> *kinds) override {}
+    void processInitialResponses(TradeDesk *tradeDesk, const std::vector<int> &kinds,
+                                 const std::vector<const char *> &texts) override
+    {
+    }
+    void setRequestContext(transport::IUserSession *chartConnection) override {}
+};
+
+} // namespace ztg

@@ -1,0 +1,78 @@
+#include "protocols/requests/AFixObject.h"
+
+#include "common/Ref.h"
+#include "protocols/messages/ReceivedMessageKinds.h"
+#include "transport/GenericException.h"
+#include "transport/IFixDefs.h"
+
+#include <cstring>
+
+namespace ztg {
+namespace {
+
+using transport::IFixDefs;
+
+bool sameText(const char *a, const char *b) { return a && b && std::strcmp(a, b) == 0; }
+
+} // namespace
+
+AFixObject *createFromMessage(transport::IFieldGroup *message, std::span<const ReceivedMessageKind> kinds)
+{
+    if (!message)
+        return nullptr;
+    const char *type = message->getString(IFixDefs::FLDTAG_MSGTYPE);
+    for (const ReceivedMessageKind &kind : kinds) {
+        if (!sameText(type, kind.messageType))
+            continue;
+        if (!kind.create)
+            return nullptr;
+        Ref<AFixObject> object = Ref<AFixObject>::adopt(kind.create());
+        return object && object->parse(message) ? object.detach() : nullptr;
+    }
+    return nullptr;
+}
+
+AFixObject *AFixObject::fromMessage(transport::IFieldGroup *message)
+{
+    return createFromMessage(message, receivedMessageKinds());
+}
+
+const char *AFixObject::getRequestId(transport::IFieldGroup *message)
+{
+    if (!message)
+        return "";
+    const char *type = message->getString(IFixDefs::FLDTAG_MSGTYPE);
+    for (const RequestIdField &row : requestIdFields()) {
+        if (sameText(type, row.messageType)) {
+            const char *id = message->getString(row.tag);
+            return id ? id : "";
+        }
+    }
+    return "";
+}
+
+OwnedFieldGroup AFixObject::newMessage(transport::IUserSession &connection, const char *messageType)
+{
+    OwnedFieldGroup message(connection.getMessageFactory()->createMessage(connection.getSessionID(), messageType));
+    if (!message)
+        throw transport::GenericException("The transport could not create a message");
+    return message;
+}
+
+OwnedFieldGroup AFixObject::newGroup(transport::IUserSession &connection)
+{
+    OwnedFieldGroup group(connection.getMessageFactory()->createFieldGroup());
+    if (!group)
+        throw transport::GenericException("The transport could not create a field group");
+    return group;
+}
+
+OwnedFieldGroupList AFixObject::newGroupList(transport::IUserSession &connection)
+{
+    OwnedFieldGroupList list(connection.getMessageFactory()->createFieldGroupList());
+    if (!list)
+        throw transport::GenericException("The transport could not create a group list");
+    return list;
+}
+
+} // namespace ztg

@@ -1,0 +1,105 @@
+#include "protocols/responses/ResponseCreation.h"
+
+#include "common/MessageCatalogue.h"
+#include "protocols/requests/CMarketDataRequest.h"
+#include "protocols/responses/CMarketDataRequestReject.h"
+#include "protocols/qel/CQelMessage.h"
+#include "protocols/qel/CZELQRequestReject.h"
+#include "protocols/qel/CZELQResponse.h"
+#include "protocols/requests/CommandRequest.h"
+#include "protocols/responses/CommandResponseImpl.h"
+#include "protocols/requests/FixRequest.h"
+#include "protocols/responses/MarketDataRejectReasonTexts.h"
+#include "protocols/responses/MarketDataSnapshotResponse.h"
+#include "protocols/qel/QelResultCheck.h"
+#include "protocols/qel/QelTableUpdatesResponse.h"
+#include "protocols/responses/CommandCodeMappings.h"
+#include "transport/CUTCTimestamp.h"
+#include "transport/IFixDefs.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <iterator>
+
+namespace ztg {
+namespace {
+
+/// A command code that is "not set" (all bits one).
+constexpr uint32_t kNoCommandCode = UINT32_MAX;
+
+ZTGResponseType responseTypeOf(IZTGRequest *request)
+{
+    if (auto *command = dynamic_cast<CommandRequest *>(request))
+        return getResponseTypeByRequestKind(static_cast<int>(command->getCommandCode()));
+    if (dynamic_cast<FixRequest *>(request))
+        return MarketDataSnapshot;
+    return kResponseTypeUnknown;
+}
+
+/// The answer to a price-history request, with the fields of the answer's parameters;
+/// null for a request that carries no price-history message.
+Ref<Response> marketDataSnapshotResponse(FixRequest &request, const CZELQResponse &answer)
+{
+    using transport::IFixDefs;
+    const Ref<AFixObject> message = Ref<AFixObject>::adopt(request.getMessage());
+    const auto *history = dynamic_cast<const CMarketDataRequest *>(message.get());
+    if (!history)
+        return nullptr;
+    MarketDataSnapshotResponse::LastMinute lastMinute;
+    lastMinute.time = transport::CUTCTimestamp(answer.getParam(IFixDefs::FLDTAG_LAST_MINUTE).c_str()).toVariantTime();
+    lastMinute.volume =
+        static_cast<int32_t>(std::strtol(answer.getParam(IFixDefs::FLDTAG_LAST_MINUTE_VOLUME).c_str(), nullptr, 10));
+    return makeRef<MarketDataSnapshotResponse>(request.getRequestID(), answer.getText().c_str(), lastMinute,
+                                               answer.getParam(IFixDefs::FLDTAG_SYMBOL).c_str(),
+                                               static_cast<uint32_t>(history->getTimingInterval()));
+}
+
+std::string marketDataRejectText(const CMarketDataRequestReject &reject)
+{
+    const int reason = reject.getReason();
+    const char *reasonText =
+        reason >= 0 && reason < static_cast<int>(std::size(kMarketDataRejectReasonTexts))
+            ? kMarketDataRejectReasonTexts[reason]
+            : "";
+    const char *description = reject.getText().empty() ? kNoDataFromServer : reject.getText().c_str();
+    return formatReasonDescription(reasonText, description);
+}
+
+} // namespace
+
+Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
+{
+    const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
+    if (auto *qel = dynamic_cast<CQelMessage *>(object.get()))
+        return makeRef<QelTableUpdatesResponse>(qel->getText().c_str(), message->getSessionID());
+    // Level-2 snapshots join here with their message class.
+    return nullptr;
+}
+
+Ref<Response> createResponseForRequest(IZTGRequest *request, std::string &errorText, AFixObject *messageObject)
+{
+    auto *answer = dynamic_cast<CZELQResponse *>(messageObject);
+    if (!answer || !request)
+        return nullptr;
+    const ZTGResponseType type = responseTypeOf(request);
+    if (type == MarketDataSnapshot)
+        return marketDataSnapshotResponse(*dynamic_cast<FixRequest *>(request), *answer);
+    if (!checkQelResult(answer->getText(), errorText))
+        return nullptr;
+    auto *command = dynamic_cast<CommandRequest *>(request);
+    if (command && command->getCommandCode() != kNoCommandCode)
+        return makeRef<CommandResponseImpl>(request->getRequestID(), type, answer->getText().c_str(),
+                                            command->getCommandCode());
+    return makeRef<Response>(request->getRequestID(), type, answer->getText().c_str());
+}
+
+std::string getRejectText(AFixObject *messageObject)
+{
+    if (auto *reject = dynamic_cast<CZELQRequestReject *>(messageObject))
+        return formatDescription(reject->getText().c_str());
+    if (auto *reject = dynamic_cast<CMarketDataRequestReject *>(messageObject))
+        return marketDataRejectText(*reject);
+    return "";
+}
+
+} // namespace ztg

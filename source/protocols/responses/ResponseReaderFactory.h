@@ -1,0 +1,57 @@
+#pragma once
+// Base of the protocols' response-reader factories (the one a login's IProtocolProvider
+// owns, and the one of a price-feed connection that speaks another protocol). The twenty
+// reader operations of IZTGResponseReaderFactory are the protocol's own; this base adds
+// what the session's message handling asks of every factory: the server time that a
+// pushed response carries, whether a push came over this factory's connection, and the
+// updates reader whose rows go into the tables.
+//
+// Born with one reference, owned by its creator. Holds one reference on its table
+// manager and one on its chained factory, both given by the session after set-up
+// (the table manager once the trade desk exists, the chained factory when the price-feed
+// connection opens with another protocol) and released by the destructor.
+// Threads: the transport's callback threads read while the session's job threads set
+// up; m_mutex guards m_tablesManager and m_chained, held only to copy or swap a
+// reference. The protocol operations lock nothing of their own.
+#include "IZTGResponseReaderFactory.h"
+#include "common/Ref.h"
+#include "common/ThreadSafeAddRef.h"
+#include "platform/Mutex.h"
+#include "protocols/desk/ICommonTableManager.h"
+
+namespace ztg {
+
+class ResponseReaderFactory : public TThreadSafeAddRefImpl<IZTGResponseReaderFactory>
+{
+public:
+    /// The server time (OLE date) that a pushed response carries, into *serverTime.
+    /// False when the response carries none that this factory can read; the base reads
+    /// none.
+    virtual bool getServerTime(IZTGResponse *response, double *serverTime) { return false; }
+    /// Whether the response is a push of this factory's own connection; the base knows
+    /// none.
+    virtual bool isServerTimeResponse(IZTGResponse *response) { return false; }
+    /// As createTablesUpdatesReader, with rows made for the tables rather than for a
+    /// reader; the base makes none (null).
+    virtual IZTGTablesUpdatesReader *createTablesUpdatesReaderEx(IZTGResponse *response) { return nullptr; }
+
+    /// The login's table manager, or null before the trade desk exists.
+    Ref<ICommonTableManager> getTablesManager() const;
+    /// Takes a reference on manager (null clears), releasing the one held before.
+    void setTablesManager(ICommonTableManager *manager);
+    /// The factory of the price-feed connection's protocol, or null.
+    Ref<ResponseReaderFactory> getChained() const;
+    /// Takes a reference on factory (null clears), releasing the one held before.
+    void setChained(ResponseReaderFactory *factory);
+
+protected:
+    ResponseReaderFactory() = default;
+    ~ResponseReaderFactory() override = default;
+
+private:
+    mutable platform::Mutex m_mutex;
+    Ref<ICommonTableManager> m_tablesManager; // guarded by m_mutex
+    Ref<ResponseReaderFactory> m_chained;     // guarded by m_mutex
+};
+
+} // namespace ztg

@@ -1,0 +1,7 @@
+#include "protocols/rtmp/RTMPInitRequest.h"
+
+namespace ztg {
+
+RTMPInitRequest::RTMPInitRequest() : BaseRequest("") {}
+
+} // namespace ztg
