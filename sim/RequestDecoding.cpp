@@ -54,7 +54,7 @@ void readParameters(const IFieldGroup &message, DecodedQelRequest &out)
             out.parties = parameter.value;
         out.parameters.push_back(std::move(parameter));
     }
-    parsePartyBlocks(out.parties.c_str(), out.partyBlocks);
+    out.partyBlocks = readPartyBlocks(out.parties);
 }
 
 DecodedQelRequest readCommonFields(const IFieldGroup &message)

@@ -4,7 +4,7 @@
 // plain value that the simulator keeps in its message log and tests compare.
 // Pure functions of the message (which they do not change): any thread. A message that
 // is not of the expected form gives no value and, when error is given, the reason.
-#include "protocols/orders/PartyBlocks.h"
+#include "PartyBlockReader.h"
 #include "transport/IFieldGroup.h"
 
 #include <optional>

@@ -1,7 +1,6 @@
 #include "common/Logging.h"
 
 #include "common/ExportQueue.h"
-#include "transport/ConnectionManagerEx.h"
 
 #include <log4cplus/configurator.h>
 #include <log4cplus/helpers/loglog.h>
@@ -38,6 +37,7 @@ Loggers &loggers()
 }
 
 std::atomic<int> g_globalLevel{0};
+std::atomic<bool> g_transportLog{false};
 std::atomic<bool> g_exportEnabled{false};
 
 const log4cplus::Logger *handle(Handle which)
@@ -79,13 +79,7 @@ void readExtraProperties()
 
     bool transportLog = false;
     properties.getBool(transportLog, LOG4CPLUS_TEXT(kEnableTransportLogKey));
-    if (transportLog) {
-        transport::ConnectionManagerEx::setDebug(true);
-        transport::ConnectionManagerEx::setDebugLogFile(kTransportLogFile);
-    } else {
-        transport::ConnectionManagerEx::setDebugLogFile(nullptr);
-        transport::ConnectionManagerEx::setDebug(false);
-    }
+    g_transportLog.store(transportLog, std::memory_order_relaxed);
 }
 
 // Formats into a bounded buffer and hands the text to sink; a line too long is cut, a
@@ -129,6 +123,8 @@ void deleteLoggers()
 }
 
 int globalLoggingLevel() { return g_globalLevel.load(std::memory_order_relaxed); }
+
+bool transportLogRequested() { return g_transportLog.load(std::memory_order_relaxed); }
 
 bool logGateOpen(int threshold)
 {

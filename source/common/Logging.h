@@ -31,14 +31,16 @@ enum class LogChannel
     Common    // "commonLogger"
 };
 
-/// Configures log4cplus, keeps the four loggers, reads the two extra properties and
-/// switches the transport's debug log. A missing or unreadable file is not an error.
+/// Configures log4cplus, keeps the four loggers and reads the two extra properties. A
+/// missing or unreadable file is not an error.
 void initLogging();
 /// Clears and frees the loggers (common, response, request, root); writers stop.
 void deleteLoggers();
 
 /// The configured global logging level (0 before initLogging).
 int globalLoggingLevel();
+/// Whether the configuration asks for the transport's debug log (false before initLogging).
+bool transportLogRequested();
 /// True when a writer with this threshold may go on (see the gate above).
 bool logGateOpen(int threshold);
 /// Writes text as one record of level on the channel's logger when that logger is

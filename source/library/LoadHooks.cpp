@@ -6,6 +6,7 @@
 #include "common/HostApplicationName.h"
 #include "common/Logging.h"
 #include "common/PureCall.h"
+#include "library/TransportLogSwitch.h"
 #include "platform/CLocale.h"
 #include "protocols/factories/RequestRulesRegistry.h"
 #include "records/ColumnCollectionRegistry.h"
@@ -54,6 +55,7 @@ extern "C" void ZTAtLoad()
     runStep(hook, "column registry", createColumnRegistry);
     runStep(hook, "parameter names", ztg::fillParameterNames);
     runStep(hook, "logging", ztg::initLogging);
+    runStep(hook, "transport log", ztg::applyTransportLogSwitch);
     runStep(hook, "C locale", ztg::platform::createCLocale);
     runStep(hook, "pure-call handler", ztg::installPureCallHandler);
 }

@@ -5,7 +5,6 @@
 #include "protocols/factories/ProtocolChoice.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
-#include "protocols/desk/SessionServerTime.h"
 #include "transport/ConnectionManagerEx.h"
 
 #include <cstdint>
@@ -313,10 +312,6 @@ DATE CZTGSession::getServerTime()
     const std::shared_ptr<ServerTimeProvider> clock = getServerTimeProvider();
     return clock ? clock->getServerTime() : 0.0;
 }
-
-double sessionServerTime(CZTGSession *session) { return session ? session->getServerTime() : 0.0; }
-
-RequestFactorySession *requestFactorySessionOf(CZTGSession *session) { return session; }
 
 void CZTGSession::releaseLoginObjects()
 {

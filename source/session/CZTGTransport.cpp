@@ -2,6 +2,7 @@
 // and ConnectionManagerEx.
 #include "CZTGTransport.h"
 
+#include "protocols/factories/ClosedHistorySize.h"
 #include "session/CZTGSession.h"
 #include "session/TransportSettings.h"
 #include "transport/ConnectionManagerEx.h"

@@ -26,7 +26,6 @@ struct Settings
 {
     platform::Mutex mutex;
     std::optional<Texts> texts; // guarded by mutex; present while initialised
-    int closedHistorySize = -1; // guarded by mutex
 };
 
 Settings &settings()
@@ -149,20 +148,6 @@ transport::IUserSession *createUserSessionSso(const char *user, const char *toke
 {
     return subscribed(ConnectionManagerEx::createUserSessionSso(url, connection, nullptr, user, token, kAgent, nullptr),
                       statusListener);
-}
-
-int closedHistorySize()
-{
-    Settings &s = settings();
-    platform::MutexGuard guard(s.mutex);
-    return s.closedHistorySize;
-}
-
-void setClosedHistorySize(int size)
-{
-    Settings &s = settings();
-    platform::MutexGuard guard(s.mutex);
-    s.closedHistorySize = size;
 }
 
 } // namespace ztg

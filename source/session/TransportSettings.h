@@ -1,8 +1,8 @@
 #pragma once
 // The library's own transport settings: the application id, client address and agent
-// texts, and the closed-history size, next to the connection manager's settings.
+// texts, next to the connection manager's settings.
 //
-// One re-entrant settings mutex guards the three texts and the closed-history size; the
+// One re-entrant settings mutex guards the three texts; the
 // setters pass their text on to ConnectionManagerEx while they still hold it. Any thread
 // may call any of these. The texts exist from initConnectionManager to
 // finalizeConnectionManager; in between nothing is missing, outside they read as empty
@@ -43,9 +43,5 @@ transport::IUserSession *createUserSession(const char *user, const char *passwor
 transport::IUserSession *createUserSessionSso(const char *user, const char *token, const char *url,
                                               const char *connection,
                                               transport::IUserSessionStatusListener *statusListener);
-
-/// -1 until set: no limit on the closed-trade history.
-int closedHistorySize();
-void setClosedHistorySize(int size);
 
 } // namespace ztg

@@ -1,4 +1,5 @@
 #include "common/Logging.h"
+#include "library/TransportLogSwitch.h"
 #include "transport/ConnectionManagerEx.h"
 
 #include <gtest/gtest.h>
@@ -121,11 +122,13 @@ TEST_F(Logging, ALongDebugLineIsCutAt999Characters)
 TEST_F(Logging, TheTransportLogFollowsItsSwitch)
 {
     configure("ztg.enableTransportLog=true\n");
+    applyTransportLogSwitch();
     transport::ConnectionSettings settings = transport::ConnectionManagerEx::settings();
     EXPECT_TRUE(settings.debug);
     EXPECT_EQ(settings.debugLogFile, "ztg2_transport.log");
 
     configure("");
+    applyTransportLogSwitch();
     settings = transport::ConnectionManagerEx::settings();
     EXPECT_FALSE(settings.debug);
     EXPECT_EQ(settings.debugLogFile, "");

@@ -100,6 +100,7 @@ public:
     ZTGChartSessionStatus getChartSessionStatus() override { return chartSessionStatus; }
     TradeDesk *getTradeDesk() override { return tradeDesk.share(); }
     bool isRequestPending(const char *requestId) override { return pendingIds.count(requestId ? requestId : "") > 0; }
+    DATE getServerTime() override { return 0.0; }
 
     int chartSessionMode = 1;
     ZTGChartSessionStatus chartSessionStatus = ZTGChartSessionStatus::Connected;

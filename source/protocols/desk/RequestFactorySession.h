@@ -1,20 +1,19 @@
 #pragma once
 // What the request factories ask of the session that owns them: its chart connection's
-// mode and status, the login's trade desk, and whether a request id is already waiting
-// for its answer. The session object implements it; tests stand in for it.
+// mode and status, the login's trade desk, whether a request id is already waiting for
+// its answer, and the server's time. The session object implements it; tests stand in for it.
 //
 // Ownership: getTradeDesk takes a reference for the caller.
 // Threads: any thread; the factories call it from host threads while the session lives
 // (callers reach the factories through the session's forwarding factory, which keeps the
 // session alive for the call).
 #include "IZTGSessionStatus.h"
+#include "protocols/desk/ServerClock.h"
 #include "protocols/desk/TradeDesk.h"
 
 namespace ztg {
 
-class CZTGSession;
-
-class RequestFactorySession
+class RequestFactorySession : public ServerClock
 {
 public:
     /// 0 without a chart connection, 1 when it is part of the login, 2 when it reports
@@ -29,8 +28,5 @@ public:
 protected:
     ~RequestFactorySession() = default;
 };
-
-/// The session as its factories see it; null for a null session.
-RequestFactorySession *requestFactorySessionOf(CZTGSession *session);
 
 } // namespace ztg

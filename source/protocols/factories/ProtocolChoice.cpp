@@ -43,7 +43,7 @@ ProtocolKind chooseProtocol(const char *transportProvider)
     return ProtocolKind::Qel;
 }
 
-Ref<IProtocolProvider> createProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session)
+Ref<IProtocolProvider> createProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session)
 {
     const char *name = tradeConnection ? tradeConnection->getSessionProperty("TransportProvider") : nullptr;
     switch (chooseProtocol(name)) {

@@ -11,7 +11,7 @@
 
 namespace ztg {
 
-class CZTGSession;
+class RequestFactorySession;
 
 enum class ProtocolKind
 {
@@ -25,7 +25,7 @@ ProtocolKind chooseProtocol(const char *transportProvider);
 
 /// The provider of the protocol tradeConnection names, over tradeConnection and session,
 /// with one reference for the caller.
-Ref<IProtocolProvider> createProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
+Ref<IProtocolProvider> createProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session);
 
 /// The response-reader factory of the protocol providerName names (the QEL one keeps
 /// sessionId), with one reference; its table manager and chained factory start null.

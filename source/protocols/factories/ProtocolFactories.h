@@ -11,14 +11,14 @@
 
 namespace ztg {
 
-class CZTGSession;
+class RequestFactorySession;
 
-Ref<IProtocolProvider> makeQelProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
-Ref<IProtocolProvider> makeRtmpProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
-Ref<IProtocolProvider> makeRtmp2ProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
+Ref<IProtocolProvider> makeQelProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session);
+Ref<IProtocolProvider> makeRtmpProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session);
+Ref<IProtocolProvider> makeRtmp2ProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session);
 
 /// The QEL request factory over the trading connection, its parameter maps filled.
-Ref<RequestFactoryBase> makeQelRequestFactory(transport::IUserSession *tradeConnection, CZTGSession *session);
+Ref<RequestFactoryBase> makeQelRequestFactory(transport::IUserSession *tradeConnection, RequestFactorySession *session);
 
 /// The QEL response-reader factory of the connection with that session id (null: "").
 Ref<ResponseReaderFactory> makeQelResponseReaderFactory(const char *sessionId);

@@ -6,12 +6,12 @@
 
 namespace ztg {
 
-Ref<IProtocolProvider> makeRtmpProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session)
+Ref<IProtocolProvider> makeRtmpProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session)
 {
     return makeQelProtocolProvider(tradeConnection, session);
 }
 
-Ref<IProtocolProvider> makeRtmp2ProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session)
+Ref<IProtocolProvider> makeRtmp2ProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session)
 {
     return makeQelProtocolProvider(tradeConnection, session);
 }

@@ -5,7 +5,6 @@
 #include "common/MessageCatalogue.h"
 #include "platform/DateConversions.h"
 #include "protocols/requests/CommandRequest.h"
-#include "protocols/desk/SessionServerTime.h"
 #include "transport/GenericException.h"
 
 #include <cstdio>
@@ -15,6 +14,9 @@ namespace {
 
 constexpr uint32_t kSendMailCommand = 49;
 constexpr int kLogoutCommandKind = 2;
+
+// A detached factory stamps its mail with 0.
+DATE serverTimeOf(ServerClock *clock) { return clock ? clock->getServerTime() : 0.0; }
 
 /// Wire ids of the mail parameters, in the order they are set.
 enum MailWireId : int
@@ -44,10 +46,10 @@ const char *keepForThisThread(std::string text)
 
 } // namespace
 
-RequestFactoryBase::RequestFactoryBase(transport::IUserSession *connection, CZTGSession *session)
+RequestFactoryBase::RequestFactoryBase(transport::IUserSession *connection, ServerClock *clock)
     : m_timeframes(TimeFrameCollection::fillStandard()),
       m_connection(Ref<transport::IUserSession>::share(connection)),
-      m_session(session)
+      m_clock(clock)
 {
 }
 
@@ -118,7 +120,7 @@ IZTGRequest *RequestFactoryBase::createSendMailRequest(IZTGMessageTableRow *mess
     if (!id)
         return nullptr;
     Ref<CommandRequest> request = makeRef<CommandRequest>(id->c_str(), kSendMailCommand);
-    const std::string time = mailTimeText(sessionServerTime(getSession()));
+    const std::string time = mailTimeText(serverTimeOf(getClock()));
     const std::pair<int, const std::string &> parameters[] = {
         {kMailText, text},   {kMailFrom, from},       {kMailType, type}, {kMailFeature, feature},
         {kMailMsgId, msgId}, {kMailSubject, subject}, {kMailTime, time},

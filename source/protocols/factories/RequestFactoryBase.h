@@ -2,24 +2,25 @@
 // RequestFactoryBase: the base of every protocol's request factory (one per login, owned
 // by the login's IProtocolProvider). It keeps what all protocols share: the login's
 // timeframes, the trading connection that gives request ids, the wire names of request
-// parameters, the last failure's text and the owning session. It builds the mail
+// parameters, the last failure's text and the owning session's server clock. It builds the mail
 // request for every protocol; each protocol builds the rest.
 //
 // Ownership: born with one reference. Holds one reference on its timeframes and one on
 // the trading connection (so a host thread still inside a call while the login ends
-// never touches a freed connection); the session is not owned: the session detaches it
+// never touches a freed connection); the clock (the session) is not owned: the session detaches it
 // (detachSession) before the session lets the provider go.
 // Threads: any thread may call the operations at once.
 //  - The parameter maps are filled by the protocol's constructor and only read after.
 //  - m_lastErrorMutex guards m_lastError. getLastError hands out a copy kept for the
 //    calling thread: it stays valid until that thread calls getLastError again (of any
 //    factory), whatever other threads or a logout do meanwhile.
-//  - m_session is atomic; callers reach the factory through the session's forwarding
+//  - m_clock is atomic; callers reach the factory through the session's forwarding
 //    factory, which keeps the session alive for the whole call.
 #include "IZTGRequestFactory.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
+#include "protocols/desk/ServerClock.h"
 #include "protocols/timeframes/TimeFrameCollection.h"
 #include "transport/IUserSession.h"
 
@@ -30,14 +31,12 @@
 
 namespace ztg {
 
-class CZTGSession;
-
 class RequestFactoryBase : public TThreadSafeAddRefImpl<IZTGInternalDealerRequestFactory>
 {
 public:
     /// Creates the standard timeframes, empty parameter maps and an empty last error.
     /// connection may be null (most operations then answer null).
-    RequestFactoryBase(transport::IUserSession *connection, CZTGSession *session);
+    RequestFactoryBase(transport::IUserSession *connection, ServerClock *clock);
 
     /// The timeframes with a reference for the caller.
     IZTGTimeframeCollection *getTimeFrameCollection() override;
@@ -61,11 +60,11 @@ public:
 
     /// The trading connection, or null.
     transport::IUserSession *getConnection() const { return m_connection.get(); }
-    /// The owning session; null once detached.
-    CZTGSession *getSession() const { return m_session.load(std::memory_order_acquire); }
+    /// The owning session's server clock; null once detached.
+    ServerClock *getClock() const { return m_clock.load(std::memory_order_acquire); }
     /// The session lets the factory go: from now on it reads nothing of the session (the
     /// mail time reads as 0). Protocols that keep more of the session let that go too.
-    virtual void detachSession() { m_session.store(nullptr, std::memory_order_release); }
+    virtual void detachSession() { m_clock.store(nullptr, std::memory_order_release); }
     TimeFrameCollection *getTimeFrames() const { return m_timeframes.get(); }
 
 protected:
@@ -94,7 +93,7 @@ private:
     std::map<int, std::string> m_parameterNames;
     platform::Mutex m_lastErrorMutex;
     std::string m_lastError; // guarded by m_lastErrorMutex
-    std::atomic<CZTGSession *> m_session;
+    std::atomic<ServerClock *> m_clock;
 };
 
 /// The request a logout would send: command kind 2 of the factory, with one reference

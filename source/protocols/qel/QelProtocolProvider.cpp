@@ -4,13 +4,13 @@
 
 namespace ztg {
 
-QelProtocolProvider::QelProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session)
+QelProtocolProvider::QelProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session)
     : ProtocolProviderBase(makeQelRequestFactory(tradeConnection, session),
                            makeQelResponseReaderFactory(tradeConnection ? tradeConnection->getSessionID() : nullptr))
 {
 }
 
-Ref<IProtocolProvider> makeQelProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session)
+Ref<IProtocolProvider> makeQelProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session)
 {
     return makeRef<QelProtocolProvider>(tradeConnection, session);
 }

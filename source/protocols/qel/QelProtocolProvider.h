@@ -5,6 +5,7 @@
 // and the chart connection's use, come with the QEL protocol's own code (until then
 // they add, read and keep nothing).
 // Threads and ownership: see ProtocolProviderBase.
+#include "protocols/desk/RequestFactorySession.h"
 #include "protocols/factories/ProtocolProviderBase.h"
 #include "transport/IUserSession.h"
 
@@ -15,7 +16,7 @@ class QelProtocolProvider final : public ProtocolProviderBase
 public:
     /// The request factory over tradeConnection and session, and the reader factory of
     /// tradeConnection's session id.
-    QelProtocolProvider(transport::IUserSession *tradeConnection, CZTGSession *session);
+    QelProtocolProvider(transport::IUserSession *tradeConnection, RequestFactorySession *session);
 
     void createInitialRequests(std::vector<IZTGRequest *> *requests, std::vector<int> *kinds) override {}
     void processInitialResponses(TradeDesk *tradeDesk, const std::vector<int> &kinds,

@@ -1,6 +1,5 @@
 #include "protocols/qel/QelRequestFactory.h"
 
-#include "CZTGTransport.h"
 #include "common/MessageCatalogue.h"
 #include "common/ValueMap.h"
 #include "protocols/requests/CMarketDataRequest.h"
@@ -8,6 +7,7 @@
 #include "protocols/requests/FixRequest.h"
 #include "protocols/requests/NestedBatchRequest.h"
 #include "protocols/orders/OrderRequestFactory.h"
+#include "protocols/factories/ClosedHistorySize.h"
 #include "protocols/factories/ProtocolFactories.h"
 #include "protocols/qel/QelCommandCodes.h"
 #include "protocols/qel/QelParameterNames.h"
@@ -43,9 +43,9 @@ bool dealerRefreshNamesTrader(ZTGTableType table)
 
 } // namespace
 
-QelRequestFactory::QelRequestFactory(transport::IUserSession *connection, CZTGSession *session,
+QelRequestFactory::QelRequestFactory(transport::IUserSession *connection, ServerClock *clock,
                                      RequestFactorySession *factorySession)
-    : RequestFactoryBase(connection, session), m_factorySession(factorySession)
+    : RequestFactoryBase(connection, clock), m_factorySession(factorySession)
 {
     fillQelParameterNames(parameterNames(), parameterKeys());
 }
@@ -213,7 +213,7 @@ Ref<CommandRequest> QelRequestFactory::traderRefresh(ZTGTableType table, TradeDe
     Ref<CommandRequest> request = newCommand(code);
     if (!request)
         return {};
-    const int historySize = CZTGTransport::getClosedHistorySize();
+    const int historySize = closedHistorySize();
     if (table == ClosedTrades && historySize != -1)
         request->setParam(kClosedTradesSizeParameter, std::to_string(historySize).c_str());
     if (refreshNamesTrader(table))
@@ -358,9 +358,9 @@ IZTGValueMap *QelRequestFactory::createValueMap()
     return makeRef<ValueMap>().detach();
 }
 
-Ref<RequestFactoryBase> makeQelRequestFactory(transport::IUserSession *tradeConnection, CZTGSession *session)
+Ref<RequestFactoryBase> makeQelRequestFactory(transport::IUserSession *tradeConnection, RequestFactorySession *session)
 {
-    return makeRef<QelRequestFactory>(tradeConnection, session, requestFactorySessionOf(session));
+    return makeRef<QelRequestFactory>(tradeConnection, session, session);
 }
 
 } // namespace ztg

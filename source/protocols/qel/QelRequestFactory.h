@@ -23,8 +23,8 @@ class CommandRequest;
 class QelRequestFactory final : public RequestFactoryBase
 {
 public:
-    /// The wire names are filled here. connection and both session views may be null.
-    QelRequestFactory(transport::IUserSession *connection, CZTGSession *session,
+    /// The wire names are filled here. connection, clock and factorySession may be null.
+    QelRequestFactory(transport::IUserSession *connection, ServerClock *clock,
                       RequestFactorySession *factorySession);
 
     IZTGRequest *createMarketDataSnapshotRequest(const char *instrument, IZTGTimeframe *timeframe,
