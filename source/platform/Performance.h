@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in of the tool library's performance probe, a base of every request. Nothing in
-// the library reads it, so it holds nothing.
+// The tool library's performance probe, a base of every request. Nothing in the library
+// reads it, so it holds nothing.
 
 namespace ztg::platform {
 

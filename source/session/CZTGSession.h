@@ -6,15 +6,12 @@
 // status, forward to the communicator and hand objects out with a reference for the
 // caller.
 //
-// Not built yet, so answering as the session does without them: the trade desk with its
-// system properties and user kind, the tables and table manager, the login rules, the
-// time converter and the calculators (commissions, rollover, pip cost, instrument
-// information, permissions, trading settings) - their getters return null (0 for the
-// user kind, -3 for the report URL and token), a login completes as soon as the trading
-// connection opens, and every request passes the customer filter. The response
-// listeners are the communicator's message listener's; the login's server clock and the
-// timed requests are handed to it when the trading connection opens (no table manager
-// stands between them yet) and taken back at the reset.
+// The getters of the trade desk, its tables and table manager, the login rules, the time
+// converter and the calculators return null (0 for the user kind, -3 for the report URL
+// and token); a login completes when the trading connection opens, and every request
+// passes the customer filter. The response listeners are the communicator's message
+// listener's; the login's server clock and the timed requests are handed to it when the
+// trading connection opens and taken back at the reset.
 //
 // Ownership: born with one reference (the creator's). A login holds one more from
 // login() until the status returns to Disconnected, each running job one more; so the

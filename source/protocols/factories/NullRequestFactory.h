@@ -1,7 +1,7 @@
 #pragma once
 // A request factory of the shared operations only (timeframes, mail, last error): every
-// protocol operation answers null. The stand-in of a protocol whose requests are not
-// built, and the base of test factories. Ownership and threads: RequestFactoryBase.
+// protocol operation answers null. The factory of a protocol without requests of its
+// own, and the base of test factories. Ownership and threads: RequestFactoryBase.
 #include "protocols/factories/RequestFactoryBase.h"
 
 namespace ztg {

@@ -1,8 +1,7 @@
 #pragma once
 // Where each protocol's provider and factories are made. Each protocol defines its own
-// makers next to its classes; until a protocol is in the tree, its makers are stand-ins
-// (ProtocolFactoryStandIns.cpp) that give the QEL provider's shell, whose factories
-// build nothing. Each maker returns one reference for the caller.
+// makers next to its classes; the RTMP and RTMP2 makers (ProtocolFactoryStandIns.cpp)
+// give the QEL provider's shell. Each maker returns one reference for the caller.
 #include "common/Ref.h"
 #include "protocols/factories/IProtocolProvider.h"
 #include "protocols/factories/RequestFactoryBase.h"

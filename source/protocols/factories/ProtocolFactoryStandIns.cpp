@@ -1,6 +1,5 @@
-// Stand-ins for the protocols not yet in the tree: the "RTMP" and "RTMP2" choices give
-// the QEL provider's shell, and their reader factories read nothing (every operation
-// answers null, or false). Each protocol's own code replaces its lines here.
+// The "RTMP" and "RTMP2" choices give the QEL provider's shell, and their reader
+// factories read nothing (every operation answers null, or false).
 #include "protocols/responses/NullResponseReaderFactory.h"
 #include "protocols/factories/ProtocolFactories.h"
 

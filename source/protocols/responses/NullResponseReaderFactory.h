@@ -1,6 +1,6 @@
 #pragma once
 // A response-reader factory whose twenty reader operations read nothing (null, or false):
-// the stand-in of a protocol whose readers are not built, and the base of test factories
+// the factory of a protocol without readers of its own, and the base of test factories
 // that need only the base's own operations. Ownership and threads: ResponseReaderFactory.
 #include "protocols/responses/ResponseReaderFactory.h"
 
