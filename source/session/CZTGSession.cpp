@@ -361,7 +361,7 @@ void CZTGSession::stampAndKeep(IZTGRequest *request)
     if (timeout == -1)
         return;
     // Only the library's requests carry a time-out; a nested batch is kept as a whole.
-    if (auto *own = dynamic_cast<BaseRequest *>(request)) {
+    if (BaseRequest *own = ownRequest(request)) {
         own->stamp(static_cast<uint64_t>(timeout), getServerTime());
         m_timedRequests.insert(own);
     }

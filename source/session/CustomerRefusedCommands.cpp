@@ -11,7 +11,7 @@ bool isRefusedForUserKind(int userKind, IZTGRequest *request)
 {
     if (userKind != UserCustomer)
         return false;
-    const auto *command = dynamic_cast<const CommandRequest *>(request);
+    const CommandRequest *command = asCommand(request);
     return command && std::ranges::find(kCustomerRefusedCommandCodes, command->getCommandCode()) !=
                           std::end(kCustomerRefusedCommandCodes);
 }

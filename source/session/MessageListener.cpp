@@ -94,7 +94,7 @@ void CMessageListener::handleResponse(transport::IUserSession *session, transpor
     if (const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message)))
         response = createResponseForRequest(request.get(), errorText, object.get());
     if (const ServerClock clock = serverClock()) {
-        auto *timed = dynamic_cast<BaseRequest *>(request.get());
+        BaseRequest *timed = ownRequest(request.get());
         if (timed && timed->isExpired(clock.provider->getServerTime())) {
             response = nullptr; // too late: the time-out is what the host hears
             errorText = timeoutText(*timed);

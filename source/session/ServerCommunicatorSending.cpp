@@ -30,7 +30,7 @@ bool isNestedBatch(IZTGRequest *request)
 
 bool isSetSubscriptionStatus(IZTGRequest *request)
 {
-    const auto *command = dynamic_cast<CommandRequest *>(request);
+    const CommandRequest *command = asCommand(request);
     return command && command->getCommandCode() == kSetSubscriptionStatus;
 }
 
@@ -49,7 +49,7 @@ std::string exceptionText()
 
 bool ServerCommunicator::isChartSessionRequest(IZTGRequest *request)
 {
-    auto *fix = dynamic_cast<FixRequest *>(request);
+    FixRequest *fix = asCarried(request);
     if (!fix)
         return false;
     const Ref<AFixObject> message = Ref<AFixObject>::adopt(fix->getMessage());
@@ -94,7 +94,7 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
     std::string failure;
     // Built for the trading connection whatever connection sends it.
     const OwnedFieldGroup message =
-        sendRequestMessage(dynamic_cast<BaseRequest *>(request), &trading, &failure);
+        sendRequestMessage(ownRequest(request), &trading, &failure);
     if (!message) {
         logDebug("\nServerCommunicator(%d)::sendRequest(%s) : not encoded: %s", id(), requestId, failure.c_str());
         m_messageListener->notifyRequestFailed(requestId, failure.empty() ? kNotEncoded : kNotSentPrefix + failure);

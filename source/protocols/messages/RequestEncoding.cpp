@@ -35,7 +35,7 @@ const CommandRequest::Parameter *findPartiesParameter(const CommandRequest &requ
 // Party block and fields of one QEL message; false when the party value is refused.
 bool fillQelMessage(CZQELTradeSessionRequest &message, IZTGRequest &request, std::string *failure)
 {
-    const auto *command = dynamic_cast<CommandRequest *>(&request);
+    const CommandRequest *command = asCommand(&request);
     const CommandRequest::Parameter *parties = command ? findPartiesParameter(*command) : nullptr;
     const char *partyValue = parties ? parties->value.c_str() : "";
     if (*partyValue && !PartyLiaison::isAcceptedPartyValue(partyValue)) {
@@ -90,14 +90,13 @@ OwnedFieldGroup buildCarriedMessage(FixRequest &request, IUserSession &connectio
 
 OwnedFieldGroup buildByKind(BaseRequest &request, IUserSession &connection, std::string *failure)
 {
-    if (auto *rtmp = dynamic_cast<RTMPCommandRequest *>(&request))
-        return buildRtmpCommand(*rtmp, connection);
-    if (auto *command = dynamic_cast<CommandRequest *>(&request))
-        return buildQelCommand(*command, connection, failure);
-    if (auto *init = dynamic_cast<RTMPInitRequest *>(&request))
-        return buildRtmpInit(*init, connection);
-    if (auto *fix = dynamic_cast<FixRequest *>(&request))
-        return buildCarriedMessage(*fix, connection);
+    switch (request.kind()) {
+    case RequestKind::RtmpCommand: return buildRtmpCommand(static_cast<RTMPCommandRequest &>(request), connection);
+    case RequestKind::Command: return buildQelCommand(static_cast<CommandRequest &>(request), connection, failure);
+    case RequestKind::RtmpInit: return buildRtmpInit(static_cast<RTMPInitRequest &>(request), connection);
+    case RequestKind::CarriedMessage: return buildCarriedMessage(static_cast<FixRequest &>(request), connection);
+    case RequestKind::Other: break;
+    }
     report(failure, "The request is of no kind that has a message");
     return nullptr;
 }

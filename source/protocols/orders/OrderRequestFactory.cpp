@@ -394,7 +394,7 @@ bool OrderRequestFactory::applyHostRequestId(Ref<CommandRequest> &request)
 Ref<CommandRequest> getChildCommandRequest(CommandRequest &request, int index)
 {
     const Ref<IZTGRequest> child = Ref<IZTGRequest>::adopt(request.getChildRequest(index));
-    return Ref<CommandRequest>::share(dynamic_cast<CommandRequest *>(child.get()));
+    return Ref<CommandRequest>::share(asCommand(child.get()));
 }
 
 Ref<CommandRequest> buildRulesCommand(OrderRequestFactory &factory, const OrderCommand &command, int)

@@ -150,7 +150,7 @@ IZTGRequest *QelRequestFactory::createMarketDataSnapshotRequest(const char *inst
 void QelRequestFactory::fillMarketDataSnapshotRequestTime(IZTGRequest *request, DATE dateFrom, DATE dateTo,
                                                           bool includeWeekends, int candleOpenPriceMode)
 {
-    auto *fixRequest = dynamic_cast<FixRequest *>(request);
+    FixRequest *fixRequest = asCarried(request);
     if (!fixRequest)
         return;
     const Ref<AFixObject> message = Ref<AFixObject>::adopt(fixRequest->getMessage());

@@ -1,7 +1,14 @@
 #include "protocols/requests/BaseRequest.h"
 
+#include "protocols/responses/Response.h"
+
 namespace ztg {
 
 BaseRequest::BaseRequest(const char *requestID) : m_requestID(requestID ? requestID : "") {}
+
+ZTGResponseType BaseRequest::responseType() const { return kResponseTypeUnknown; }
+
+// The one cast from the host's interface: what comes back from the host may be of any class.
+BaseRequest *ownRequest(IZTGRequest *request) { return dynamic_cast<BaseRequest *>(request); }
 
 } // namespace ztg

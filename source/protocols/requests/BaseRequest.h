@@ -1,8 +1,9 @@
 #pragma once
-// Common base of the library's requests: the id, the reference count and the time-out
-// state. Born with one reference, owned by its creator; destroyed by the release that
+// Common base of the library's requests: the id, the reference count, the time-out
+// state, and the request's kind and expected answer type (fixed per class). Born with one reference, owned by its creator; destroyed by the release that
 // reaches 0. The id is fixed at construction, so any thread may read it.
 #include "IZTGRequest.h"
+#include "IZTGResponse.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Performance.h"
 #include "protocols/requests/RequestTimeout.h"
@@ -10,6 +11,16 @@
 #include <string>
 
 namespace ztg {
+
+/// What a request is: which message carries it and how its answer is read.
+enum class RequestKind
+{
+    Other,
+    Command,        // CommandRequest: a QEL command
+    RtmpCommand,    // RTMPCommandRequest: an RTMP command
+    RtmpInit,       // RTMPInitRequest
+    CarriedMessage  // FixRequest: a ready message object
+};
 
 class BaseRequest : public IZTGRequest,
                     public CThreadSafeAddRefImpl,
@@ -26,11 +37,19 @@ public:
     int getChildrenCount() override { return 0; }
     IZTGRequest *getChildRequest(int index) override { return nullptr; }
 
+    virtual RequestKind kind() const { return RequestKind::Other; }
+    /// The type of the answer it expects; kResponseTypeUnknown when none is known.
+    virtual ZTGResponseType responseType() const;
+
 protected:
     ~BaseRequest() override = default;
 
 private:
     const std::string m_requestID;
 };
+
+/// The library's own request behind request; null for null or for a request the host
+/// made itself (any class may implement IZTGRequest).
+BaseRequest *ownRequest(IZTGRequest *request);
 
 } // namespace ztg

@@ -1,5 +1,7 @@
 #include "protocols/requests/CommandRequest.h"
 
+#include "protocols/responses/CommandCodeMappings.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,6 +79,19 @@ bool CommandRequest::hasParam(const char *name) const
 void CommandRequest::addChild(IZTGRequest *child)
 {
     m_children.push_back(Ref<IZTGRequest>::adopt(child));
+}
+
+ZTGResponseType CommandRequest::responseType() const
+{
+    return getResponseTypeByRequestKind(static_cast<int>(m_commandCode));
+}
+
+CommandRequest *asCommand(IZTGRequest *request)
+{
+    BaseRequest *own = ownRequest(request);
+    const RequestKind kind = own ? own->kind() : RequestKind::Other;
+    return kind == RequestKind::Command || kind == RequestKind::RtmpCommand ? static_cast<CommandRequest *>(own)
+                                                                            : nullptr;
 }
 
 } // namespace ztg

@@ -32,6 +32,10 @@ public:
 
     uint32_t getCommandCode() const { return m_commandCode; }
 
+    RequestKind kind() const override { return RequestKind::Command; }
+    /// The type its command code's answer has.
+    ZTGResponseType responseType() const override;
+
     /// Sets name to value: an existing parameter of exactly that name keeps its position
     /// and takes the new value, otherwise the pair is appended. Null texts are ignored.
     void setParam(const char *name, const char *value);
@@ -55,5 +59,8 @@ private:
     std::vector<Parameter> m_params;
     std::vector<Ref<IZTGRequest>> m_children;
 };
+
+/// The command request behind request (a QEL or RTMP command), or null.
+CommandRequest *asCommand(IZTGRequest *request);
 
 } // namespace ztg

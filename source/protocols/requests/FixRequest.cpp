@@ -7,4 +7,10 @@ FixRequest::FixRequest(const char *requestID, AFixObject *message)
 {
 }
 
+FixRequest *asCarried(IZTGRequest *request)
+{
+    BaseRequest *own = ownRequest(request);
+    return own && own->kind() == RequestKind::CarriedMessage ? static_cast<FixRequest *>(own) : nullptr;
+}
+
 } // namespace ztg

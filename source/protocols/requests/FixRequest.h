@@ -17,11 +17,18 @@ public:
     /// The message with a reference for the caller; null when none was given.
     AFixObject *getMessage() const { return m_message.share(); }
 
+    RequestKind kind() const override { return RequestKind::CarriedMessage; }
+    /// A carried message is a price-history request: its answer is a snapshot.
+    ZTGResponseType responseType() const override { return MarketDataSnapshot; }
+
 protected:
     ~FixRequest() override = default;
 
 private:
     const Ref<AFixObject> m_message;
 };
+
+/// The request behind request that carries a ready message, or null.
+FixRequest *asCarried(IZTGRequest *request);
 
 } // namespace ztg

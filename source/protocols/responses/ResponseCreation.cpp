@@ -29,11 +29,8 @@ constexpr uint32_t kNoCommandCode = UINT32_MAX;
 
 ZTGResponseType responseTypeOf(IZTGRequest *request)
 {
-    if (auto *command = dynamic_cast<CommandRequest *>(request))
-        return getResponseTypeByRequestKind(static_cast<int>(command->getCommandCode()));
-    if (dynamic_cast<FixRequest *>(request))
-        return MarketDataSnapshot;
-    return kResponseTypeUnknown;
+    const BaseRequest *own = ownRequest(request);
+    return own ? own->responseType() : kResponseTypeUnknown;
 }
 
 /// The answer to a price-history request, with the fields of the answer's parameters;
@@ -83,10 +80,10 @@ Ref<Response> createResponseForRequest(IZTGRequest *request, std::string &errorT
         return nullptr;
     const ZTGResponseType type = responseTypeOf(request);
     if (type == MarketDataSnapshot)
-        return marketDataSnapshotResponse(*dynamic_cast<FixRequest *>(request), *answer);
+        return marketDataSnapshotResponse(*asCarried(request), *answer);
     if (!checkQelResult(answer->getText(), errorText))
         return nullptr;
-    auto *command = dynamic_cast<CommandRequest *>(request);
+    const CommandRequest *command = asCommand(request);
     if (command && command->getCommandCode() != kNoCommandCode)
         return makeRef<CommandResponseImpl>(request->getRequestID(), type, answer->getText().c_str(),
                                             command->getCommandCode());

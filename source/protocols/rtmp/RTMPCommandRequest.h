@@ -14,6 +14,7 @@ public:
     RTMPCommandRequest(const char *requestID, uint32_t commandCode, const char *commandName);
 
     const char *getCommandName() const { return m_commandName.c_str(); }
+    RequestKind kind() const override { return RequestKind::RtmpCommand; }
 
 protected:
     ~RTMPCommandRequest() override = default;

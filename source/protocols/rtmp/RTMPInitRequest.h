@@ -12,6 +12,7 @@ public:
 
     /// Always "SessionInitMsg".
     const char *getMessageName() const { return "SessionInitMsg"; }
+    RequestKind kind() const override { return RequestKind::RtmpInit; }
 
 protected:
     ~RTMPInitRequest() override = default;
