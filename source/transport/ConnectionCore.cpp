@@ -1,6 +1,7 @@
 #include "transport/ConnectionCore.h"
 
 #include "transport/ConnectionThreads.h"
+#include "transport/ControlFrames.h"
 #include "transport/GenericException.h"
 #include "transport/HttpConnectTunnel.h"
 #include "transport/LoginProof.h"
@@ -31,26 +32,6 @@ struct ConnectionCore::PendingCall
 
 namespace {
 
-std::string text(const FieldGroup &group, const char *tag)
-{
-    const char *value = group.getString(tag);
-    return value ? value : "";
-}
-
-TextPairs readPairs(const FieldGroup &group, const char *tag)
-{
-    TextPairs pairs;
-    if (IFieldGroupList *list = group.getGroupList(tag))
-        for (int i = 0; i < list->size(); ++i) {
-            const IFieldGroup *item = list->get(i);
-            const char *name = item->getString(p::kName);
-            const char *value = item->getString(p::kValue);
-            if (name && value)
-                pairs.emplace_back(name, value);
-        }
-    return pairs;
-}
-
 const char *findPair(const TextPairs &pairs, const char *name)
 {
     if (!name)
@@ -59,13 +40,6 @@ const char *findPair(const TextPairs &pairs, const char *name)
         if (key == name)
             return value.c_str();
     return nullptr;
-}
-
-FieldGroup control(const char *type)
-{
-    FieldGroup frame;
-    frame.setString(p::kType, type);
-    return frame;
 }
 
 std::chrono::milliseconds timeoutOf(const ConnectionSettings &settings)
@@ -345,7 +319,7 @@ void ConnectionCore::onLinkUp(std::shared_ptr<FrameLink> link)
     m_link->start({[this](FrameKind kind, FieldGroup &frame) { onFrame(kind, frame); },
                    [this](const std::string &reason) { onLinkClosed(reason); },
                    nullptr});
-    FieldGroup hello = control(p::kHello);
+    FieldGroup hello = controlFrame(p::kHello);
     hello.setString(p::kAgent, m_settings.agent.c_str());
     hello.setString(p::kApplication, m_identity.application.c_str());
     hello.setString(p::kClientAddress, m_settings.clientAddress.c_str());
@@ -397,7 +371,7 @@ void ConnectionCore::onFrame(FrameKind kind, FieldGroup &frame)
 void ConnectionCore::onControl(FieldGroup &frame, const std::string &type)
 {
     if (type == p::kPing) {
-        FieldGroup pong = control(p::kPong);
+        FieldGroup pong = controlFrame(p::kPong);
         pong.setString(p::kId, frame.getString(p::kId));
         sendControl(pong);
     } else if (type == p::kPong) {
@@ -423,206 +397,14 @@ void ConnectionCore::onControl(FieldGroup &frame, const std::string &type)
     }
 }
 
-void ConnectionCore::onStation(FieldGroup &frame)
-{
-    if (frame.getInt(p::kOk) != 1) {
-        const std::string why = text(frame, p::kText);
-        dropLink("station descriptor refused");
-        connectFailed("the server refused the station descriptor: " + why);
-        return;
-    }
-    auto station = std::make_shared<StationState>();
-    station->loginProperties = readPairs(frame, p::kProperties);
-    if (IFieldGroupList *list = frame.getGroupList(p::kSessions))
-        for (int i = 0; i < list->size(); ++i) {
-            const IFieldGroup *d = list->get(i);
-            station->descriptors.push_back(makeRef<TradingSessionDesc>(
-                d->getString(p::kDescId), d->getString(p::kDescSubId), d->getString(p::kDescName),
-                d->getString(p::kDescDescription), d->getInt(p::kDescPin) == 1));
-        }
-    for (const auto &d : station->descriptors)
-        station->descriptorArray.push_back(d.get());
-    station->descriptorArray.push_back(nullptr);
-    station->salt = text(frame, p::kSalt);
-    station->iterations = frame.getInt(p::kIterations);
-    station->nonce = text(frame, p::kNonce);
-    m_nonce = station->nonce;
-    {
-        std::lock_guard lock(m_stateMutex);
-        m_history.push_back(station);
-        m_station = station;
-    }
-    switch (m_goal) {
-    case Goal::Describe:
-        ++m_stepGeneration;
-        m_phase = Phase::Described;
-        completeCall(true);
-        break;
-    case Goal::Open:
-        sendLogin();
-        break;
-    case Goal::Reconnect:
-        if (m_reloginPending)
-            sendLogin();
-        else
-            sendResume();
-        break;
-    }
-}
-
-bool ConnectionCore::passwordMayTravelPlain() const
-{
-    return m_settings.doNotHashPassword && m_link && (m_link->isEncrypted() || m_link->isLoopback());
-}
-
-void ConnectionCore::sendLogin()
-{
-    std::shared_ptr<const StationState> station;
-    Ref<TradingSessionDesc> selected;
-    {
-        std::lock_guard lock(m_stateMutex);
-        station = m_station;
-        selected = m_selected;
-    }
-    if (!selected && station && !station->descriptors.empty())
-        selected = station->descriptors.front();
-    FieldGroup login = control(p::kLogin);
-    const std::string clientNonce = randomHex(16);
-    const std::string &user = m_join == Join::BySession ? m_joinUser : m_identity.user;
-    login.setString(p::kUser, user.c_str());
-    login.setString(p::kClientNonce, clientNonce.c_str());
-    if (selected) {
-        login.setString(p::kTradingSessionId, selected->getID());
-        login.setString(p::kTradingSubId, selected->getSubID());
-    }
-    if (m_join == Join::BySession && !m_joinSubId.empty())
-        login.setString(p::kTradingSubId, m_joinSubId.c_str());
-    std::string extra;
-    for (const std::string &code : m_options.extraCodes)
-        extra += (extra.empty() ? "" : ",") + code;
-    login.setString(p::kExtra, extra.c_str());
-    login.setInt(p::kTokenKeyRequired, m_options.tokenKeyRequired ? 1 : 0);
-    login.setInt(p::kExcludedChannels, m_excludedChannels.load());
-
-    const std::string salt = station ? station->salt : "";
-    const int iterations = station ? station->iterations : 1;
-    if (m_join != Join::None || !m_identity.companionOf.empty()) {
-        login.setString(p::kMode, p::kModeJoin);
-        const std::string &sid = m_join != Join::None ? m_joinSessionId : m_identity.companionOf;
-        login.setString(p::kSessionId, sid.c_str());
-        if (m_identity.credential == ConnectionIdentity::Credential::Token)
-            login.setString(p::kToken, m_secret.c_str());
-    } else if (m_identity.credential == ConnectionIdentity::Credential::Token) {
-        login.setString(p::kMode, p::kModeToken);
-        login.setString(p::kToken, m_secret.c_str());
-    } else if (passwordMayTravelPlain()) {
-        login.setString(p::kMode, p::kModePlain);
-        login.setString(p::kPassword, m_secret.c_str());
-        if (m_options.pin)
-            login.setString(p::kPin, m_options.pin->c_str());
-    } else {
-        if (m_settings.doNotHashPassword)
-            transportLog("connection %s: the password is proved, not sent, over a link that is "
-                         "neither encrypted nor local", m_identity.url.toString().c_str());
-        login.setString(p::kMode, p::kModeProof);
-        std::string key = deriveLoginKey(m_secret, salt, iterations);
-        const std::string proof = loginProof(key, p::kProofPurposePassword, m_nonce, clientNonce, user);
-        wipe(key);
-        login.setString(p::kProof, proof.c_str());
-        if (m_options.pin) {
-            std::string pinKey = deriveLoginKey(*m_options.pin, salt, iterations);
-            const std::string pinProof = loginProof(pinKey, p::kProofPurposePin, m_nonce, clientNonce, user);
-            wipe(pinKey);
-            login.setString(p::kPinProof, pinProof.c_str());
-        }
-    }
-    for (const auto &[name, value] : m_options.others)
-        transportLog("connection %s: open option '%s' is not known and not sent",
-                     m_identity.url.toString().c_str(), name.c_str());
-    sendControl(login);
-    m_phase = Phase::AwaitLogin;
-    armStepTimer("waiting for the login answer of " + m_identity.url.toString());
-}
-
-void ConnectionCore::onLoginOk(FieldGroup &frame)
-{
-    auto login = std::make_shared<LoginState>();
-    login->sessionId = std::make_shared<const std::string>(text(frame, p::kSessionId));
-    login->resumeKey = text(frame, p::kResumeKey);
-    login->userKind = frame.getInt(p::kUserKind);
-    login->userId = frame.getInt(p::kUserId);
-    login->tokenSupported = frame.getInt(p::kTokenSupported) == 1;
-    login->companions = frame.getInt(p::kCompanions);
-    login->sessionProperties = readPairs(frame, p::kSessionProperties);
-    login->connectionProperties = readPairs(frame, p::kConnectionProperties);
-    for (auto &[code, data] : readPairs(frame, p::kExtra))
-        login->extraData.emplace(code, std::move(data));
-    {
-        std::lock_guard lock(m_stateMutex);
-        m_history.push_back(login);
-        m_login = login;
-    }
-    m_link->setSessionId(login->sessionId);
-    if (m_identity.credential == ConnectionIdentity::Credential::Token) {
-        // A token opens one login; it is worth nothing afterwards.
-        wipe(m_secret);
-    }
-    ++m_stepGeneration;
-    m_phase = Phase::Open;
-    m_open = true;
-    m_reconnectAttempt = 0;
-    m_reloginAttempt = 0;
-    m_reloginPending = false;
-    startHeartbeat();
-    transportLog("connection %s: logged in, session %s", m_identity.url.toString().c_str(),
-                 login->sessionId->c_str());
-    if (m_goal == Goal::Open)
-        completeCall(true);
-    else
-        report(ISessionStatus::STATUSCODE_LOGGEDIN, ISessionStatus::MSGCODE_CONNECTED, "logged in again");
-}
-
-void ConnectionCore::onLoginReject(FieldGroup &frame)
-{
-    const std::string why = text(frame, p::kText);
-    const int code = frame.getInt(p::kCode);
-    transportLog("connection %s: login refused: %s", m_identity.url.toString().c_str(), why.c_str());
-    dropLink("login refused");
-    if (m_goal == Goal::Open) {
-        m_phase = Phase::Idle;
-        completeCall(false, why.empty() ? "The server refused the login." : why, code);
-        return;
-    }
-    if (++m_reloginAttempt >= std::max(m_settings.reloginAttempts, 1))
-        reloginFailed(why);
-    else
-        scheduleReconnect();
-}
-
-void ConnectionCore::sendResume()
-{
-    std::shared_ptr<const LoginState> login;
-    {
-        std::lock_guard lock(m_stateMutex);
-        login = m_login;
-    }
-    FieldGroup resume = control(p::kResume);
-    resume.setString(p::kSessionId, login ? login->sessionId->c_str() : "");
-    resume.setString(p::kResumeKey, login ? login->resumeKey.c_str() : "");
-    resume.setInt(p::kExcludedChannels, m_excludedChannels.load());
-    sendControl(resume);
-    m_phase = Phase::AwaitResume;
-    armStepTimer("waiting for the server to resume the session");
-}
-
 void ConnectionCore::onSessionClosed(FieldGroup &frame)
 {
-    const std::string why = text(frame, p::kText);
+    const std::string why = fieldText(frame, p::kText);
     transportLog("connection %s: the server closed the session: %s", m_identity.url.toString().c_str(), why.c_str());
     report(ISessionStatus::STATUSCODE_DISCONNECTED, ISessionStatus::MSGCODE_SESSNCLOSED, why);
     if (canRelogin()) {
         m_reloginPending = true;
-        m_nonce = text(frame, p::kNonce);
+        m_nonce = fieldText(frame, p::kNonce);
         sendLogin();
     } else if (m_identity.serverName.empty() && m_identity.companionOf.empty() && m_join == Join::None) {
         reloginFailed(why);
@@ -635,8 +417,8 @@ void ConnectionCore::onSessionClosed(FieldGroup &frame)
 
 void ConnectionCore::onServerStatus(FieldGroup &frame)
 {
-    const std::string code = text(frame, p::kCode);
-    const std::string why = text(frame, p::kText);
+    const std::string code = fieldText(frame, p::kCode);
+    const std::string why = fieldText(frame, p::kText);
     int status = ISessionStatus::STATUSCODE_EXPIRED;
     if (code == p::kStatusShutdown)
         status = ISessionStatus::STATUSCODE_SHUTDOWN;
@@ -767,7 +549,7 @@ void ConnectionCore::onHeartbeatTick()
         return;
     }
     if (silence >= m_tcpTimeout / 3 && !m_pingOutstanding) {
-        FieldGroup ping = control(p::kPing);
+        FieldGroup ping = controlFrame(p::kPing);
         ping.setString(p::kId, "hb");
         sendControl(ping);
         m_pingOutstanding = true;
@@ -841,7 +623,7 @@ void ConnectionCore::doClose()
         m_link.reset();
         link->detach();
         if (wasOpen)
-            link->send(FrameKind::Control, control(p::kLogout));
+            link->send(FrameKind::Control, controlFrame(p::kLogout));
         // A peer that reads nothing must not hold the thread: the logout gets a moment.
         auto linger = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(200));
         link->setCallbacks({nullptr, [linger](const std::string &) { linger->cancel(); }, nullptr});
@@ -888,7 +670,7 @@ void ConnectionCore::excludeChannels(int mask)
     asio::post(m_io, [self = shared_from_this()] {
         if (self->m_phase != Phase::Open)
             return; // sent with the next login or resume
-        FieldGroup exclude = control(p::kExclude);
+        FieldGroup exclude = controlFrame(p::kExclude);
         exclude.setInt(p::kMask, self->m_excludedChannels.load());
         self->sendControl(exclude);
     });
