@@ -9,6 +9,7 @@
 // may destroy the session and with it the communicator: the communicator calls them as
 // the last step that touches it. Empty callbacks are skipped.
 #include <functional>
+#include <utility>
 
 namespace ztg::transport {
 class IUserSession;
@@ -34,5 +35,13 @@ struct ServerCommunicatorCallbacks
     std::function<void()> mAddRefOnJobStart;
     std::function<void()> mReleaseOnJobEnd;
 };
+
+/// Calls a copy of callback: the call may destroy the communicator that holds it.
+template <class Callback, class... Args>
+auto invokeCallback(const Callback &callback, Args &&...args)
+{
+    Callback copy = callback;
+    return copy(std::forward<Args>(args)...);
+}
 
 } // namespace ztg
