@@ -268,6 +268,7 @@ void CMessageListener::notifyEndListen(transport::IUserSession *)
     Snapshot listeners;
     m_responseListeners.getSnapshot(listeners);
     for (const Ref<IZTGResponseListener> &listener : listeners)
+        // A host listener may also take the end-of-listening call.
         if (auto *waiting = dynamic_cast<IEndListenCallback *>(listener.get()))
             waiting->endListen();
 }

@@ -17,6 +17,7 @@ void PreEventResponseListener::setTablesManager(Ref<IInstrumentsUpdateTarget> ta
 
 void PreEventResponseListener::onTablesUpdates(IZTGResponse *response)
 {
+    // Only the library's own responses carry what is read here; a host may push others.
     if (auto *own = dynamic_cast<Response *>(response))
         onTablesUpdatesText(own->getData().c_str());
 }

@@ -154,6 +154,7 @@ void QelRequestFactory::fillMarketDataSnapshotRequestTime(IZTGRequest *request, 
     if (!fixRequest)
         return;
     const Ref<AFixObject> message = Ref<AFixObject>::adopt(fixRequest->getMessage());
+    // Only a price-history message has the time range to fill.
     auto *marketData = dynamic_cast<CMarketDataRequest *>(message.get());
     if (!marketData)
         return;

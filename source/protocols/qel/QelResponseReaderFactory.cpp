@@ -19,6 +19,7 @@ bool QelResponseReaderFactory::getServerTime(IZTGResponse *response, double *ser
 {
     if (const Ref<ResponseReaderFactory> chained = getChained(); chained && chained->isServerTimeResponse(response))
         return chained->getServerTime(response, serverTime);
+    // The host hands the response back: it may be of a class of the host's own.
     const auto *own = dynamic_cast<Response *>(response);
     if (!own || own->getData().empty())
         return false;

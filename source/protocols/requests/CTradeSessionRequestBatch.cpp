@@ -31,6 +31,7 @@ OwnedFieldGroup CTradeSessionRequestBatch::build(IUserSession *connection)
 {
     std::vector<CZQELTradeSessionRequest *> legs;
     for (const Ref<CTradeSessionRequest> &child : m_children) {
+        // Only QEL legs join the batch's message; other messages are left out.
         if (auto *leg = dynamic_cast<CZQELTradeSessionRequest *>(child.get()))
             legs.push_back(leg);
     }

@@ -66,6 +66,7 @@ std::string marketDataRejectText(const CMarketDataRequestReject &reject)
 
 Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
 {
+    // A decoded message's class is its wire type: the casts here and below read that type.
     const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
     if (auto *qel = dynamic_cast<CQelMessage *>(object.get()))
         return makeRef<QelTableUpdatesResponse>(qel->getText().c_str(), message->getSessionID());
