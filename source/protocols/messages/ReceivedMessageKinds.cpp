@@ -18,8 +18,7 @@ AFixObject *create()
     return new Object();
 }
 
-// The snapshot, market-data request and trading-session classes join this table as they
-// are added to the library; until then their types give no object.
+// A type listed without a creator is known and gives no object.
 constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
     {IFixDefs::MSGTYPE_QELMESSAGE, &create<CQelMessage>},
     {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, nullptr},

@@ -1,9 +1,8 @@
 #pragma once
 // The provider of the QEL protocol, chosen when the trading connection names neither
 // "RTMP2" nor "RTMP". It owns the QEL request factory and the QEL response-reader
-// factory of the login. This is its shell: the login-time requests and their answers,
-// and the chart connection's use, come with the QEL protocol's own code (until then
-// they add, read and keep nothing).
+// factory of the login. Its login-time requests and answers and its use of the chart
+// connection add, read and keep nothing.
 // Threads and ownership: see ProtocolProviderBase.
 #include "protocols/desk/RequestFactorySession.h"
 #include "protocols/factories/ProtocolProviderBase.h"

@@ -1,8 +1,7 @@
 #pragma once
 // The response-reader factory of a QEL login (or of a price-feed connection that speaks
-// QEL behind another protocol). This is its server-time half: the server time that a
-// pushed update carries, and whether a push came over this factory's connection; its
-// readers come with the records and tables (until then they read nothing).
+// QEL behind another protocol): the server time that a pushed update carries, and
+// whether a push came over this factory's connection; its readers read nothing.
 // Ownership and threads: see ResponseReaderFactory; the fields here are fixed at
 // construction.
 #include "protocols/responses/NullResponseReaderFactory.h"
