@@ -94,7 +94,6 @@ public:
     virtual int getDefaultSortOrder() = 0;
     virtual int getFractionalPipSize() = 0;
 
-    virtual bool isPipCostValid() = 0;
     virtual bool isBidChangeDirectionValid() = 0;
     virtual bool isAskChangeDirectionValid() = 0;
     virtual bool isHiChangeDirectionValid() = 0;

@@ -78,13 +78,12 @@ public:
     bool isAskExpireDateValid() override { return m_validity[24]; }
     bool isDividendSellValid() override { return m_validity[25]; }
     bool isDividendBuyValid() override { return m_validity[26]; }
-    bool isPipCostValid() override { return m_validity[27]; }
-    bool isBidChangeDirectionValid() override { return m_validity[28]; }
-    bool isAskChangeDirectionValid() override { return m_validity[29]; }
-    bool isHiChangeDirectionValid() override { return m_validity[30]; }
-    bool isLowChangeDirectionValid() override { return m_validity[31]; }
-    bool isDefaultSortOrderValid() override { return m_validity[32]; }
-    bool isFractionalPipSizeValid() override { return m_validity[33]; }
+    bool isBidChangeDirectionValid() override { return m_validity[27]; }
+    bool isAskChangeDirectionValid() override { return m_validity[28]; }
+    bool isHiChangeDirectionValid() override { return m_validity[29]; }
+    bool isLowChangeDirectionValid() override { return m_validity[30]; }
+    bool isDefaultSortOrderValid() override { return m_validity[31]; }
+    bool isFractionalPipSizeValid() override { return m_validity[32]; }
 
     const char *getPriceStreamName() override { return data().PriceStreamName.c_str(); }
     const char *getInstrumentAttribute() override { return data().InstrumentAttribute.c_str(); }

@@ -58,13 +58,13 @@ constexpr ColumnSpec kOfferColumns[] = {
     {"AskExpireDate", "DATE", true, &cellOf<OfferRow, &OfferData::AskExpireDate>, &validityFlagOf<OfferRow>, 24},
     {"DividendSell", "double", true, &cellOf<OfferRow, &OfferData::DividendSell>, &validityFlagOf<OfferRow>, 25},
     {"DividendBuy", "double", true, &cellOf<OfferRow, &OfferData::DividendBuy>, &validityFlagOf<OfferRow>, 26},
-    {"PipCost", "double", false, &cellOf<OfferRow, &OfferData::PipCost>, &validityFlagOf<OfferRow>, 27},
-    {"BidChangeDirection", "int", false, &cellOf<OfferRow, &OfferData::BidChangeDirection>, &validityFlagOf<OfferRow>, 28},
-    {"AskChangeDirection", "int", false, &cellOf<OfferRow, &OfferData::AskChangeDirection>, &validityFlagOf<OfferRow>, 29},
-    {"HiChangeDirection", "int", false, &cellOf<OfferRow, &OfferData::HiChangeDirection>, &validityFlagOf<OfferRow>, 30},
-    {"LowChangeDirection", "int", false, &cellOf<OfferRow, &OfferData::LowChangeDirection>, &validityFlagOf<OfferRow>, 31},
-    {"DefaultSortOrder", "int", false, &cellOf<OfferRow, &OfferData::DefaultSortOrder>, &validityFlagOf<OfferRow>, 32},
-    {"FractionalPipSize", "int", false, &cellOf<OfferRow, &OfferData::FractionalPipSize>, &validityFlagOf<OfferRow>, 33},
+    {"PipCost", "double", false, &cellOf<OfferRow, &OfferData::PipCost>},
+    {"BidChangeDirection", "int", false, &cellOf<OfferRow, &OfferData::BidChangeDirection>, &validityFlagOf<OfferRow>, 27},
+    {"AskChangeDirection", "int", false, &cellOf<OfferRow, &OfferData::AskChangeDirection>, &validityFlagOf<OfferRow>, 28},
+    {"HiChangeDirection", "int", false, &cellOf<OfferRow, &OfferData::HiChangeDirection>, &validityFlagOf<OfferRow>, 29},
+    {"LowChangeDirection", "int", false, &cellOf<OfferRow, &OfferData::LowChangeDirection>, &validityFlagOf<OfferRow>, 30},
+    {"DefaultSortOrder", "int", false, &cellOf<OfferRow, &OfferData::DefaultSortOrder>, &validityFlagOf<OfferRow>, 31},
+    {"FractionalPipSize", "int", false, &cellOf<OfferRow, &OfferData::FractionalPipSize>, &validityFlagOf<OfferRow>, 32},
 };
 
 // Accounts: 25 table-row columns, 17 in the base-row list.
