@@ -51,6 +51,14 @@ std::optional<std::string> inflateContent(std::string_view compressed)
     }
 }
 
+std::string markerOf(std::string_view start, std::string_view tag)
+{
+    std::string marker;
+    marker.reserve(start.size() + tag.size() + 1);
+    marker.append(start).append(tag).push_back('>');
+    return marker;
+}
+
 } // namespace
 
 std::size_t findSubstring(std::string_view bytes, std::string_view pattern)
@@ -62,8 +70,8 @@ std::size_t findSubstring(std::string_view bytes, std::string_view pattern)
 
 std::optional<std::string_view> findTaggedContent(std::string_view bytes, std::string_view tag)
 {
-    const std::string opening = "<" + std::string(tag) + ">";
-    const std::string closing = "</" + std::string(tag) + ">";
+    const std::string opening = markerOf("<", tag);
+    const std::string closing = markerOf("</", tag);
     if (bytes.size() < 2 * opening.size() + 1)
         return std::nullopt;
     const std::size_t open = findSubstring(bytes, opening);
