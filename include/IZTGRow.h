@@ -4,7 +4,8 @@
 // Ownership: rows are reference counted and may be shared by tables, readers, listeners
 // and queues on any thread. getColumns returns a reference the caller releases; getCell
 // returns a pointer into the row, valid while the caller holds the row and the field is
-// not rewritten. A column index must lie in 0 to the column list's size - 1.
+// not rewritten. A column index outside 0 to the column list's size - 1 gives null from
+// getCell and false from isCellChanged.
 #include "IAddRef.h"
 #include "ZTGTypes.h"
 

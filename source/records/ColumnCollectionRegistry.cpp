@@ -1,5 +1,7 @@
 #include "records/ColumnCollectionRegistry.h"
 
+#include "records/columns/ColumnLists.h"
+
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -11,6 +13,14 @@ std::mutex g_creationMutex;
 std::atomic<ColumnCollectionRegistry *> g_instance{nullptr};
 
 } // namespace
+
+ColumnCollectionRegistry::ColumnCollectionRegistry()
+{
+    for (int type = Offers; type <= Messages; ++type)
+        m_baseRowColumns[type] = createBaseRowColumns(static_cast<ZTGTableType>(type));
+    for (int type = Offers; type <= Summary; ++type)
+        m_tableRowColumns[type] = createTableRowColumns(static_cast<ZTGTableType>(type));
+}
 
 ColumnCollectionRegistry &ColumnCollectionRegistry::instance()
 {

@@ -1,13 +1,13 @@
 // Logins and logouts over loopback against the simulated server while another host
 // thread keeps using the session's request factory, its readers and its sending: nothing
 // freed is touched, nothing leaks.
-#include "IZTGMessageRow.h"
+#include "protocols/HostMessageRow.h"
 #include "e2e/SessionEndToEnd.h"
 
 namespace ztg::test {
 namespace {
 
-class MailRow final : public TThreadSafeAddRefImpl<IZTGMessageTableRow>
+class MailRow final : public test::HostMessageRow
 {
 public:
     const char *getMsgID() override { return "M1"; }

@@ -20,7 +20,12 @@ set(required
   "CZTGTransport::createSession()" "CZTGTransport::createDealerSession()" "CZTGTransportPrivate::createSessionPrivate()"
   "IZTGSession::~IZTGSession()" "IZTGSessionPrivate::IZTGSessionPrivate()" "IZTGDealerSession::~IZTGDealerSession()"
   "IZTGRequestFactory::~IZTGRequestFactory()" "IZTGInternalDealerRequestFactory::IZTGInternalDealerRequestFactory()"
-  "IZTGResponseReaderFactory::~IZTGResponseReaderFactory()")
+  "IZTGResponseReaderFactory::~IZTGResponseReaderFactory()"
+  "IZTGRow::~IZTGRow()" "IZTGOfferRow::IZTGOfferRow(IZTGOfferRow const&)" "IZTGAccountRow::~IZTGAccountRow()"
+  "IZTGOrderRow::~IZTGOrderRow()" "IZTGTradeRow::~IZTGTradeRow()" "IZTGClosedTradeRow::~IZTGClosedTradeRow()"
+  "IZTGMessageRow::~IZTGMessageRow()" "IZTGSummaryRow::~IZTGSummaryRow()"
+  "IZTGTableColumn::~IZTGTableColumn()" "IZTGTableColumnCollection::~IZTGTableColumnCollection()"
+  "vtable for IZTGOfferTableRow2" "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute")
 foreach(symbol ${required})
   string(FIND "${symbols}" "${symbol}" found)
   if(found EQUAL -1)

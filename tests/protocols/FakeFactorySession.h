@@ -7,8 +7,10 @@
 #include "protocols/desk/RequestFactorySession.h"
 #include "protocols/desk/InstrumentsTable.h"
 #include "protocols/desk/OffersTable.h"
+#include "records/rows/OfferRow.h"
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -40,22 +42,20 @@ public:
     std::map<std::string, InstrumentInfo> instruments;
 };
 
-class FakeOfferRow final : public TThreadSafeAddRefImpl<OfferRow>
+/// An offer table row with the prices a test gives it.
+inline Ref<OfferRow> makeOfferRow(double bid, double ask)
 {
-public:
-    FakeOfferRow(double bidPrice, double askPrice) : bid(bidPrice), ask(askPrice) {}
-    double getBid() override { return bid; }
-    double getAsk() override { return ask; }
-
-    double bid;
-    double ask;
-};
+    auto record = std::make_unique<OfferData>();
+    record->Bid = bid;
+    record->Ask = ask;
+    return makeRef<OfferRow>(std::move(record), false);
+}
 
 /// Offers by OfferID; an entry holding null stands for a row the table lost.
 class FakeOffersTable final : public TThreadSafeAddRefImpl<OffersTable>
 {
 public:
-    bool findRow(const char *offerId, OfferRow **row) override
+    bool findRow(const char *offerId, IZTGOfferRow **row) override
     {
         const auto found = offers.find(offerId ? offerId : "");
         if (found == offers.end())
@@ -64,9 +64,9 @@ public:
         return true;
     }
 
-    void add(const char *offerId, double bid, double ask) { offers[offerId] = makeRef<FakeOfferRow>(bid, ask); }
+    void add(const char *offerId, double bid, double ask) { offers[offerId] = makeOfferRow(bid, ask); }
 
-    std::map<std::string, Ref<FakeOfferRow>> offers;
+    std::map<std::string, Ref<OfferRow>> offers;
 };
 
 class FakeTableManager final : public TThreadSafeAddRefImpl<ICommonTableManager>

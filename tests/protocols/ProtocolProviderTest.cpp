@@ -1,4 +1,4 @@
-#include "IZTGMessageRow.h"
+#include "protocols/HostMessageRow.h"
 #include "protocols/requests/CommandRequest.h"
 #include "protocols/FakeTransport.h"
 #include "protocols/factories/NullRequestFactory.h"
@@ -51,7 +51,7 @@ TEST(ProtocolChoice, TheProviderOfALoginOwnsBothFactoriesAndMarksUnchangedFields
 }
 
 /// A message row with the texts a test gives it.
-class MessageRow final : public TThreadSafeAddRefImpl<IZTGMessageTableRow>
+class MessageRow final : public test::HostMessageRow
 {
 public:
     const char *msgId = "M7";

@@ -1,5 +1,5 @@
 #include "CZTGTransport.h"
-#include "IZTGMessageRow.h"
+#include "protocols/HostMessageRow.h"
 #include "IZTGValueMap.h"
 #include "common/MessageCatalogue.h"
 #include "protocols/requests/CMarketDataRequest.h"
@@ -396,7 +396,7 @@ TEST_F(QelRequestFactoryTest, OrderRequestsAndValueMapsComeFromTheFactory)
 }
 
 /// A mail row of empty texts.
-class EmptyMessageRow final : public TThreadSafeAddRefImpl<IZTGMessageTableRow>
+class EmptyMessageRow final : public test::HostMessageRow
 {
 public:
     const char *getMsgID() override { return ""; }

@@ -6,7 +6,7 @@
 // caller.
 // Threads: any thread; the table guards itself.
 #include "IAddRef.h"
-#include "protocols/desk/OfferRow.h"
+#include "IZTGOfferRow.h"
 
 namespace ztg {
 
@@ -16,7 +16,7 @@ public:
     /// True when the table has a row under the OfferID, written to *row with a reference
     /// for the caller (the table may hold an empty entry: true with a null row). False,
     /// *row untouched, for an unknown or null OfferID.
-    virtual bool findRow(const char *offerId, OfferRow **row) = 0;
+    virtual bool findRow(const char *offerId, IZTGOfferRow **row) = 0;
 };
 
 } // namespace ztg

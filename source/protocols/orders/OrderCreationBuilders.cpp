@@ -9,7 +9,7 @@
 #include "protocols/orders/OrderInstrumentLookup.h"
 #include "protocols/requests/RequestParameterId.h"
 #include "protocols/messages/TextLookup.h"
-#include "protocols/desk/OfferRow.h"
+#include "IZTGOfferRow.h"
 #include "protocols/desk/OffersTable.h"
 
 #include <iterator>
@@ -180,12 +180,12 @@ std::optional<bool> OrderCreation::entryIsStop()
         m_factory.setLastError(formatRequiredParameter("OfferID"));
         return std::nullopt;
     }
-    OfferRow *found = nullptr;
+    IZTGOfferRow *found = nullptr;
     if (!offers->findRow(offerId, &found)) {
         m_factory.setLastError(texts::offerRecordNotFound(offerId));
         return std::nullopt;
     }
-    const Ref<OfferRow> offer = Ref<OfferRow>::adopt(found);
+    const Ref<IZTGOfferRow> offer = Ref<IZTGOfferRow>::adopt(found);
     if (!offer) {
         m_factory.setLastError(texts::offerRecordNull(offerId));
         return std::nullopt;

@@ -1,0 +1,96 @@
+#include "records/rows/CompactText.h"
+
+#include <cstring>
+#include <memory>
+#include <utility>
+
+namespace ztg {
+namespace {
+
+std::string_view upToNul(std::string_view text)
+{
+    const std::size_t nul = text.find('\0');
+    return nul == std::string_view::npos ? text : text.substr(0, nul);
+}
+
+} // namespace
+
+CompactText::CompactText(CompactText &&other) noexcept
+{
+    std::memcpy(m_word, other.m_word, sizeof m_word);
+    other.setInline({});
+}
+
+CompactText &CompactText::operator=(const CompactText &other)
+{
+    if (this != &other)
+        *this = other.view();
+    return *this;
+}
+
+CompactText &CompactText::operator=(CompactText &&other) noexcept
+{
+    if (this != &other) {
+        freeHeap();
+        std::memcpy(m_word, other.m_word, sizeof m_word);
+        other.setInline({});
+    }
+    return *this;
+}
+
+CompactText &CompactText::operator=(std::string_view text)
+{
+    CompactText replacement(text); // text may point into this one
+    return *this = std::move(replacement);
+}
+
+const char *CompactText::c_str() const noexcept
+{
+    return isInline() ? reinterpret_cast<const char *>(m_word + 1) : heapPointer();
+}
+
+std::string_view CompactText::view() const noexcept
+{
+    if (isInline())
+        return {reinterpret_cast<const char *>(m_word + 1), static_cast<std::size_t>(m_word[0] >> 1)};
+    return heapPointer();
+}
+
+char *CompactText::heapPointer() const noexcept
+{
+    char *pointer;
+    std::memcpy(&pointer, m_word, sizeof pointer);
+    return pointer;
+}
+
+void CompactText::setInline(std::string_view text) noexcept
+{
+    std::memset(m_word, 0, sizeof m_word);
+    m_word[0] = static_cast<unsigned char>((text.size() << 1) | 1u);
+    if (!text.empty())
+        std::memcpy(m_word + 1, text.data(), text.size());
+}
+
+void CompactText::assignFresh(std::string_view text)
+{
+    text = upToNul(text);
+    if (text.size() <= kInlineCapacity) {
+        setInline(text);
+        return;
+    }
+    char *block = std::allocator<char>().allocate(text.size() + 1);
+    std::memcpy(block, text.data(), text.size());
+    block[text.size()] = '\0';
+    std::memcpy(m_word, &block, sizeof block);
+}
+
+void CompactText::freeHeap() noexcept
+{
+    if (isInline())
+        return;
+    char *block = heapPointer();
+    std::allocator<char>().deallocate(block, std::strlen(block) + 1);
+    setInline({});
+}
+
+} // namespace ztg

@@ -1,0 +1,56 @@
+#pragma once
+// The text field of a data record, in one machine word: texts of up to six characters
+// live in the word itself, longer ones in a heap block of exactly their size. A record
+// holds a dozen or more texts, most of them short ids and flags; a std::string would
+// take 32 bytes each before any character.
+//
+// The word holds either a heap pointer (allocations are at least 2-aligned, so its
+// lowest bit is 0) or, in its first byte, (length << 1) | 1 followed by the characters
+// and their NUL. c_str() never returns null and stays valid until the text is rewritten
+// or destroyed. A text ends at its first NUL character.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace ztg {
+
+class CompactText
+{
+public:
+    static constexpr std::size_t kInlineCapacity = 6;
+
+    CompactText() noexcept { setInline({}); }
+    explicit CompactText(std::string_view text) { assignFresh(text); }
+    CompactText(const CompactText &other) { assignFresh(other.view()); }
+    CompactText(CompactText &&other) noexcept;
+    CompactText &operator=(const CompactText &other);
+    CompactText &operator=(CompactText &&other) noexcept;
+    CompactText &operator=(std::string_view text);
+    CompactText &operator=(const char *text) { return *this = std::string_view(text ? text : ""); }
+    ~CompactText() { freeHeap(); }
+
+    const char *c_str() const noexcept;
+    std::string_view view() const noexcept;
+    std::size_t size() const noexcept { return view().size(); }
+    bool empty() const noexcept { return size() == 0; }
+
+    friend bool operator==(const CompactText &a, const CompactText &b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const CompactText &a, std::string_view b) noexcept { return a.view() == b; }
+
+private:
+    static_assert(std::endian::native == std::endian::little, "the inline tag is the pointer's low byte");
+    static_assert(sizeof(char *) == 8, "one machine word of eight bytes");
+
+    bool isInline() const noexcept { return (m_word[0] & 1u) != 0; }
+    char *heapPointer() const noexcept;
+    void setInline(std::string_view text) noexcept;
+    void assignFresh(std::string_view text);
+    void freeHeap() noexcept;
+
+    alignas(char *) unsigned char m_word[8];
+};
+
+static_assert(sizeof(CompactText) == 8);
+
+} // namespace ztg

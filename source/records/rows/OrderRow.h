@@ -1,0 +1,64 @@
+#pragma once
+// An order row: an OrderData.
+#include "IZTGOrderRow.h"
+#include "records/rows/OrderData.h"
+#include "records/rows/RowBase.h"
+
+#include <memory>
+
+namespace ztg {
+
+class OrderRow final : public RowBase<IZTGOrderTableRow, OrderData, Orders>
+{
+public:
+    OrderRow(std::unique_ptr<OrderData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
+
+    const char *getOrderID() override { return data().OrderID.c_str(); }
+    const char *getRequestID() override { return data().RequestID.c_str(); }
+    double getRate() override { return data().Rate; }
+    double getExecutionRate() override { return data().ExecutionRate; }
+    double getRateMin() override { return data().RateMin; }
+    double getRateMax() override { return data().RateMax; }
+    const char *getTradeID() override { return data().TradeID.c_str(); }
+    const char *getAccountID() override { return data().AccountID.c_str(); }
+    const char *getAccountName() override { return data().AccountName.c_str(); }
+    const char *getOfferID() override { return data().OfferID.c_str(); }
+    bool getNetQuantity() override { return data().NetQuantity; }
+    const char *getBuySell() override { return data().BuySell.c_str(); }
+    const char *getStage() override { return data().Stage.c_str(); }
+    const char *getType() override { return data().Type.c_str(); }
+    const char *getStatus() override { return data().Status.c_str(); }
+    DATE getStatusTime() override { return data().StatusTime; }
+    int getAmount() override { return data().Amount; }
+    double getLifetime() override { return data().Lifetime; }
+    double getAtMarket() override { return data().AtMarket; }
+    int getTrailStep() override { return data().TrailStep; }
+    double getTrailRate() override { return data().TrailRate; }
+    const char *getTimeInForce() override { return data().TimeInForce.c_str(); }
+    const char *getAccountKind() override { return data().AccountKind.c_str(); }
+    const char *getRequestTXT() override { return data().RequestTXT.c_str(); }
+    const char *getContingentOrderID() override { return data().ContingentOrderID.c_str(); }
+    ZTGContingencyType getContingencyType() override { return static_cast<ZTGContingencyType>(data().ContingencyType); }
+    const char *getPrimaryID() override { return data().PrimaryID.c_str(); }
+    int getOriginAmount() override { return data().OriginAmount; }
+    int getFilledAmount() override { return data().FilledAmount; }
+    bool getWorkingIndicator() override { return data().WorkingIndicator; }
+    const char *getPegType() override { return data().PegType.c_str(); }
+    double getPegOffset() override { return data().PegOffset; }
+    double getPegOffsetMin() override { return data().PegOffsetMin; }
+    double getPegOffsetMax() override { return data().PegOffsetMax; }
+    DATE getExpireDate() override { return data().ExpireDate; }
+    const char *getValueDate() override { return data().ValueDate.c_str(); }
+    const char *getParties() override { return data().Parties.c_str(); }
+    int getSide() override { return data().Side; }
+    double getStop() override { return data().Stop; }
+    double getLimit() override { return data().Limit; }
+    const char *getStopOrderID() override { return data().StopOrderID.c_str(); }
+    const char *getLimitOrderID() override { return data().LimitOrderID.c_str(); }
+    ZTGRateType getTypeStop() override { return static_cast<ZTGRateType>(data().TypeStop); }
+    ZTGRateType getTypeLimit() override { return static_cast<ZTGRateType>(data().TypeLimit); }
+    int getStopTrailStep() override { return data().StopTrailStep; }
+    double getStopTrailRate() override { return data().StopTrailRate; }
+};
+
+} // namespace ztg
