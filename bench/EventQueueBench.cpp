@@ -5,17 +5,15 @@
 // again; TBB's push waits. Runs are interleaved over rounds; the summary gives the median
 // throughput of each and the ratio ztg / tbb.
 #include "BenchRow.h"
+#include "ComparisonReporter.h"
 #include "common/EventLock.h"
 #include "common/queues/ConcurrentQueue.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/concurrent_queue.h>
 
-#include <algorithm>
-#include <cstdio>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
@@ -69,30 +67,6 @@ void runTbb(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const auto items = run.counters.find("items_per_second");
-            if (items == run.counters.end())
-                continue;
-            const bool ours = run.benchmark_name().find("/ztg/") != std::string::npos;
-            (ours ? ztg : tbb).push_back(static_cast<double>(items->second));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::vector<double> ztg, tbb;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -104,15 +78,9 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("push1M/tbb" + suffix).c_str(), runTbb)->UseRealTime()->Iterations(1);
     }
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!reporter.ztg.empty() && !reporter.tbb.empty()) {
-        const double ours = median(reporter.ztg), theirs = median(reporter.tbb);
-        const auto [lowZ, highZ] = std::minmax_element(reporter.ztg.begin(), reporter.ztg.end());
-        const auto [lowT, highT] = std::minmax_element(reporter.tbb.begin(), reporter.tbb.end());
-        std::printf("\n%16s %16s %8s %20s\n%16.0f %16.0f %8.2f %9.2f .. %7.2f\n", "ztg rows/s", "tbb rows/s",
-                    "ztg/tbb", "ratio range", ours, theirs, ours / theirs, *lowZ / *highT, *highZ / *lowT);
-    }
+    reporter.printSummary("tbb items/s");
     benchmark::Shutdown();
     return 0;
 }

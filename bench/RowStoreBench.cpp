@@ -7,18 +7,15 @@
 // so the two differ only in the map. Runs are interleaved over rounds, as this machine's
 // speed drifts; the summary gives the median throughput of each and the ratio ztg / tbb.
 #include "BenchRow.h"
+#include "ComparisonReporter.h"
 #include "common/EventLock.h"
 #include "common/containers/RowStore.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/concurrent_hash_map.h>
 
-#include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -208,36 +205,6 @@ void runUpdates(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-struct Result
-{
-    std::vector<double> ztg, tbb;
-};
-
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const auto items = run.counters.find("items_per_second");
-            if (items == run.counters.end())
-                continue;
-            const bool ours = run.benchmark_name().find("/ztg/") != std::string::npos;
-            Result &result = results[static_cast<int>(run.threads)];
-            (ours ? result.ztg : result.tbb).push_back(static_cast<double>(items->second));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<int, Result> results;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -260,16 +227,9 @@ int main(int argc, char **argv)
         }
     }
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%7s %16s %16s %8s %20s\n", "threads", "ztg ops/s", "tbb ops/s", "ztg/tbb", "ratio range");
-    for (const auto &[threads, result] : reporter.results) {
-        const double ours = median(result.ztg), theirs = median(result.tbb);
-        const auto [lowZ, highZ] = std::minmax_element(result.ztg.begin(), result.ztg.end());
-        const auto [lowT, highT] = std::minmax_element(result.tbb.begin(), result.tbb.end());
-        std::printf("%7d %16.0f %16.0f %8.2f %9.2f .. %7.2f\n", threads, ours, theirs, theirs > 0 ? ours / theirs : 0.0,
-                    *lowZ / *highT, *highZ / *lowT);
-    }
+    reporter.printSummary("tbb items/s");
     benchmark::Shutdown();
     return 0;
 }

@@ -20,7 +20,10 @@ set(required
   "CZTGTransport::createSession()" "CZTGTransport::createDealerSession()" "CZTGTransportPrivate::createSessionPrivate()"
   "IZTGSession::~IZTGSession()" "IZTGSessionPrivate::IZTGSessionPrivate()" "IZTGDealerSession::~IZTGDealerSession()"
   "IZTGRequestFactory::~IZTGRequestFactory()" "IZTGInternalDealerRequestFactory::IZTGInternalDealerRequestFactory()"
-  "IZTGResponseReaderFactory::~IZTGResponseReaderFactory()")
+  "IZTGResponseReaderFactory::~IZTGResponseReaderFactory()"
+  "IZTGAllEventQueueItem::~IZTGAllEventQueueItem()" "IZTGUpdateEventQueueListener::IZTGUpdateEventQueueListener()"
+  "IZTGAllEventQueueListener::~IZTGAllEventQueueListener()" "IZTGUpdateEventQueue::IZTGUpdateEventQueue()"
+  "IZTGAllEventQueue::IZTGAllEventQueue()")
 foreach(symbol ${required})
   string(FIND "${symbols}" "${symbol}" found)
   if(found EQUAL -1)
