@@ -11,8 +11,9 @@
 // Threads: any thread may call any operation at any time, except the destructor, which
 // needs that no other thread uses the map (walks may still hold their table). Every
 // operation holds at most one bucket at a time, only for its own steps, and calls no
-// code of the caller while holding one, except the `accept` function of nextMatching,
-// which runs under the bucket's read hold.
+// code of the caller while holding one, except the `accept` functions of nextMatching
+// (read hold) and eraseIf (write hold). findLocked hands its write hold to the caller,
+// until replaceLocked or the drop of the held entry.
 //
 // Locks: one BucketLock per bucket. A growth holds every bucket of the old table; it is
 // serialised by m_resizing, which the table lock also holds so that the table cannot be

@@ -145,14 +145,15 @@ private:
         return got;
     }
 
+    // Counts and logs a refusal of a queue in use (a closing queue refuses silently).
     bool refused(bool overflow)
     {
         if (!overflow)
             return false;
         const uint64_t count = m_refused.fetch_add(1, std::memory_order_relaxed) + 1;
         if (!m_overflowing.exchange(true, std::memory_order_relaxed))
-            logDebug("Event queue (table %d, update type %d) is full: pushes refused (%llu so far)", m_tableType,
-                     m_updateType, static_cast<unsigned long long>(count));
+            logDebug("Event queue (table %d, update type %d) refuses pushes: full, or no copy made (%llu so far)",
+                     m_tableType, m_updateType, static_cast<unsigned long long>(count));
         return false;
     }
 
