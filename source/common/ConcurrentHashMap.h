@@ -11,8 +11,9 @@
 // Threads: any thread may call any operation at any time, except the destructor, which
 // needs that no other thread uses the map (walks may still hold their table). Every
 // operation holds at most one bucket at a time, only for its own steps, and calls no
-// code of the caller while holding one, except the `accept` function of nextMatching,
-// which runs under the bucket's read hold.
+// code of the caller while holding one, except the `accept` functions of nextMatching
+// (read hold) and eraseIf (write hold). findLocked hands its write hold to the caller,
+// until replaceLocked or the drop of the held entry.
 //
 // Locks: one BucketLock per bucket. A growth holds every bucket of the old table; it is
 // serialised by m_resizing, which the table lock also holds so that the table cannot be
@@ -113,41 +114,92 @@ public:
         return false;
     }
 
-    /// Adds the entry; false, with the map and the given value unchanged, when the key is
-    /// already present.
-    template <class V>
-    bool insert(Lookup key, V &&value)
+    /// What an operation runs when the caller gives it nothing to run.
+    struct NoAction
     {
-        return put(key, std::forward<V>(value), nullptr, false);
+        template <class... Args>
+        void operator()(Args &&...) const noexcept
+        {
+        }
+    };
+
+    /// Adds the entry; false, with the map and the given value unchanged, when the key is
+    /// already present. An added entry is announced by onAdded (), run after the bucket is
+    /// released and before the count includes the entry (it is counted even when onAdded
+    /// throws).
+    template <class V, class OnAdded = NoAction>
+    bool insert(Lookup key, V &&value, OnAdded &&onAdded = {})
+    {
+        return put(key, std::forward<V>(value), nullptr, false, onAdded);
     }
 
     /// Adds the entry (true) or replaces the value of a present key (false). The replaced
     /// value is moved to *previous when given, else disposed of. A replacement made while
-    /// a stale-marking cycle is pending marks the entry present.
-    template <class V>
-    bool insertOrAssign(Lookup key, V &&value, Value *previous = nullptr)
+    /// a stale-marking cycle is pending marks the entry present. onAdded as for insert.
+    template <class V, class OnAdded = NoAction>
+    bool insertOrAssign(Lookup key, V &&value, Value *previous = nullptr, OnAdded &&onAdded = {})
     {
-        return put(key, std::forward<V>(value), previous, true);
+        return put(key, std::forward<V>(value), previous, true, onAdded);
     }
 
     /// Removes the entry of key (hash is hashKey (key)); true when one was removed. The
     /// removed value is moved to *removed when given, else disposed of.
     bool erase(uint64_t hash, Lookup key, Value *removed = nullptr)
     {
+        return eraseIf(
+            hash, key, [](const Value &) { return true; },
+            [removed](Lookup, Value &&taken) {
+                if (removed)
+                    *removed = std::move(taken);
+            });
+    }
+
+    /// Removes the entry of key when accept (const Value &), asked under the write hold,
+    /// agrees; true when one was removed. Then, with the bucket released, onRemoved
+    /// (stored key, Value &&) gets the entry before it is disposed of and uncounted (the
+    /// count drops even when onRemoved throws).
+    template <class Accept, class OnRemoved>
+    bool eraseIf(uint64_t hash, Lookup key, Accept &&accept, OnRemoved &&onRemoved)
+    {
         Value taken{};
         typename Key::Stored takenKey{};
         Node *freedNode = nullptr;
         {
             BucketGuard guard = holdForWrite(hash);
-            if (!removeLocked(*guard.bucket, hash, key, takenKey, taken, freedNode))
+            if (!removeLocked(*guard.bucket, hash, key, accept, takenKey, taken, freedNode))
                 return false;
         }
         if (freedNode)
             Table::returnNode(freedNode);
-        m_count.fetch_sub(1, std::memory_order_relaxed);
-        if (removed)
-            *removed = std::move(taken);
+        const CountChange uncount{m_count, -1};
+        onRemoved(Key::view(takenKey), std::move(taken));
         return true;
+    }
+
+    class HeldEntry; // see below
+
+    /// Finds the entry of key under a write hold and keeps the hold when found (false
+    /// otherwise, nothing held). Until the hold ends the caller must not wait for a thread
+    /// that may need this bucket.
+    HeldEntry findLocked(Lookup key)
+    {
+        const uint64_t hash = Key::hash(key);
+        BucketGuard guard = holdForWrite(hash);
+        const EntryRef entry = findEntryLocked(*guard.table, *guard.bucket, hash, key);
+        if (!entry.value)
+            return HeldEntry(BucketGuard(nullptr, nullptr, 0), {}, nullptr);
+        const typename Key::Stored *storedKey = entry.node ? &entry.node->key : &guard.bucket->keys[entry.slot];
+        return HeldEntry(std::move(guard), entry, storedKey);
+    }
+
+    /// Completes a successful findLocked: stores value in the held entry (no present mark),
+    /// releases the bucket and returns the value it replaced.
+    Value replaceLocked(HeldEntry &&held, Value value) noexcept
+    {
+        Value replaced = std::exchange(*held.m_entry.value, std::move(value));
+        held.m_guard.bucket->state += kCounterStep;
+        held.m_guard.release();
+        return replaced;
     }
 
     /// The next entry of a walk: a copy of its key and its value. False at the end, where
@@ -363,6 +415,32 @@ private:
         unsigned slot = 0;
     };
 
+public:
+    /// An entry found by findLocked, with its bucket still held for writing: the hold ends
+    /// with replaceLocked, or when the object is dropped. Belongs to the finding thread.
+    class HeldEntry
+    {
+    public:
+        HeldEntry(HeldEntry &&) noexcept = default;
+        HeldEntry &operator=(HeldEntry &&) = delete;
+
+        explicit operator bool() const noexcept { return m_entry.value != nullptr; }
+        Lookup key() const noexcept { return Key::view(*m_key); }
+        const Value &value() const noexcept { return *m_entry.value; }
+
+    private:
+        friend class ConcurrentHashMap;
+        HeldEntry(BucketGuard &&guard, EntryRef entry, const typename Key::Stored *key) noexcept
+            : m_guard(std::move(guard)), m_entry(entry), m_key(key)
+        {
+        }
+
+        BucketGuard m_guard;
+        EntryRef m_entry;
+        const typename Key::Stored *m_key;
+    };
+
+private:
     // Each attempt reads the table pointer afresh, so a thread waiting on a bucket that a
     // growth holds goes on in the new table once it is published. A table that is still
     // current after the bucket was taken cannot be retired while the hold lasts (the
@@ -442,8 +520,16 @@ private:
             held->release();
     }
 
-    template <class V>
-    bool put(Lookup key, V &&value, Value *previous, bool assign)
+    // Adds delta to the count when it goes out of scope, so also when a callback throws.
+    struct CountChange
+    {
+        std::atomic<std::size_t> &count;
+        int delta;
+        ~CountChange() { count.fetch_add(static_cast<std::size_t>(delta), std::memory_order_relaxed); }
+    };
+
+    template <class V, class OnAdded>
+    bool put(Lookup key, V &&value, Value *previous, bool assign, OnAdded &onAdded)
     {
         const uint64_t hash = Key::hash(key);
         for (;;) {
@@ -466,7 +552,8 @@ private:
                 seen = guard.table;
                 if (addLocked(*seen, bucket, hash, key, std::forward<V>(value), assign)) {
                     guard.release();
-                    m_count.fetch_add(1, std::memory_order_relaxed);
+                    const CountChange counted{m_count, 1};
+                    onAdded();
                     return true;
                 }
             }
@@ -540,13 +627,16 @@ private:
     // from the head of the overflow list, else from the last inline slot, so the inline
     // slots below the count stay occupied. The unlinked node (if any) is handed back for
     // its return to the pool after the release.
-    bool removeLocked(BucketType &bucket, uint64_t hash, Lookup key, typename Key::Stored &takenKey,
-                      Value &taken, Node *&freedNode) noexcept
+    template <class Accept>
+    bool removeLocked(BucketType &bucket, uint64_t hash, Lookup key, Accept &accept, typename Key::Stored &takenKey,
+                      Value &taken, Node *&freedNode)
     {
         const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i) {
             if (bucket.hashes[i] != hash || !Key::equals(bucket.keys[i], key))
                 continue;
+            if (!accept(std::as_const(bucket.values[i])))
+                return false;
             takenKey = std::move(bucket.keys[i]);
             taken = std::move(bucket.values[i]);
             freedNode = refillSlotLocked(bucket, i);
@@ -556,6 +646,8 @@ private:
             Node *node = *link;
             if (node->hash != hash || !Key::equals(node->key, key))
                 continue;
+            if (!accept(std::as_const(node->value)))
+                return false;
             takenKey = std::move(node->key);
             taken = std::move(node->value);
             unlinkNodeLocked(bucket, link);

@@ -54,6 +54,26 @@ void acquireThreadEventLock()
 
 EventLock *threadEventLock() { return slotLock(); }
 
+Ref<EventLock> takeThreadEventLock()
+{
+    platform::CriticalSectionGuard guard(creationLock());
+    return Ref<EventLock>::share(ensureThreadLockLocked());
+}
+
+void adoptSharedEventLock()
+{
+    platform::CriticalSectionGuard guard(creationLock());
+    g_slot.allocate(releaseOnThreadExit);
+    if (EventLock *own = slotLock()) {
+        if (!sharedLock())
+            sharedLock() = Ref<EventLock>::share(own);
+        return;
+    }
+    if (!sharedLock())
+        sharedLock() = EventLock::create();
+    g_slot.set(sharedLock().share()); // the slot's reference
+}
+
 void publishThreadEventLockAsShared()
 {
     Ref<EventLock> previous; // released after the guard

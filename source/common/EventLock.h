@@ -48,6 +48,17 @@ void acquireThreadEventLock();
 /// The calling thread's lock without a reference for the caller, or null.
 EventLock *threadEventLock();
 
+/// The calling thread's lock with a reference for the caller; a thread without one gets
+/// one first (as acquireThreadEventLock does). Every event and connection list takes its
+/// lock this way.
+Ref<EventLock> takeThreadEventLock();
+
+/// Puts the calling thread's later event objects under the shared lock: a thread whose
+/// slot is empty gets the shared lock there (created and published first when none is),
+/// with the slot's own reference. A thread that has a lock keeps it; when no shared lock
+/// is published, its lock becomes the shared one.
+void adoptSharedEventLock();
+
 /// Gives the calling thread a lock when it has none, then publishes that lock as the
 /// shared one (the shared pointer takes its own reference, replacing any earlier one).
 void publishThreadEventLockAsShared();

@@ -25,7 +25,10 @@ set(required
   "IZTGOrderRow::~IZTGOrderRow()" "IZTGTradeRow::~IZTGTradeRow()" "IZTGClosedTradeRow::~IZTGClosedTradeRow()"
   "IZTGMessageRow::~IZTGMessageRow()" "IZTGSummaryRow::~IZTGSummaryRow()"
   "IZTGTableColumn::~IZTGTableColumn()" "IZTGTableColumnCollection::~IZTGTableColumnCollection()"
-  "vtable for IZTGOfferTableRow2" "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute")
+  "vtable for IZTGOfferTableRow2" "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute"
+  "IZTGAllEventQueueItem::~IZTGAllEventQueueItem()" "IZTGUpdateEventQueueListener::IZTGUpdateEventQueueListener()"
+  "IZTGAllEventQueueListener::~IZTGAllEventQueueListener()" "IZTGUpdateEventQueue::IZTGUpdateEventQueue()"
+  "IZTGAllEventQueue::IZTGAllEventQueue()")
 foreach(symbol ${required})
   string(FIND "${symbols}" "${symbol}" found)
   if(found EQUAL -1)
