@@ -1,5 +1,6 @@
 #include "protocols/ReceivedMessageKinds.h"
 
+#include "protocols/CMarketDataRequest.h"
 #include "protocols/CMarketDataRequestReject.h"
 #include "protocols/CQelMessage.h"
 #include "protocols/CResponseBatch.h"
@@ -18,7 +19,7 @@ AFixObject *create()
     return new Object();
 }
 
-// The snapshot, market-data request and trading-session classes join this table as they
+// The snapshot and trading-session classes join this table as they
 // are added to the library; until then their types give no object.
 constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
     {IFixDefs::MSGTYPE_QELMESSAGE, &create<CQelMessage>},
@@ -26,7 +27,7 @@ constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
     {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, &create<CMarketDataRequestReject>},
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, nullptr},
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, nullptr},
-    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, nullptr},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, &create<CMarketDataRequest>},
     {IFixDefs::MSGTYPE_ZELQRESPONSE, &create<CZQELZELQResponse>},
     {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, &create<CZELQRequestReject>},
     {IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, &create<CResponseBatch>},
