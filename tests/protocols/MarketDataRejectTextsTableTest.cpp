@@ -40,10 +40,10 @@ std::string rejectTextOf(const char *reason, const char *text)
 TEST(MarketDataRejectTextsTable, EveryReasonNamesItsText)
 {
     for (const ReasonRow &row : kReasons) {
-        EXPECT_EQ(rejectTextOf(row.reason, nullptr),
-                  std::string("Reason=") + row.text + ", Description='no data from server'")
-            << row.reason;
-        EXPECT_EQ(rejectTextOf(row.reason, "why"), std::string("Reason=") + row.text + ", Description=why") << row.reason;
+        std::string reason = "Reason=";
+        reason.append(row.text);
+        EXPECT_EQ(rejectTextOf(row.reason, nullptr), reason + ", Description='no data from server'") << row.reason;
+        EXPECT_EQ(rejectTextOf(row.reason, "why"), reason + ", Description=why") << row.reason;
     }
 }
 

@@ -18,8 +18,9 @@ TEST_F(OneOrderGroupTest, ANewGroupOfOneOrderIsRefusedWithItsOwnText)
         map->setInt(param::ContingencyGroupType, type);
         map->appendChild(mapOf({{param::AccountID, "A1"}, {param::OrderID, "O1"}}).get());
         EXPECT_FALSE(create(*map));
-        EXPECT_EQ(lastError, "A new contingency group of type " + std::to_string(type) +
-                                 " needs its primary order and at least one more order.");
+        std::string expected = "A new contingency group of type ";
+        expected.append(std::to_string(type)).append(" needs its primary order and at least one more order.");
+        EXPECT_EQ(lastError, expected);
     }
 }
 

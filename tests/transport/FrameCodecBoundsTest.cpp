@@ -22,13 +22,20 @@ DecodeResult decode(const std::string &bytes, std::string &error, uint32_t limit
                        consumed, error);
 }
 
+std::string tagOf(int index)
+{
+    std::string tag = "t";
+    tag.append(std::to_string(index));
+    return tag;
+}
+
 /// A group of count text fields tagged "t0", "t1", ...; the field at `repeat` (when not
 /// negative) takes the tag of the field at `original` instead.
 std::string groupOfTexts(int count, int original = -1, int repeat = -1)
 {
     std::string group = varint(static_cast<uint64_t>(count));
     for (int i = 0; i < count; ++i)
-        group += text("t" + std::to_string(i == repeat ? original : i)) + '\x01' + text("v");
+        group.append(text(tagOf(i == repeat ? original : i))).append(1, '\x01').append(text("v"));
     return group;
 }
 
@@ -54,7 +61,9 @@ TEST(FrameCodecBounds, ATagGivenTwiceIsRefusedInGroupsOfEverySize)
         std::string error;
         EXPECT_EQ(decode(message(groupOfTexts(c.count, c.original, c.repeat)), error), DecodeResult::Malformed)
             << c.count << " fields, " << c.repeat << " repeats " << c.original;
-        EXPECT_EQ(error, "tag 't" + std::to_string(c.original) + "' appears twice in one group") << error;
+        std::string expected = "tag '";
+        expected.append(tagOf(c.original)).append("' appears twice in one group");
+        EXPECT_EQ(error, expected);
     }
     for (int count : {64, 65, 200}) {
         std::string error;
