@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the whole suite under AddressSanitizer+UBSan, the
-# concurrency tests under ThreadSanitizer, and the benchmarks and fuzz targets built and
-# run briefly so they cannot rot. Each sanitizer has its own build folder.
+# Builds and runs every test: the whole suite under AddressSanitizer+UBSan, under
+# ThreadSanitizer and in a plain optimised Release build; each benchmark runs once
+# briefly (no figure asserted) and the fuzz targets run bounded, so none can rot. Each
+# build type has its own build folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -21,10 +22,23 @@ configure_and_build build/asan -DZTG_SANITIZE=address -DZTG_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" || status=1
 
-echo "== ThreadSanitizer: concurrency tests"
+echo "== ThreadSanitizer: all tests"
 configure_and_build build/tsan -DZTG_SANITIZE=thread
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" -L concurrency || status=1
+  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" || status=1
+
+# The optimiser removes what the sanitizers keep: every test runs in a plain Release build too.
+echo "== Release: all tests"
+cmake -S "$root" -B build/release -DCMAKE_BUILD_TYPE=Release -DZTG_BUILD_BENCH=ON >/dev/null
+cmake --build build/release -j "$jobs"
+ctest --test-dir build/release --output-on-failure --no-tests=error -j "$jobs" || status=1
+
+# Each benchmark once, a few iterations per case: it still builds and runs, nothing is timed.
+echo "== Benchmarks: one brief run each"
+for bench in build/release/bench/ztg_*Bench; do
+  echo "-- $bench"
+  "$bench" --benchmark_min_time=0.001 >/dev/null || { echo "$bench failed"; status=1; }
+done
 
 if [[ -f scripts/fuzz-smoke.sh ]]; then
   echo "== Fuzz targets: short bounded runs"

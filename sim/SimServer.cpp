@@ -123,6 +123,7 @@ void SimServer::accept()
         socket.set_option(asio::ip::tcp::no_delay(true), ignored);
         auto connection = std::make_shared<Connection>();
         connection->id = m_nextConnection++;
+        ++m_connectionAttempts;
         if (m_policy == ReconnectPolicy::RefuseConnections) {
             socket.close(ignored);
         } else if (m_tls) {

@@ -26,6 +26,7 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -118,6 +119,8 @@ public:
     std::vector<SimLoggedMessage> receivedMessages() const;
     void clearLog();
     std::vector<SimConnectionInfo> connections() const;
+    /// TCP connections taken so far, refused ones included.
+    int connectionAttempts() const { return m_connectionAttempts.load(); }
     /// Whether any connection ever sent these bytes (to prove a secret never travelled).
     bool receivedBytesContain(const std::string &bytes) const;
     /// Waits until pred holds (checked every few milliseconds), at most timeout.
@@ -182,6 +185,7 @@ private:
     std::map<std::string, std::shared_ptr<Session>> m_sessions;
     std::map<std::string, std::string> m_tokens; // token -> user (one use each)
     int m_nextConnection = 1;
+    std::atomic<int> m_connectionAttempts{0}; // any thread reads
     int m_nextSession = 1000;
     ReconnectPolicy m_policy = ReconnectPolicy::Accept;
     int m_messageDelayMs = 0;

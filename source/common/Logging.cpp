@@ -136,9 +136,14 @@ bool logGateOpen(int threshold)
 
 void writeLogRecord(LogChannel channel, int level, const std::string &text)
 {
+    writeLogRecord(channel, level, text, {kSourceName, __LINE__});
+}
+
+void writeLogRecord(LogChannel channel, int level, const std::string &text, LogSourceLocation where)
+{
     const log4cplus::Logger *logger = handle(handleOf(channel));
     if (logger && logger->isEnabledFor(level))
-        logger->forcedLog(level, text, kSourceName, __LINE__);
+        logger->forcedLog(level, text, where.file, where.line);
 }
 
 void logDebug(const char *format, ...)

@@ -47,6 +47,15 @@ bool logGateOpen(int threshold);
 /// enabled for level. Callers test logGateOpen first.
 void writeLogRecord(LogChannel channel, int level, const std::string &text);
 
+/// Where a record says it was written from.
+struct LogSourceLocation
+{
+    const char *file;
+    int line;
+};
+/// writeLogRecord naming the caller's own source location.
+void writeLogRecord(LogChannel channel, int level, const std::string &text, LogSourceLocation where);
+
 /// Debug line to the common logger (threshold 2). No newline or prefix is added.
 void logDebug(const char *format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -39,7 +39,8 @@ void CMessageListener::onMessage(transport::IUserSession *session, transport::IF
         dispatch(session, message);
     } catch (...) {
         // The transport's thread must go on; the message is given up.
-        writeLogRecord(LogChannel::Common, kInfoLogLevel, "MessageListener: unhandling exception occured");
+        writeLogRecord(LogChannel::Common, kInfoLogLevel, "MessageListener: unhandling exception occured",
+                       {"source\\session\\MessageListener", 108});
     }
 }
 
@@ -145,9 +146,10 @@ Ref<IZTGRequest> CMessageListener::takeAnswered(transport::IUserSession *session
 void CMessageListener::failExpiredRequests(const ServerClock &clock, const Snapshot &listeners)
 {
     for (const Ref<BaseRequest> &request : clock.timedRequests->takeExpired(clock.provider->getServerTime())) {
-        // A request none of whose parts is pending any more (a batch whose children were
-        // all answered) has nothing left to fail.
-        if (m_registry.remove(request.get()) == 0)
+        // A batch whose children were all answered has been heard of child by child. Any
+        // other request ends here, registered or not (an empty id is never registered).
+        const bool batch = request->getChildrenCount() > 0;
+        if (m_registry.remove(request.get()) == 0 && batch)
             continue;
         const std::string text = timeoutText(*request);
         logDebug("\nMessageListener::onMessage : %s", text.c_str());
@@ -167,7 +169,7 @@ void CMessageListener::notifyFailed(const Snapshot &listeners, const char *reque
 
 // ---- Registering and matching ---------------------------------------------------------
 
-std::multiset<std::string> *CMessageListener::routeIds(RequestRoute route)
+std::set<std::string> *CMessageListener::routeIds(RequestRoute route)
 {
     switch (route) {
     case RequestRoute::Chart:
@@ -186,7 +188,7 @@ void CMessageListener::registerRequest(IZTGRequest *request, RequestRoute route)
         return;
     m_registry.add(request);
     platform::MutexGuard guard(m_routeLock);
-    if (std::multiset<std::string> *ids = routeIds(route))
+    if (std::set<std::string> *ids = routeIds(route))
         ids->insert(request->getRequestID());
 }
 
@@ -196,7 +198,7 @@ void CMessageListener::unregisterRequest(IZTGRequest *request, RequestRoute rout
         return;
     m_registry.remove(request);
     platform::MutexGuard guard(m_routeLock);
-    if (std::multiset<std::string> *ids = routeIds(route))
+    if (std::set<std::string> *ids = routeIds(route))
         if (const auto found = ids->find(request->getRequestID()); found != ids->end())
             ids->erase(found);
 }
@@ -206,7 +208,7 @@ bool CMessageListener::isRequestFromSession(const char *requestId, transport::IU
     if (!requestId || !session)
         return false;
     platform::MutexGuard guard(m_routeLock);
-    const std::pair<std::multiset<std::string> *, transport::IUserSession *> routes[] = {
+    const std::pair<std::set<std::string> *, transport::IUserSession *> routes[] = {
         {&m_chartRequestIds, getChartSession()}, {&m_priceRequestIds, getPriceSession()}};
     for (const auto &[ids, connection] : routes) {
         const auto found = ids->find(requestId);
@@ -256,11 +258,16 @@ void CMessageListener::failPendingRequests(const char *text)
         notifyFailed(listeners, request->getRequestID(), reason, false);
 }
 
-void CMessageListener::notifyRequestFailed(const char *requestId, const std::string &text)
+void CMessageListener::notifyRequestFailed(IZTGRequest *request, const std::string &text)
 {
+    if (!request)
+        return;
+    // Its failure is told now: its time-out must not tell it again.
+    if (const ServerClock clock = serverClock())
+        clock.timedRequests->erase(request);
     Snapshot listeners;
     m_responseListeners.getSnapshot(listeners);
-    notifyFailed(listeners, requestId ? requestId : "", text, false);
+    notifyFailed(listeners, request->getRequestID(), text, false);
 }
 
 void CMessageListener::notifyEndListen(transport::IUserSession *)

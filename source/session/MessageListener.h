@@ -82,8 +82,9 @@ public:
     void failPendingRequests(const char *text);
 
     /// Tells every response listener, on the calling thread and outside every lock, that
-    /// requestId failed with text (a request that could not be sent).
-    void notifyRequestFailed(const char *requestId, const std::string &text);
+    /// request failed with text (a request that could not be sent); the request leaves
+    /// the timed requests, so that its time-out does not report it a second time.
+    void notifyRequestFailed(IZTGRequest *request, const std::string &text);
 
     /// The trading connection is closing: listeners waiting for its answers let go.
     void notifyEndListen(transport::IUserSession *closingSession);
@@ -124,7 +125,7 @@ private:
     void failExpiredRequests(const ServerClock &clock, const Snapshot &listeners);
     void notifyFailed(const Snapshot &listeners, const char *requestId, const std::string &text, bool untilStopped);
     ServerClock serverClock() const;
-    std::multiset<std::string> *routeIds(RequestRoute route);
+    std::set<std::string> *routeIds(RequestRoute route);
 
     PendingRequestRegistry m_registry;
     ListenerList<IZTGResponseListener> m_responseListeners;
@@ -133,8 +134,8 @@ private:
     ServerClock m_clock; // guarded by m_clockLock
 
     platform::Mutex m_routeLock;
-    std::multiset<std::string> m_chartRequestIds; // guarded by m_routeLock
-    std::multiset<std::string> m_priceRequestIds; // guarded by m_routeLock
+    std::set<std::string> m_chartRequestIds; // guarded by m_routeLock
+    std::set<std::string> m_priceRequestIds; // guarded by m_routeLock
 
     std::atomic<transport::IUserSession *> m_tradeSession{nullptr};
     std::atomic<transport::IUserSession *> m_priceSession{nullptr};

@@ -97,7 +97,7 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
         sendRequestMessage(ownRequest(request), &trading, &failure);
     if (!message) {
         logDebug("\nServerCommunicator(%d)::sendRequest(%s) : not encoded: %s", id(), requestId, failure.c_str());
-        m_messageListener->notifyRequestFailed(requestId, failure.empty() ? kNotEncoded : kNotSentPrefix + failure);
+        m_messageListener->notifyRequestFailed(request, failure.empty() ? kNotEncoded : kNotSentPrefix + failure);
         return;
     }
     const Route route = chooseConnection(request, Ref<transport::IUserSession>::share(&trading));
@@ -112,14 +112,14 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
     } catch (...) {
         if (registered)
             m_messageListener->unregisterRequest(request, route.route);
-        m_messageListener->notifyRequestFailed(requestId, kNotSentPrefix + exceptionText());
+        m_messageListener->notifyRequestFailed(request, kNotSentPrefix + exceptionText());
         throw;
     }
     if (!sent) {
         if (registered)
             m_messageListener->unregisterRequest(request, route.route);
         logDebug("\nServerCommunicator(%d)::sendRequest(%s) : dropped by the connection", id(), requestId);
-        m_messageListener->notifyRequestFailed(requestId, kNotSentNotLoggedIn);
+        m_messageListener->notifyRequestFailed(request, kNotSentNotLoggedIn);
     }
 }
 

@@ -201,16 +201,22 @@ TEST(ConcurrentHashMapConcurrency, SecondTableLockCallerAndWritersWaitForTheHold
     std::atomic<bool> secondSawUnlock{false};
     std::atomic<bool> writerSawUnlock{false};
     std::atomic<int> readsDone{0};
+    std::atomic<int> callersStarted{0};
+    std::atomic<int> callersThrough{0};
 
     map.lockAll();
     std::thread second([&] {
+        ++callersStarted;
         map.lockAll();
         secondSawUnlock = holderUnlocking.load();
+        ++callersThrough;
         EXPECT_TRUE(map.unlockAll());
     });
     std::thread writer([&] {
+        ++callersStarted;
         map.insertOrAssign("a", 2);
         writerSawUnlock = holderUnlocking.load();
+        ++callersThrough;
     });
     std::thread reader([&] {
         int value = 0;
@@ -221,7 +227,12 @@ TEST(ConcurrentHashMapConcurrency, SecondTableLockCallerAndWritersWaitForTheHold
     });
     reader.join();
     EXPECT_EQ(readsDone.load(), 100) << "readers are not held off by the table lock";
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // let the others try
+    // Both callers are on their way in; for a while none may get through the held lock.
+    while (callersStarted < 2)
+        std::this_thread::yield();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() < until)
+        ASSERT_EQ(callersThrough.load(), 0) << "a caller went through while the table lock was held";
     holderUnlocking = true;
     EXPECT_TRUE(map.unlockAll());
     second.join();

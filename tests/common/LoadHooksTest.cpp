@@ -102,6 +102,12 @@ TEST(LoadHooks, ALockStillHeldAtUnloadOutlivesIt)
     held->unlock();
 }
 
+} // namespace
+
+// Outside the anonymous namespace: were every derived class known, the optimiser would
+// take the pure slot as never called and bind the call to Concrete::pure directly.
+namespace pure_call_probe {
+
 struct CallsPureInConstructor
 {
     CallsPureInConstructor() { callThrough(this); }
@@ -116,6 +122,12 @@ struct Concrete : CallsPureInConstructor
 {
     void pure() override {}
 };
+
+} // namespace pure_call_probe
+
+namespace {
+
+using pure_call_probe::Concrete;
 
 TEST(LoadHooks, APureCallAfterLoadThrows)
 {

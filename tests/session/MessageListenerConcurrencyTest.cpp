@@ -72,11 +72,14 @@ TEST(MessageListenerConcurrencyTest, StopReturnsOnlyAfterTheMessageUnderWayAndNo
     listener->setTradeSession(&trading);
     auto host = makeRef<ResponseRecorder>();
     std::atomic<bool> inside{false};
-    std::atomic<bool> release{false};
+    std::atomic<bool> stopped{false};
+    std::atomic<bool> stopReturnedWhileInside{true};
     host->react([&](const std::string &) {
         inside = true;
-        while (!release)
+        // stop() marks the listener stopped first, then waits for this handling to end.
+        while (!listener->isStopped())
             std::this_thread::yield();
+        stopReturnedWhileInside = stopped.load();
     });
     listener->responseListeners().add(host.get());
     std::thread transport([&] {
@@ -86,16 +89,13 @@ TEST(MessageListenerConcurrencyTest, StopReturnsOnlyAfterTheMessageUnderWayAndNo
     });
     while (!inside)
         std::this_thread::yield();
-    std::atomic<bool> stopped{false};
     std::thread logout([&] {
         listener->stop();
         stopped = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_FALSE(stopped) << "stop waits for the message under way";
-    release = true;
     logout.join();
     transport.join();
+    EXPECT_FALSE(stopReturnedWhileInside) << "stop waits for the message under way";
     EXPECT_EQ(host->count(), 1u);
 }
 

@@ -126,13 +126,15 @@ TEST_F(MessageListenerTest, AnAnswerIsAcceptedOnlyFromTheConnectionItsRequestWen
     EXPECT_TRUE(listener->isRequestFromSession("chart", &trading)) << "the chart route was used up by its answer";
 }
 
-TEST_F(MessageListenerTest, TheSameIdSentTwiceIsAnsweredTwiceOverItsRoute)
+TEST_F(MessageListenerTest, AChartIdSentTwiceTakesOneChartAnswer)
 {
+    // The chart route is kept as a set of ids: the first answer uses it up.
     listener->registerRequest(makeRef<CommandRequest>("C", 19).get(), RequestRoute::Chart);
     listener->registerRequest(makeRef<CommandRequest>("C", 19).get(), RequestRoute::Chart);
     for (int answer = 0; answer < 3; ++answer)
         receive(chart, qelAnswer("C", "0"));
-    EXPECT_THAT(host->heard(), ElementsAre("completed C 10 0", "completed C 10 0"));
+    EXPECT_THAT(host->heard(), ElementsAre("completed C 10 0"));
+    EXPECT_EQ(listener->registry().size(), 1u);
 }
 
 TEST_F(MessageListenerTest, AnUpdateFailsTheRequestsWhoseTimeOutHasPassedInServerTime)
@@ -211,6 +213,50 @@ TEST_F(MessageListenerTest, ABatchTimesOutOnlyWhileAPartOfItIsPending)
                                            "updates H;01052024093006;\nOFFER;1"));
     receive(trading, qelAnswer("D", "0"));
     EXPECT_EQ(host->count(), 2u) << "the timed-out batch's last child left with the time-out";
+}
+
+TEST_F(MessageListenerTest, ATimedRequestNeverRegisteredStillEndsInOneTimeOut)
+{
+    // A request with an empty id is not registered (no answer can name it).
+    startClock();
+    auto request = makeRef<CommandRequest>("", 19);
+    request->stamp(5000, serverTimeAt(0));
+    timed.insert(request.get());
+    receive(trading, updateAt(5));
+    receive(trading, updateAt(20));
+    EXPECT_THAT(host->heard(), ElementsAre("failed  Timeout (5000 ms) was elapsed (5000 ms) for request ID = ''.",
+                                           "updates H;01052024093005;\nOFFER;1", "updates H;01052024093020;\nOFFER;1"));
+    EXPECT_EQ(timed.size(), 0u);
+}
+
+TEST_F(MessageListenerTest, ARequestFailedAtSendingIsNotReportedAgainAtItsTimeOut)
+{
+    startClock();
+    auto request = sendTimed("R1", 5000, serverTimeAt(0));
+    listener->unregisterRequest(request.get(), RequestRoute::Trading);
+    listener->notifyRequestFailed(request.get(), "not sent");
+    receive(trading, updateAt(10));
+    EXPECT_THAT(host->heard(), ElementsAre("failed R1 not sent", "updates H;01052024093010;\nOFFER;1"));
+}
+
+TEST_F(MessageListenerTest, ABatchWithOneChildPendingEndsInOneTimeOutAndItsChildsLateAnswerIsQuiet)
+{
+    startClock();
+    auto batch = makeRef<CommandRequest>("B", 34);
+    for (const char *child : {"A1", "A2", "A3"})
+        batch->addChild(makeRef<CommandRequest>(child, 34).detach());
+    batch->stamp(5000, serverTimeAt(0));
+    timed.insert(batch.get());
+    listener->registerRequest(batch.get(), RequestRoute::Trading);
+    receive(trading, qelAnswer("A1", "0"));
+    receive(trading, qelAnswer("A2", "0"));
+    receive(trading, updateAt(5));
+    receive(trading, qelAnswer("A3", "0"));
+    receive(trading, updateAt(30));
+    EXPECT_THAT(host->heard(), ElementsAre("completed A1 8 0", "completed A2 8 0",
+                                           "failed B Timeout (5000 ms) was elapsed (5000 ms) for request ID = 'B'.",
+                                           "updates H;01052024093005;\nOFFER;1", "updates H;01052024093030;\nOFFER;1"));
+    EXPECT_EQ(listener->registry().size(), 0u);
 }
 
 TEST_F(MessageListenerTest, NothingIsDispatchedOrTakenAfterStop)

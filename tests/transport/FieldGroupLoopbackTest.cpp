@@ -106,10 +106,14 @@ TEST_F(LoopbackTest, ExcludedChannelsAreNotPushed)
     FieldGroup trade;
     trade.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_QELMESSAGE);
     server->push(trade, sim::SimTarget::trading(), IFixDefs::CHANNEL_TRADING_DATA);
-    ASSERT_TRUE(messages->waitForCount(1));
-    std::this_thread::sleep_for(20ms);
-    ASSERT_EQ(messages->count(), 1u);
+    // Messages keep their order on the connection: the price push would come before this.
+    FieldGroup marker;
+    marker.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_ZELQXMLMESSAGE);
+    server->push(marker, sim::SimTarget::trading(), IFixDefs::CHANNEL_TRADING_DATA);
+    ASSERT_TRUE(messages->waitForCount(2));
+    ASSERT_EQ(messages->count(), 2u);
     EXPECT_STREQ(messages->message(0)->getString(IFixDefs::FLDTAG_MSGTYPE), IFixDefs::MSGTYPE_QELMESSAGE);
+    EXPECT_STREQ(messages->message(1)->getString(IFixDefs::FLDTAG_MSGTYPE), IFixDefs::MSGTYPE_ZELQXMLMESSAGE);
 }
 
 } // namespace

@@ -114,7 +114,9 @@ TEST_F(ProxyTunnelTest, LoginGoesThroughTheProxyWithBasicAuthorisation)
 TEST_F(ProxyTunnelTest, RefusedTunnelFailsTheConnection)
 {
     startProxy(true);
+    const TransportLogCapture log;
     EXPECT_FALSE(connect("alice", kAlicePassword)->loadStationDescriptor());
+    EXPECT_NE(log.text().find("the proxy refused the tunnel: HTTP/1.1 "), std::string::npos) << log.text();
 }
 
 } // namespace

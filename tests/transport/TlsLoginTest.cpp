@@ -105,9 +105,15 @@ TEST_F(TlsLoginTest, ServerVerifiedWithTheCaFileLogsIn)
 
 TEST_F(TlsLoginTest, ServerNotSignedByAKnownCaOrNotNamingTheHostIsRefused)
 {
-    EXPECT_FALSE(connectTo("localhost")->loadStationDescriptor()); // the system store does not know it
+    {
+        const TransportLogCapture log;
+        EXPECT_FALSE(connectTo("localhost")->loadStationDescriptor()); // the system store does not know it
+        EXPECT_NE(log.text().find("certificate verify failed"), std::string::npos) << log.text();
+    }
     ConnectionManagerEx::setCAInfo(certificate.certificate.c_str());
+    const TransportLogCapture log;
     EXPECT_FALSE(connectTo("127.0.0.1")->loadStationDescriptor()); // the certificate names localhost only
+    EXPECT_NE(log.text().find("certificate verify failed"), std::string::npos) << log.text();
 }
 
 } // namespace

@@ -13,8 +13,12 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
+#include <unistd.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +26,41 @@
 namespace ztg::transport::testing {
 
 using namespace std::chrono_literals;
+
+/// Writes the transport's log to a file of its own while it lives, so that a test can
+/// read the reason a connection gave.
+class TransportLogCapture
+{
+public:
+    TransportLogCapture()
+    {
+        char pattern[] = "/tmp/ztg-transport-log-XXXXXX";
+        const int fd = mkstemp(pattern);
+        if (fd >= 0)
+            ::close(fd);
+        m_path = pattern;
+        ConnectionManagerEx::setDebugLogFile(m_path.c_str());
+        ConnectionManagerEx::setDebug(true);
+    }
+    ~TransportLogCapture()
+    {
+        ConnectionManagerEx::setDebug(false);
+        ConnectionManagerEx::setDebugLogFile("");
+        std::remove(m_path.c_str());
+    }
+    TransportLogCapture(const TransportLogCapture &) = delete;
+    TransportLogCapture &operator=(const TransportLogCapture &) = delete;
+
+    std::string text() const
+    {
+        std::stringstream text;
+        text << std::ifstream(m_path).rdbuf();
+        return text.str();
+    }
+
+private:
+    std::string m_path;
+};
 
 /// Waits on a condition of recorded state, at most a few seconds.
 template <class Pred>

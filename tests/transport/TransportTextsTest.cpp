@@ -3,7 +3,6 @@
 #include "transport/OpenOptions.h"
 #include "transport/ServerUrl.h"
 
-#include "platform/DateConversions.h"
 
 #include <gtest/gtest.h>
 
@@ -62,13 +61,14 @@ TEST(OpenOptionsTest, ReadsExtraPinSidAndTokenKey)
 
 TEST(CUTCTimestampTest, ReadsFixTimestampsAndRefusesOthers)
 {
-    SYSTEMTIME expected{2024, 1, 0, 5, 9, 30, 15, 250};
-    double date = 0;
-    ASSERT_TRUE(platform::windowsTimeToOleTime(expected, date));
-    EXPECT_DOUBLE_EQ(CUTCTimestamp("20240105-09:30:15.250").toVariantTime(), date);
-    expected.wMilliseconds = 0;
-    ASSERT_TRUE(platform::windowsTimeToOleTime(expected, date));
-    EXPECT_DOUBLE_EQ(CUTCTimestamp("20240105-09:30:15").toVariantTime(), date);
+    // OLE dates count days from 1899-12-30: 2024-01-05 is day 45296.
+    constexpr double kDay = 45296.0;
+    constexpr double kSecondsPerDay = 86400.0;
+    constexpr double kOneMillisecond = 1.0 / (kSecondsPerDay * 1000.0);
+    EXPECT_NEAR(CUTCTimestamp("20240105-09:30:15.250").toVariantTime(), kDay + (9 * 3600 + 30 * 60 + 15.25) / kSecondsPerDay,
+                kOneMillisecond / 10);
+    EXPECT_NEAR(CUTCTimestamp("20240105-09:30:15").toVariantTime(), kDay + (9 * 3600 + 30 * 60 + 15) / kSecondsPerDay,
+                kOneMillisecond / 10);
     for (const char *bad : {"", "2024-01-05 09:30:15", "20241305-09:30:15", "20240105-25:00:00", "20240105-09:30:1x"}) {
         EXPECT_FALSE(CUTCTimestamp(bad).isValid()) << bad;
         EXPECT_EQ(CUTCTimestamp(bad).toVariantTime(), 0.0) << bad;

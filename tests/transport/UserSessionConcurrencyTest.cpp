@@ -3,6 +3,7 @@
 
 #include "SimMessages.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace ztg::transport::testing {
@@ -51,17 +52,22 @@ TEST_F(ConcurrencyTest, ListenerThatUnsubscribesInsideItsCallbackIsCalledOnce)
 TEST_F(ConcurrencyTest, NoCallBeginsAfterUnsubscribeHasReturned)
 {
     IUserSession *session = logIn();
+    constexpr int kPushed = 300;
     auto listener = makeRef<CountingListener>();
+    auto last = makeRef<MessageRecorder>(); // called after listener for each message
     session->subscribeMessageListener(listener.get());
-    std::thread pusher([&] { pushMany(*server, 300); });
+    session->subscribeMessageListener(last.get());
+    std::thread pusher([&] { pushMany(*server, kPushed); });
     while (listener->calls < 10)
         std::this_thread::yield();
     session->unsubscribeMessageListener(listener.get());
-    // A call that had begun may still be finishing; give it a moment, then none may start.
-    std::this_thread::sleep_for(5ms);
+    // The message under way may still reach listener; once it has reached the last
+    // listener too, every later message began after the unsubscribe.
+    const size_t delivered = last->count();
+    ASSERT_TRUE(last->waitForCount(std::min<size_t>(delivered + 1, kPushed)));
     listener->callsMustHaveStopped = true;
     pusher.join();
-    std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(last->waitForCount(kPushed));
     EXPECT_EQ(listener->lateCalls, 0);
 }
 

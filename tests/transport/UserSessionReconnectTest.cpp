@@ -105,9 +105,11 @@ class EndedSessionTest : public ReconnectTest, public ::testing::WithParamInterf
 TEST_P(EndedSessionTest, ReportsTheServersReasonAndDoesNotReconnect)
 {
     loggedInWithRecorder();
+    const int attempts = server->connectionAttempts();
     server->endSession(sim::SimTarget::trading(), GetParam().first, "bye");
     ASSERT_TRUE(status->waitForStatus(GetParam().second));
-    std::this_thread::sleep_for(50ms);
+    // Reconnections come every few milliseconds: in this while none may.
+    EXPECT_FALSE(server->waitUntil([&] { return server->connectionAttempts() > attempts; }, 200ms));
     EXPECT_EQ(status->reports(), (std::vector<Report>{{GetParam().second, S::MSGCODE_SESSNCLOSED}}));
 }
 
@@ -124,9 +126,18 @@ TEST_F(ReconnectTest, ClosePreparedOrDoneByTheOwnerReportsNothing)
     server->dropLinks(sim::SimTarget::all());
     IUserSession *closed = logIn();
     closed->subscribeStatusListener(status.get());
+    const int attempts = server->connectionAttempts();
     closed->close();
     closed->close(); // idempotent
-    std::this_thread::sleep_for(50ms);
+    // The server sees both links go; then, for a while, neither comes back nor reports.
+    ASSERT_TRUE(server->waitUntil([&] {
+        for (const sim::SimConnectionInfo &info : server->connections())
+            if (info.open)
+                return false;
+        return true;
+    }));
+    EXPECT_FALSE(server->waitUntil([&] { return server->connectionAttempts() > attempts || !status->reports().empty(); },
+                                   200ms));
     EXPECT_TRUE(status->reports().empty());
     EXPECT_FALSE(closed->sendMessage(nullptr));
 }

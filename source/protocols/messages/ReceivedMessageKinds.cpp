@@ -1,5 +1,6 @@
 #include "protocols/messages/ReceivedMessageKinds.h"
 
+#include "protocols/requests/CMarketDataRequest.h"
 #include "protocols/responses/CMarketDataRequestReject.h"
 #include "protocols/qel/CQelMessage.h"
 #include "protocols/responses/CResponseBatch.h"
@@ -25,7 +26,7 @@ constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
     {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, &create<CMarketDataRequestReject>},
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, nullptr},
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, nullptr},
-    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, nullptr},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, &create<CMarketDataRequest>},
     {IFixDefs::MSGTYPE_ZELQRESPONSE, &create<CZQELZELQResponse>},
     {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, &create<CZELQRequestReject>},
     {IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, &create<CResponseBatch>},

@@ -72,8 +72,7 @@ bool addJoinChildren(OrderRequestFactory &factory, CommandRequest &parent, const
     return true;
 }
 
-/// Where the orders go; none with the reason (or, for a type-2 group of one order, with
-/// a text that the factory's common path may replace).
+/// Where the orders go; none with the reason.
 std::optional<JoinTarget> findJoinTarget(OrderRequestFactory &factory, bool joinNew, int type)
 {
     if (!joinNew) {
@@ -88,7 +87,7 @@ std::optional<JoinTarget> findJoinTarget(OrderRequestFactory &factory, bool join
         return JoinTarget{};
     ValueMap &map = *factory.valueMap();
     if (map.getChildrenCount() < 2) {
-        factory.setLastError(texts::groupWithoutWaitingOrders(type));
+        factory.refuseFinally(texts::groupWithoutWaitingOrders(type));
         return std::nullopt;
     }
     ValueMap *primary = map.getChildMap(0);

@@ -88,6 +88,7 @@ OrderRequestFactory::~OrderRequestFactory() = default;
 Ref<CommandRequest> OrderRequestFactory::createRequest()
 {
     m_lastError.clear();
+    m_refusedFinally = false;
     m_resolved.clear();
     if (!m_valueMap) {
         m_lastError = texts::kForeignValueMap;
@@ -113,6 +114,8 @@ Ref<CommandRequest> OrderRequestFactory::buildRequest()
     if (command->special) {
         if (Ref<CommandRequest> request = command->special(*this, *command, kNoContingency))
             return request;
+        if (m_refusedFinally)
+            return {};
     }
     const std::optional<int> contingencyType = getContingencyType(command->name);
     if (!contingencyType)

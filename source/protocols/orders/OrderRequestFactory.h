@@ -76,6 +76,12 @@ public:
     const RequestRulesRegistry &rules() const { return *m_rules; }
     /// Replaces the last error.
     void setLastError(std::string text) { m_lastError = std::move(text); }
+    /// A special builder's refusal that the common path must not try to mend.
+    void refuseFinally(std::string text)
+    {
+        m_lastError = std::move(text);
+        m_refusedFinally = true;
+    }
 
     /// The value under a request-parameter id: the one a builder resolved for it, else
     /// the factory's map's; null when absent.
@@ -144,6 +150,7 @@ private:
 
     const Ref<ValueMap> m_valueMap;
     std::string m_lastError;
+    bool m_refusedFinally = false; // set by refuseFinally, cleared by createRequest
     transport::IUserSession *const m_tradeSession;
     RequestFactorySession *const m_session;
     const RequestFactoryBase *const m_requestFactory;

@@ -1,6 +1,8 @@
 #include "protocols/requests/CMarketDataRequest.h"
 
 #include "platform/DateConversions.h"
+#include "protocols/requests/FixDateTime.h"
+#include "protocols/messages/TextLookup.h"
 #include "transport/IFixDefs.h"
 
 #include <cstdio>
@@ -79,6 +81,44 @@ void CMarketDataRequest::addMDEntryType(const char *entryType)
             return;
         }
     }
+}
+
+bool CMarketDataRequest::parse(transport::IFieldGroup *message)
+{
+    reset();
+    if (!message)
+        return false;
+    setMDReqID(message->getString(IFixDefs::FLDTAG_MDREQID));
+    assignRequestId(m_mdReqId.c_str());
+    m_subscriptionType = findTextIndex(kSubscriptionTypes, message->getString(IFixDefs::FLDTAG_SUBSCRIPTIONREQUESTTYPE));
+    m_timingInterval = static_cast<int>(message->getInt64(IFixDefs::FLDTAG_ZELQTIMINGINTERVAL));
+    m_startDate = fixDateTimeToOleDate(message->getString(IFixDefs::FLDTAG_ZELQSTARTDATE),
+                                       message->getString(IFixDefs::FLDTAG_ZELQSTARTTIME));
+    m_endDate = fixDateTimeToOleDate(message->getString(IFixDefs::FLDTAG_ZELQENDDATE),
+                                     message->getString(IFixDefs::FLDTAG_ZELQENDTIME));
+    setSettlType(message->getString(IFixDefs::FLDTAG_SETTLTYPE));
+    setMaxNoSnapshot(static_cast<int>(message->getInt64(IFixDefs::FLDTAG_ZELQNOSNAPSHOT)));
+    readSymbolsAndEntryTypes(*message);
+    const transport::IFieldGroupList *sessions = message->getGroupList(IFixDefs::FLDTAG_NOTRADINGSESSIONS);
+    const transport::IFieldGroup *session = sessions ? sessions->get(0) : nullptr;
+    if (!session)
+        return false;
+    setTradingSessionID(session->getString(IFixDefs::FLDTAG_TRADINGSESSIONID));
+    setTradingSessionSubID(session->getString(IFixDefs::FLDTAG_TRADINGSESSIONSUBID));
+    return true;
+}
+
+void CMarketDataRequest::readSymbolsAndEntryTypes(transport::IFieldGroup &message)
+{
+    // The entry types are read only beside a symbol list.
+    const transport::IFieldGroupList *symbols = message.getGroupList(IFixDefs::FLDTAG_NORELATEDSYM);
+    if (!symbols)
+        return;
+    for (int index = 0; index < symbols->size(); ++index)
+        addSymbol(symbols->get(index)->getString(IFixDefs::FLDTAG_SYMBOL));
+    if (const transport::IFieldGroupList *entries = message.getGroupList(IFixDefs::FLDTAG_NOMDENTRYTYPES))
+        for (int index = 0; index < entries->size(); ++index)
+            addMDEntryType(entries->get(index)->getString(IFixDefs::FLDTAG_MDENTRYTYPE));
 }
 
 OwnedFieldGroupList CMarketDataRequest::buildEntryTypes(transport::IUserSession &connection) const

@@ -37,8 +37,9 @@ public:
     /// The message, fields in the server's order; null for a subscription type outside
     /// 0 to 2. Transport failures throw GenericException (see AFixObject).
     OwnedFieldGroup build(transport::IUserSession *connection) override;
-    /// Received market-data requests are not read by this library: always false.
-    bool parse(transport::IFieldGroup *) override { return false; }
+    /// Reads a received request's fields; refused for null or a message without a
+    /// trading-session group.
+    bool parse(transport::IFieldGroup *message) override;
 
     /// Back to the defaults (settlement type and response format are kept).
     void reset();
@@ -85,6 +86,7 @@ public:
 private:
     ~CMarketDataRequest() override = default;
 
+    void readSymbolsAndEntryTypes(transport::IFieldGroup &message);
     OwnedFieldGroupList buildEntryTypes(transport::IUserSession &connection) const;
     void writeDateTime(transport::IFieldGroup &message, DATE date, const char *dateTag, const char *timeTag) const;
 
