@@ -1,5 +1,7 @@
 #include "common/EventLock.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include "platform/ThreadLocalSlot.h"
 
 namespace ztg {
@@ -10,14 +12,14 @@ constinit platform::ThreadLocalSlot g_slot;
 
 platform::CriticalSection &creationLock()
 {
-    static platform::CriticalSection lock(EventLock::kSpinCount);
-    return lock;
+    static platform::NeverDestroyed<platform::CriticalSection> lock(EventLock::kSpinCount);
+    return lock.get();
 }
 
 Ref<EventLock> &sharedLock() // guarded by creationLock()
 {
-    static Ref<EventLock> shared;
-    return shared;
+    static platform::NeverDestroyed<Ref<EventLock>> shared;
+    return shared.get();
 }
 
 void releaseOnThreadExit(void *lock) { static_cast<EventLock *>(lock)->release(); }

@@ -1,5 +1,7 @@
 #include "common/ExportQueue.h"
 
+#include "platform/NeverDestroyed.h"
+
 namespace ztg {
 
 void ExportQueue::push(std::string line)
@@ -36,8 +38,8 @@ uint64_t ExportQueue::dropped() const
 
 ExportQueue &exportQueue()
 {
-    static ExportQueue queue;
-    return queue;
+    static platform::NeverDestroyed<ExportQueue> queue;
+    return queue.get();
 }
 
 } // namespace ztg

@@ -10,6 +10,7 @@
 #include "protocols/RequestRulesRegistry.h"
 #include "records/ColumnCollectionRegistry.h"
 #include "session/TransportSettings.h"
+#include "transport/NetworkLibraries.h"
 
 #include <cstdio>
 #include <exception>
@@ -46,6 +47,7 @@ extern "C" void ZTAtLoad()
 {
     constexpr const char *hook = "ZTAtLoad";
     runStep(hook, "stream set-up", warmUpStreams);
+    runStep(hook, "network libraries", ztg::transport::initialiseNetworkLibraries);
     runStep(hook, "event-lock slot", ztg::allocateThreadEventLockSlot);
     runStep(hook, "event lock", ztg::acquireThreadEventLock);
     runStep(hook, "connection manager", ztg::initConnectionManager);

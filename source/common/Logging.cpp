@@ -1,6 +1,7 @@
 #include "common/Logging.h"
 
 #include "common/ExportQueue.h"
+#include "platform/NeverDestroyed.h"
 #include "transport/ConnectionManagerEx.h"
 
 #include <log4cplus/configurator.h>
@@ -33,8 +34,8 @@ struct Loggers
 
 Loggers &loggers()
 {
-    static Loggers instance;
-    return instance;
+    static platform::NeverDestroyed<Loggers> instance;
+    return instance.get();
 }
 
 std::atomic<int> g_globalLevel{0};

@@ -1,5 +1,6 @@
 #include "platform/TimeZoneConversion.h"
 
+#include "platform/NeverDestroyed.h"
 #include "platform/ZoneInfo.h"
 
 #include <cmath>
@@ -38,8 +39,8 @@ std::string zoneFolder()
 
 std::shared_ptr<const ZoneInfo> utcZone()
 {
-    static const auto s_utc = std::make_shared<const ZoneInfo>(ZoneInfo::fixed(0));
-    return s_utc;
+    static const NeverDestroyed<std::shared_ptr<const ZoneInfo>> s_utc(std::make_shared<const ZoneInfo>(ZoneInfo::fixed(0)));
+    return s_utc.get();
 }
 
 std::shared_ptr<const ZoneInfo> loadDatabaseZone(const std::string &name)
@@ -70,8 +71,10 @@ std::shared_ptr<const ZoneInfo> findZone(const char *name)
         return nullptr;
     if (std::strcmp(name, "UTC") == 0)
         return utcZone();
+    // Never destroyed: a connection thread may still convert a time while the process exits.
     static std::mutex s_lock;
-    static std::unordered_map<std::string, std::shared_ptr<const ZoneInfo>> s_zones; // null: unknown
+    static NeverDestroyed<std::unordered_map<std::string, std::shared_ptr<const ZoneInfo>>> s_zonesStore;
+    auto &s_zones = s_zonesStore.get(); // guarded by s_lock; null: unknown
     std::lock_guard<std::mutex> guard(s_lock);
     const auto found = s_zones.find(name);
     if (found != s_zones.end())

@@ -1,6 +1,7 @@
 #include "session/TransportSettings.h"
 
 #include "common/EventLock.h"
+#include "platform/NeverDestroyed.h"
 #include "platform/Mutex.h"
 #include "transport/ConnectionManagerEx.h"
 
@@ -31,8 +32,8 @@ struct Settings
 
 Settings &settings()
 {
-    static Settings instance;
-    return instance;
+    static platform::NeverDestroyed<Settings> instance;
+    return instance.get();
 }
 
 std::string textOf(const char *text) { return text ? text : ""; }

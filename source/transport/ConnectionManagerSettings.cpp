@@ -1,6 +1,8 @@
 // The settings half of ConnectionManagerEx.
 #include "transport/ConnectionManagerEx.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <mutex>
 
 namespace ztg::transport {
@@ -13,8 +15,8 @@ constinit std::mutex g_settingsMutex;
 
 ConnectionSettings &settingsStore() // guarded by g_settingsMutex
 {
-    static ConnectionSettings settings;
-    return settings;
+    static platform::NeverDestroyed<ConnectionSettings> settings;
+    return settings.get();
 }
 
 template <class Fn>
