@@ -10,9 +10,10 @@ bash scripts/deps.sh test
 jobs=${ZTG_JOBS:-$(nproc)}
 status=0
 
-configure_and_build() { # folder, extra cmake args...
+# Every CI build fails on a new warning in the project's own code (ZTG_WERROR).
+configure_and_build() { # folder, extra cmake args (a later -DCMAKE_BUILD_TYPE wins)...
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZTG_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
