@@ -1,7 +1,5 @@
 #include "common/EventLock.h"
 
-#include "platform/NeverDestroyed.h"
-
 #include "platform/ThreadLocalSlot.h"
 
 namespace ztg {
@@ -12,14 +10,14 @@ constinit platform::ThreadLocalSlot g_slot;
 
 platform::CriticalSection &creationLock()
 {
-    static platform::NeverDestroyed<platform::CriticalSection> lock(EventLock::kSpinCount);
-    return lock.get();
+    static platform::CriticalSection lock(EventLock::kSpinCount);
+    return lock;
 }
 
 Ref<EventLock> &sharedLock() // guarded by creationLock()
 {
-    static platform::NeverDestroyed<Ref<EventLock>> shared;
-    return shared.get();
+    static Ref<EventLock> shared;
+    return shared;
 }
 
 void releaseOnThreadExit(void *lock) { static_cast<EventLock *>(lock)->release(); }

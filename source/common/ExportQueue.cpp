@@ -1,7 +1,5 @@
 #include "common/ExportQueue.h"
 
-#include "platform/NeverDestroyed.h"
-
 namespace ztg {
 
 void ExportQueue::push(std::string line)
@@ -38,8 +36,8 @@ uint64_t ExportQueue::dropped() const
 
 ExportQueue &exportQueue()
 {
-    static platform::NeverDestroyed<ExportQueue> queue;
-    return queue.get();
+    static ExportQueue queue;
+    return queue;
 }
 
 } // namespace ztg

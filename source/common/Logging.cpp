@@ -1,7 +1,6 @@
 #include "common/Logging.h"
 
 #include "common/ExportQueue.h"
-#include "platform/NeverDestroyed.h"
 #include "transport/ConnectionManagerEx.h"
 
 #include <log4cplus/configurator.h>
@@ -34,8 +33,8 @@ struct Loggers
 
 Loggers &loggers()
 {
-    static platform::NeverDestroyed<Loggers> instance;
-    return instance.get();
+    static Loggers instance;
+    return instance;
 }
 
 std::atomic<int> g_globalLevel{0};

@@ -1,6 +1,5 @@
 #include "platform/TimeZoneConversion.h"
 
-#include "platform/NeverDestroyed.h"
 #include "platform/ZoneInfo.h"
 
 #include <cmath>
@@ -39,8 +38,8 @@ std::string zoneFolder()
 
 std::shared_ptr<const ZoneInfo> utcZone()
 {
-    static const NeverDestroyed<std::shared_ptr<const ZoneInfo>> s_utc(std::make_shared<const ZoneInfo>(ZoneInfo::fixed(0)));
-    return s_utc.get();
+    static const auto s_utc = std::make_shared<const ZoneInfo>(ZoneInfo::fixed(0));
+    return s_utc;
 }
 
 std::shared_ptr<const ZoneInfo> loadDatabaseZone(const std::string &name)
@@ -65,24 +64,34 @@ std::shared_ptr<const ZoneInfo> loadLocalZone()
     return rule ? std::make_shared<const ZoneInfo>(std::move(*rule)) : utcZone();
 }
 
+struct ZoneCache
+{
+    std::shared_ptr<const ZoneInfo> utc = utcZone();
+    std::mutex lock;
+    std::unordered_map<std::string, std::shared_ptr<const ZoneInfo>> zones; // guarded by lock; null: unknown
+};
+
+ZoneCache &zoneCache()
+{
+    static ZoneCache cache;
+    return cache;
+}
+
 std::shared_ptr<const ZoneInfo> findZone(const char *name)
 {
     if (!name || !*name)
         return nullptr;
     if (std::strcmp(name, "UTC") == 0)
         return utcZone();
-    // Never destroyed: a connection thread may still convert a time while the process exits.
-    static std::mutex s_lock;
-    static NeverDestroyed<std::unordered_map<std::string, std::shared_ptr<const ZoneInfo>>> s_zonesStore;
-    auto &s_zones = s_zonesStore.get(); // guarded by s_lock; null: unknown
-    std::lock_guard<std::mutex> guard(s_lock);
-    const auto found = s_zones.find(name);
-    if (found != s_zones.end())
+    ZoneCache &cache = zoneCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    const auto found = cache.zones.find(name);
+    if (found != cache.zones.end())
         return found->second;
     const std::string key(name);
     std::shared_ptr<const ZoneInfo> zone = key == "Local" ? loadLocalZone() : loadDatabaseZone(key);
-    if (s_zones.size() < kMaxCachedZones)
-        s_zones.emplace(key, zone);
+    if (cache.zones.size() < kMaxCachedZones)
+        cache.zones.emplace(key, zone);
     return zone;
 }
 
@@ -120,5 +129,7 @@ double dateConvertTz(double date, const char *fromZone, const char *toZone)
     const int64_t instant = from->toUtc(static_cast<int64_t>(whole));
     return secondsToOleDate(static_cast<double>(instant + to->offsetAt(instant)) + (wall - whole));
 }
+
+void createZoneCache() { zoneCache(); }
 
 } // namespace ztg::platform

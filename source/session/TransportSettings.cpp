@@ -1,7 +1,6 @@
 #include "session/TransportSettings.h"
 
 #include "common/EventLock.h"
-#include "platform/NeverDestroyed.h"
 #include "platform/Mutex.h"
 #include "transport/ConnectionManagerEx.h"
 
@@ -32,8 +31,8 @@ struct Settings
 
 Settings &settings()
 {
-    static platform::NeverDestroyed<Settings> instance;
-    return instance.get();
+    static Settings instance;
+    return instance;
 }
 
 std::string textOf(const char *text) { return text ? text : ""; }

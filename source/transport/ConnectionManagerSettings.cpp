@@ -1,8 +1,6 @@
 // The settings half of ConnectionManagerEx.
 #include "transport/ConnectionManagerEx.h"
 
-#include "platform/NeverDestroyed.h"
-
 #include <mutex>
 
 namespace ztg::transport {
@@ -15,8 +13,8 @@ constinit std::mutex g_settingsMutex;
 
 ConnectionSettings &settingsStore() // guarded by g_settingsMutex
 {
-    static platform::NeverDestroyed<ConnectionSettings> settings;
-    return settings.get();
+    static ConnectionSettings settings;
+    return settings;
 }
 
 template <class Fn>
