@@ -208,7 +208,7 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
                             const SimAccount &account, std::shared_ptr<Session> joined)
 {
     auto session = std::make_shared<Session>();
-    session->id = "S" + std::to_string(m_nextSession++);
+    session->id = std::string("S").append(std::to_string(m_nextSession++));
     session->resumeKey = transport::randomHex(16);
     session->user = account.user;
     session->tradingSession = joined ? joined->tradingSession : account.tradingSessions.front();

@@ -57,7 +57,7 @@ std::vector<std::string> SimMessageLog::render(const transport::FieldGroup &grou
 {
     std::vector<std::string> fields;
     for (const auto &field : group.fields())
-        fields.push_back(std::string(field.tag.view()) + "=" + renderValue(field.value));
+        fields.push_back(std::string(field.tag.view()).append("=").append(renderValue(field.value)));
     return fields;
 }
 
