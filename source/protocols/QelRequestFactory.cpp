@@ -16,7 +16,7 @@
 #include "protocols/RequestParameterId.h"
 #include "protocols/TimeFrame.h"
 #include "session/CommandCodeMappings.h"
-#include "tables/IAccountIdsIterator.h"
+#include "IAccountIdsIterator.h"
 #include "tables/InstrumentsTable.h"
 #include "transport/IFixDefs.h"
 

@@ -11,7 +11,7 @@
 #include "protocols/QelParameterNames.h"
 #include "protocols/QelRequestFactory.h"
 #include "protocols/RequestRulesRegistry.h"
-#include "tables/IAccountIdsIterator.h"
+#include "IAccountIdsIterator.h"
 
 #include <gtest/gtest.h>
 
