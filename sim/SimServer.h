@@ -74,6 +74,7 @@ public:
         std::string tlsKeyFile;
         bool logMessages = true;        // off for benchmarks
         int tickerRate = 0;             // offer price pushes per second; 0: none
+        bool printLogins = false;       // a line on stdout per login (ztg-sim's log)
     };
 
     explicit SimServer(SimData data);

@@ -20,7 +20,8 @@ constexpr const char *kUsage =
     "  --ticker RATE    push RATE offer prices a second, stamped with their send time\n"
     "  --tls-cert PEM, --tls-key PEM   speak TLS with this certificate and key\n"
     "  --help           print this text\n"
-    "Prints \"ztg-sim listening on URL\" once it listens; stops on SIGINT or SIGTERM.\n";
+    "Prints \"ztg-sim listening on URL\" once it listens, then a line per login (with the\n"
+    "host's application id); stops on SIGINT or SIGTERM.\n";
 
 struct Arguments
 {
@@ -41,6 +42,7 @@ std::optional<int> wholeNumber(const char *text, long low, long high)
 std::optional<Arguments> parse(int argc, char **argv)
 {
     Arguments arguments{ztg::sim::sampleDataDirectory() + "/sample.sim", {}};
+    arguments.options.printLogins = true;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
         if (i + 1 >= argc)
