@@ -3,7 +3,7 @@
 // in, listens for responses, sends one request, logs out and finalises the library.
 //   ztg-demo [URL | PATH-OF-ZTG-SIM]
 // Logging is configured from "korvane.log4cplus.properties" in the working directory.
-#include "ztg.h"
+#include "HostObjects.h"
 
 #include <atomic>
 #include <chrono>
@@ -28,46 +28,8 @@ constexpr const char *kUser = "demo";
 constexpr const char *kPassword = "demo-ac311eb9f703"; // the simulator's sample account
 constexpr const char *kConnection = "Demo";
 
-// Every host object counts its own references.
-template <class Interface>
-class HostObject : public Interface
-{
-public:
-    int addRef() override { return ++m_count; }
-    int release() override
-    {
-        const int remaining = --m_count;
-        if (remaining == 0)
-            delete this;
-        return remaining;
-    }
-
-private:
-    std::atomic<int> m_count{1};
-};
-
-class StatusPrinter final : public HostObject<IZTGSessionStatus>
-{
-public:
-    void onSessionStatusChanged(ZTGSessionStatus status) override
-    {
-        std::printf("  status             %d\n", static_cast<int>(status));
-        std::lock_guard lock(m_mutex);
-        m_status = status;
-        m_changed.notify_all();
-    }
-    void onLoginFailed(const char *error) override { std::printf("  login failed       %s\n", error); }
-    bool waitFor(ZTGSessionStatus status)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_status == status; });
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    ZTGSessionStatus m_status = Disconnected;
-};
+using examples::HostObject;
+using examples::StatusWaiter;
 
 // Prints what the servers answer and push.
 class ResponsePrinter final : public HostObject<IZTGResponseListener>
@@ -153,7 +115,7 @@ int runSession(const std::string &url)
 {
     std::printf("Session against %s\n", url.c_str());
     IZTGSession *session = CZTGTransport::createSession();
-    auto *status = new StatusPrinter;
+    auto *status = new StatusWaiter(true);
     auto *responses = new ResponsePrinter;
     session->subscribeSessionStatus(status);
     session->subscribeResponse(responses);

@@ -1,7 +1,8 @@
 #pragma once
-// What a host puts under the id ztg::param::Command of the value map it passes to
-// IZTGRequestFactory::createOrderRequest: an order-type code (a new order) or a command
-// name. createDealerOrderRequest takes the dealer's commands as well.
+// The names a host puts in the value map it passes to IZTGRequestFactory::createOrderRequest:
+// a command name under ztg::param::Command and, for a new order (command::CreateOrder), an
+// order-type code under ztg::param::OrderType. createDealerOrderRequest takes the dealer's
+// commands as well.
 namespace ztg {
 
 namespace order_type {

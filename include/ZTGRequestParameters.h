@@ -9,7 +9,7 @@ namespace ztg::param {
 
 enum RequestParameterId : int
 {
-    Command = 1,               // the command name or order-type code (ZTGOrderCommands.h)
+    Command = 1,               // the command name (ztg::command, ZTGOrderCommands.h)
     AccountID = 2,             // the account the order or command is for
     OfferID = 3,               // the offer (instrument) traded
     TradeID = 4,               // the open position an order closes
@@ -30,7 +30,7 @@ enum RequestParameterId : int
     PegOffset = 19,            // the pegged offset of the order
     PegType = 20,              // what the order is pegged to
     NetQuantity = 21,          // "Y": close the whole net position
-    OrderType = 22,            // the order type sent to the server
+    OrderType = 22,            // a new order's type code (ztg::order_type, ZTGOrderCommands.h)
     RateMin = 23,              // the lowest rate of a range order
     RateMax = 24,              // the highest rate of a range order
     ContingencyID = 25,        // the contingency group joined
