@@ -1,162 +1,171 @@
-// The ztg demo: shows the library at work. Linking libztg.so runs its load hook before
-// main(): the connection defaults are set and logging is configured from
-// "korvane.log4cplus.properties" in the working directory.
-#include "ztg.h"
-
-#ifdef ZTG_DEMO_WITH_SIM
-#include "SampleLogin.h"
-#include "SimServer.h"
-#endif
+// The ztg demo: a host of the public interface alone. It starts the simulated trading
+// server (ztg-sim) as its own process on a free port, or uses the URL it is given, logs
+// in, listens for responses, sends one request, logs out and finalises the library.
+//   ztg-demo [URL | PATH-OF-ZTG-SIM]
+// Logging is configured from "korvane.log4cplus.properties" in the working directory.
+#include "HostObjects.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
 namespace {
 
-// Reads a text setting with the library's copy-out rule: ask the size, then the text.
-template <class Getter>
-std::string readText(Getter getter)
-{
-    std::size_t size = 0;
-    getter(nullptr, &size);
-    std::string text(size, '\0');
-    getter(text.data(), &size);
-    text.resize(size > 0 ? size - 1 : 0);
-    return text;
-}
+constexpr const char *kUser = "demo";
+constexpr const char *kPassword = "demo-ac311eb9f703"; // the simulator's sample account
+constexpr const char *kConnection = "Demo";
 
-void showSettings()
-{
-    std::printf("Connection settings\n");
-    std::printf("  application id     %s\n", readText(CZTGTransport::getApplicationID).c_str());
-    std::printf("  agent              %s\n", readText(CZTGTransportPrivate::getAgent).c_str());
-    std::printf("  reconnect attempts %d\n", CZTGTransportPrivate::getNumberOfReconnectAttempts());
-    std::printf("  re-login attempts  %d\n", CZTGTransportPrivate::getNumberOfReloginAttempts());
-    std::printf("  TCP time-out       %d ms\n", CZTGTransportPrivate::getTcpTimeout());
-    const int closedHistory = CZTGTransport::getClosedHistorySize();
-    std::printf("  closed history     %d%s\n", closedHistory, closedHistory < 0 ? " (no limit)" : "");
+using examples::HostObject;
+using examples::StatusWaiter;
 
-    CZTGTransport::setNumberOfReconnections(3);
-    CZTGTransport::setClosedHistorySize(200);
-    std::printf("After setNumberOfReconnections(3) and setClosedHistorySize(200):\n");
-    std::printf("  re-login attempts  %d (reconnect attempts stay %d)\n",
-                CZTGTransportPrivate::getNumberOfReloginAttempts(),
-                CZTGTransportPrivate::getNumberOfReconnectAttempts());
-    std::printf("  closed history     %d\n", CZTGTransport::getClosedHistorySize());
-}
-
-void showLogging()
-{
-    const std::filesystem::path properties = std::filesystem::current_path() / "korvane.log4cplus.properties";
-    std::printf("Logging\n");
-    std::printf("  configuration      %s (%s)\n", properties.c_str(),
-                std::filesystem::exists(properties) ? "found" : "absent: nothing is logged");
-    ZTGLogger::enableExport(true);
-    const char *line = ZTGLogger::popExport();
-    std::printf("  export queue       switched on; first line: %s\n", line ? line : "(none yet)");
-    ZTGLogger::enableExport(false);
-}
-
-const char *statusName(ZTGSessionStatus status)
-{
-    switch (status) {
-    case Disconnected: return "Disconnected";
-    case Connecting: return "Connecting";
-    case TradingSessionRequested: return "TradingSessionRequested";
-    case Connected: return "Connected";
-    case Reconnecting: return "Reconnecting";
-    case Disconnecting: return "Disconnecting";
-    case SessionLost: return "SessionLost";
-    case PriceSessionReconnecting: return "PriceSessionReconnecting";
-    case ConnectedWithNeedToChangePassword: return "ConnectedWithNeedToChangePassword";
-    case ChartSessionReconnecting: return "ChartSessionReconnecting";
-    }
-    return "?";
-}
-
-// A host's status listener: it counts its own references, as every host object does.
-class StatusPrinter final : public IZTGSessionStatus
+// Prints what the servers answer and push.
+class ResponsePrinter final : public HostObject<IZTGResponseListener>
 {
 public:
-    int addRef() override { return ++m_count; }
-    int release() override
+    void onRequestCompleted(const char *requestId, IZTGResponse *response) override
     {
-        const int remaining = --m_count;
-        if (remaining == 0)
-            delete this;
-        return remaining;
+        std::printf("  answer             request %s, response type %d\n", requestId,
+                    static_cast<int>(response->getType()));
     }
-
-    void onSessionStatusChanged(ZTGSessionStatus status) override
+    void onRequestFailed(const char *requestId, const char *error) override
     {
-        std::printf("  status             %s\n", statusName(status));
-        std::lock_guard lock(m_mutex);
-        m_status = status;
-        m_changed.notify_all();
+        std::printf("  failed             request %s: %s\n", requestId, error);
     }
-
-    void onLoginFailed(const char *error) override { std::printf("  login failed       %s\n", error); }
-
-    bool waitFor(ZTGSessionStatus status)
-    {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_status == status; });
-    }
+    void onTablesUpdates(IZTGResponse *) override { ++m_updates; }
 
 private:
-    std::atomic<int> m_count{1};
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    ZTGSessionStatus m_status = Disconnected;
+    std::atomic<int> m_updates{0};
 };
 
-#ifdef ZTG_DEMO_WITH_SIM
-int showSession()
+// ztg-sim as a child process on a free port; its URL is the first line it prints.
+class SimulatorProcess
 {
-    auto server = ztg::sim::SimServer::startWithSampleData();
-    const ztg::sim::SampleLogin account = ztg::sim::sampleLogin("demo");
-    std::printf("Session against the simulated server at %s\n", server->url().c_str());
-
-    IZTGSession *session = CZTGTransport::createSession();
-    auto *printer = new StatusPrinter;
-    session->subscribeSessionStatus(printer);
-    std::printf("  login              user '%s', connection '%s'\n", account.user.c_str(), account.connection.c_str());
-    const bool started = session->login(account.user.c_str(), account.password.c_str(), server->url().c_str(),
-                                        account.connection.c_str());
-    const bool connected = started && printer->waitFor(Connected);
-    if (connected) {
-        IZTGRequestFactory *factory = session->getRequestFactory();
-        std::printf("  request factory    %s\n", factory ? "available" : "absent");
-        if (factory)
-            factory->release();
-        session->logout();
-        printer->waitFor(Disconnected);
+public:
+    explicit SimulatorProcess(const std::string &program)
+    {
+        int out[2];
+        if (pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>("--port"), const_cast<char *>("0"),
+                        nullptr};
+        if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (FILE *lines = fdopen(out[0], "r")) {
+            char line[256] = {};
+            if (m_pid > 0 && std::fgets(line, sizeof line, lines) &&
+                std::strncmp(line, "ztg-sim listening on ", 21) == 0)
+                m_url.assign(line + 21, std::strcspn(line + 21, "\n"));
+            std::fclose(lines);
+        }
     }
-    session->unsubscribeSessionStatus(printer);
-    printer->release();
+    ~SimulatorProcess()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    SimulatorProcess(const SimulatorProcess &) = delete;
+    SimulatorProcess &operator=(const SimulatorProcess &) = delete;
+
+    const std::string &url() const { return m_url; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_url;
+};
+
+// One request: a refresh of the Offers table, or the factory's reason for refusing it.
+void sendOneRequest(IZTGSession *session)
+{
+    IZTGRequestFactory *factory = session->getRequestFactory();
+    if (!factory)
+        return;
+    IZTGRequest *request = factory->createRefreshTableRequest(Offers);
+    if (request) {
+        std::printf("  request            Offers refresh %s sent\n", request->getRequestID());
+        session->sendRequest(request);
+        request->release();
+    } else {
+        std::printf("  request refused    %s\n", factory->getLastError());
+    }
+    factory->release();
+}
+
+int runSession(const std::string &url)
+{
+    std::printf("Session against %s\n", url.c_str());
+    IZTGSession *session = CZTGTransport::createSession();
+    auto *status = new StatusWaiter(true);
+    auto *responses = new ResponsePrinter;
+    session->subscribeSessionStatus(status);
+    session->subscribeResponse(responses);
+    std::printf("  login              user '%s', connection '%s'\n", kUser, kConnection);
+    const bool connected = session->login(kUser, kPassword, url.c_str(), kConnection) && status->waitFor(Connected);
+    if (connected) {
+        sendOneRequest(session);
+        session->logout();
+        status->waitFor(Disconnected);
+    }
+    session->unsubscribeResponse(responses);
+    session->unsubscribeSessionStatus(status);
+    responses->release();
+    status->release();
     session->release();
     return connected ? 0 : 1;
 }
-#endif
+
+// The file the logging configuration writes to ("...File=" of its file appender), or "".
+std::string logFileOf(const std::filesystem::path &properties)
+{
+    std::ifstream in(properties);
+    const std::string key = "log4cplus.appender.File.File=";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(key, 0) == 0)
+            return line.substr(key.size());
+    return "";
+}
 
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
-    std::printf("ztg demo: libztg.so loaded.\n\n");
-    showSettings();
-    std::printf("\n");
-    showLogging();
-    int result = 0;
-#ifdef ZTG_DEMO_WITH_SIM
-    std::printf("\n");
-    result = showSession();
-#endif
-    std::printf("\nLive tables join this demo as the library gains them.\n");
+    const std::string argument = argc > 1 ? argv[1] : ZTG_DEMO_SIM_PROGRAM;
+    const std::filesystem::path properties = std::filesystem::current_path() / "korvane.log4cplus.properties";
+    if (std::filesystem::exists(properties))
+        std::printf("ztg demo\n  logging            to %s (set in %s)\n", logFileOf(properties).c_str(),
+                    properties.c_str());
+    else
+        std::printf("ztg demo\n  logging            none (%s is absent)\n", properties.c_str());
+    int result = 1;
+    if (argument.rfind("tcp://", 0) == 0 || argument.rfind("tls://", 0) == 0) {
+        result = runSession(argument);
+    } else {
+        SimulatorProcess simulator(argument);
+        if (simulator.url().empty())
+            std::fprintf(stderr, "could not start %s\n", argument.c_str());
+        else
+            result = runSession(simulator.url());
+    }
+    CZTGTransport::finialize();
     return result;
 }

@@ -16,6 +16,7 @@
 // the factory; a host that uses one factory from several threads at once cannot tell
 // whose failure it describes. The text stays valid until the calling thread asks the
 // session's factory for its last error again.
+#include "IAccountIdsIterator.h"
 #include "IAddRef.h"
 #include "IZTGRequest.h"
 #include "IZTGTimeframe.h"
@@ -23,10 +24,6 @@
 
 class IZTGValueMap;
 class IZTGMessageTableRow;
-
-namespace ztg {
-class IAccountIdsIterator;
-}
 
 class ZTG_API IZTGRequestFactory : public IAddRef
 {

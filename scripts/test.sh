@@ -11,9 +11,10 @@ bash scripts/deps.sh test
 jobs=${ZTG_JOBS:-$(nproc)}
 status=0
 
-configure_and_build() { # folder, extra cmake args...
+# Every CI build fails on a new warning in the project's own code (ZTG_WERROR).
+configure_and_build() { # folder, extra cmake args (a later -DCMAKE_BUILD_TYPE wins)...
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZTG_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -39,6 +40,31 @@ for bench in build/release/bench/ztg_*Bench; do
   echo "-- $bench"
   "$bench" --benchmark_min_time=0.001 >/dev/null || { echo "$bench failed"; status=1; }
 done
+
+echo "== Release: install to a fresh prefix and link a host as a user would"
+configure_and_build build/release -DCMAKE_BUILD_TYPE=Release -DZTG_BUILD_TESTS=OFF
+install_check() {
+  local prefix sim_pid url
+  prefix=$(mktemp -d)
+  # The lines the README's "Linking your program" shows.
+  cmake --install build/release --prefix "$prefix"
+  cmake -S examples/installed -B build/installed-host -DCMAKE_PREFIX_PATH="$prefix"
+  cmake --build build/installed-host
+  g++ -std=c++20 examples/installed/host.cpp -o build/pkgconfig-host \
+    $(PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --cflags --libs ztg)
+  # Both hosts log in to ztg-sim, started as its own process, and out again.
+  build/release/sim/ztg-sim --port 0 > build/release/ztg-sim.out &
+  sim_pid=$!
+  for _ in $(seq 50); do grep -q "listening on" build/release/ztg-sim.out && break; sleep 0.1; done
+  url=$(sed -n 's/^ztg-sim listening on //p' build/release/ztg-sim.out)
+  local result=0
+  build/installed-host/app "$url" demo demo-ac311eb9f703 Demo || result=1
+  LD_LIBRARY_PATH="$prefix/lib" build/pkgconfig-host "$url" demo demo-ac311eb9f703 Demo || result=1
+  kill "$sim_pid"; wait "$sim_pid" || true
+  rm -rf "$prefix"
+  return $result
+}
+install_check || status=1
 
 if [[ -f scripts/fuzz-smoke.sh ]]; then
   echo "== Fuzz targets: short bounded runs"

@@ -1,5 +1,7 @@
 #include "SimData.h"
 
+#include "SimMessages.h"
+
 #include "transport/LoginProof.h"
 
 #include <fstream>
@@ -101,6 +103,10 @@ private:
             m_data.instruments.push_back({m_name, {}});
         else if (m_kind == "offer")
             m_data.offers.push_back({m_name, {}});
+        else if (m_kind == "rule")
+            m_data.rules.emplace_back();
+        else if (m_kind == "push")
+            m_data.timedPushes.emplace_back().name = m_name;
         else if (m_kind != "server" && m_kind != "extra")
             fail("unknown section '" + m_kind + "'");
         if (m_kind != "server" && m_name.empty())
@@ -121,6 +127,10 @@ private:
             m_data.instruments.back().fields.emplace_back(key, value);
         else if (m_kind == "offer")
             m_data.offers.back().fields.emplace_back(key, value);
+        else if (m_kind == "rule")
+            rule(m_data.rules.back(), key, value);
+        else if (m_kind == "push")
+            timedPush(m_data.timedPushes.back(), key, value);
         else
             fail("'" + key + "' outside a known section");
     }
@@ -189,6 +199,61 @@ private:
             fail("unknown account setting '" + key + "'");
     }
 
+    // A rule matches by message type, request id and command code, and answers with a QEL
+    // response, a reject or nothing at all.
+    void rule(SimRule &rule, const std::string &key, const std::string &value)
+    {
+        if (key == "type")
+            rule.messageType = value;
+        else if (key == "request_id")
+            rule.requestId = value;
+        else if (key == "command")
+            rule.commandCode = value;
+        else if (key == "answer") {
+            rule.action = SimRule::Action::Answer;
+            rule.answer = [value](const SimRequest &request) { return qelResponse(request.requestId, value); };
+        } else if (key == "reject") {
+            rule.action = SimRule::Action::Reject;
+            rule.rejectText = value;
+        } else if (key == "silence" && yes(value))
+            rule.action = SimRule::Action::Ignore;
+        else if (key == "delay_ms")
+            rule.delayMs = number(value, m_line);
+        else if (key == "copies")
+            rule.copies = number(value, m_line);
+        else if (key == "uses")
+            rule.uses = number(value, m_line);
+        else
+            fail("unknown rule setting '" + key + "'");
+    }
+
+    void timedPush(SimTimedPush &push, const std::string &key, const std::string &value)
+    {
+        if (key == "every_ms") {
+            push.everyMs = number(value, m_line);
+            if (push.everyMs <= 0)
+                fail("every_ms must be positive");
+        } else if (key == "qel")
+            push.qelText = value;
+        else if (key == "to")
+            push.target = target(value);
+        else
+            fail("unknown push setting '" + key + "'");
+    }
+
+    SimTarget target(const std::string &value)
+    {
+        if (value == "trading")
+            return SimTarget::trading();
+        if (value == "price")
+            return SimTarget::price();
+        if (value == "chart")
+            return SimTarget::chart();
+        if (value == "all")
+            return SimTarget::all();
+        fail("unknown push target '" + value + "'");
+    }
+
     SimData &m_data;
     std::string m_kind;
     std::string m_name;
@@ -206,6 +271,9 @@ SimData SimData::parse(const std::string &text)
     int number = 0;
     while (std::getline(stream, line))
         parser.line(line, ++number);
+    for (const SimRule &rule : data.rules)
+        if (!rule.answer && rule.action == SimRule::Action::Answer)
+            throw std::runtime_error("a rule needs one of answer, reject or silence");
     for (const auto &[user, account] : data.accounts)
         for (const std::string &session : account.tradingSessions)
             if (!data.tradingSessions.count(session))

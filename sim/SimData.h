@@ -2,9 +2,12 @@
 // What the simulated trading server knows: its login properties and version, the trading
 // sessions it offers, its accounts, the results it sends with a login (by command code),
 // its instruments and offers, and the session and connection properties it gives at
-// login. Loaded from a small text file (see data/sample.sim for the format) or built in
-// code by tests. Accounts hold no password: only the salted key derived from it (and from
+// login, and what it answers and pushes by itself (rules and timed pushes, the very rules
+// tests add in code). Loaded from a small text file (see data/sample.sim for the format)
+// or built in code by tests. Accounts hold no password: only the salted key derived from it (and from
 // each PIN), as a real server would.
+#include "SimRule.h"
+
 #include <map>
 #include <optional>
 #include <set>
@@ -39,6 +42,15 @@ struct SimAccount
     std::set<std::string> withheldExtra;         // login results this account does not get
 };
 
+/// A QEL text pushed every everyMs milliseconds to the logged-in connections of target.
+struct SimTimedPush
+{
+    std::string name;
+    int everyMs = 1000;
+    std::string qelText;
+    SimTarget target = SimTarget::trading();
+};
+
 /// A named record of fields (an instrument or an offer).
 struct SimRecord
 {
@@ -61,6 +73,8 @@ struct SimData
     std::map<std::string, std::string> extraLoginData;        // command code -> result text
     std::vector<SimRecord> instruments;
     std::vector<SimRecord> offers;
+    std::vector<SimRule> rules;           // added to the server's rules when it is made
+    std::vector<SimTimedPush> timedPushes; // started with the server
 
     /// Reads the text format; throws std::runtime_error naming the line of a mistake.
     static SimData parse(const std::string &text);

@@ -6,6 +6,7 @@
 #include "transport/LoginProof.h"
 #include "transport/SessionProtocol.h"
 
+#include <cstdio>
 #include <sstream>
 
 namespace ztg::sim {
@@ -208,7 +209,7 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
                             const SimAccount &account, std::shared_ptr<Session> joined)
 {
     auto session = std::make_shared<Session>();
-    session->id = "S" + std::to_string(m_nextSession++);
+    session->id = std::string("S").append(std::to_string(m_nextSession++));
     session->resumeKey = transport::randomHex(16);
     session->user = account.user;
     session->tradingSession = joined ? joined->tradingSession : account.tradingSessions.front();
@@ -218,6 +219,11 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     connection->loggedIn = true;
     connection->loginMode = text(frame, p::kMode);
     connection->excludedChannels = frame.getInt(p::kExcludedChannels);
+    if (m_options.printLogins) {
+        std::printf("login: user '%s', application '%s', agent '%s', session %s\n", account.user.c_str(),
+                    connection->application.c_str(), connection->agent.c_str(), session->id.c_str());
+        std::fflush(stdout);
+    }
 
     FieldGroup ok = control(p::kLoginOk);
     ok.setString(p::kSessionId, session->id.c_str());

@@ -14,7 +14,7 @@ std::string renderGroup(const transport::FieldGroup &group)
     std::string text = "{";
     bool first = true;
     for (const std::string &field : SimMessageLog::render(group)) {
-        text += (first ? "" : ",") + field;
+        text.append(first ? "" : ",").append(field);
         first = false;
     }
     return text + "}";
@@ -40,7 +40,7 @@ std::string renderValue(const transport::FieldGroup::Value &value)
         bool first = true;
         for (const transport::FieldGroup &group :
              std::get<std::unique_ptr<transport::FieldGroupList>>(value)->groups()) {
-            text += (first ? "" : ",") + renderGroup(group);
+            text.append(first ? "" : ",").append(renderGroup(group));
             first = false;
         }
         return text + "]";
@@ -57,7 +57,7 @@ std::vector<std::string> SimMessageLog::render(const transport::FieldGroup &grou
 {
     std::vector<std::string> fields;
     for (const auto &field : group.fields())
-        fields.push_back(std::string(field.tag.view()) + "=" + renderValue(field.value));
+        fields.push_back(std::string(field.tag.view()).append("=").append(renderValue(field.value)));
     return fields;
 }
 

@@ -7,6 +7,8 @@
 #include "transport/LoginProof.h"
 #include "transport/SessionProtocol.h"
 
+#include <cstdio>
+#include <ctime>
 #include <future>
 #include <stdexcept>
 
@@ -40,7 +42,11 @@ bool matches(const std::string &pattern, const std::string &value) { return patt
 
 SimServer::SimServer(SimData data) : SimServer(std::move(data), Options{}) {}
 
-SimServer::SimServer(SimData data, Options options) : m_options(std::move(options)), m_data(std::move(data)) {}
+SimServer::SimServer(SimData data, Options options) : m_options(std::move(options)), m_data(std::move(data))
+{
+    for (const SimRule &rule : m_data.rules)
+        addRule(rule);
+}
 
 SimServer::~SimServer() { stop(); }
 
@@ -62,6 +68,7 @@ uint16_t SimServer::start()
     m_port = m_acceptor->local_endpoint().port();
     m_work.emplace(m_io.get_executor());
     accept();
+    asio::post(m_io, [this] { startTimers(); });
     m_thread = std::thread([this] { m_io.run(); });
     return m_port;
 }
@@ -354,6 +361,92 @@ std::shared_ptr<SimServer::Connection> SimServer::findConnection(int id) const
 
 // ---- scripting and faults -----------------------------------------------------------
 
+// ---- timed pushes ---------------------------------------------------------------------
+
+void SimServer::startTimers()
+{
+    std::vector<SimTimedPush> pushes;
+    {
+        std::lock_guard lock(m_dataMutex);
+        pushes = m_data.timedPushes;
+    }
+    for (const SimTimedPush &timed : pushes)
+        repeat(std::chrono::milliseconds(timed.everyMs), [this, timed] {
+            for (const auto &connection : select(timed.target))
+                if (connection->loggedIn)
+                    deliver(connection, qelMessage(timed.qelText), 0);
+        });
+    if (m_options.tickerRate > 0)
+        repeat(std::chrono::nanoseconds(1000000000LL / m_options.tickerRate), [this] { pushNextOfferPrice(); });
+}
+
+// Runs tick every period on the I/O thread, on a fixed schedule so that a slow tick does
+// not lower the rate. The server owns the timer; a timer destroyed ends its schedule.
+void SimServer::repeat(std::chrono::nanoseconds every, std::function<void()> tick)
+{
+    m_timers.push_back(std::make_unique<asio::steady_timer>(m_io, std::chrono::steady_clock::now() + every));
+    waitAndTick(*m_timers.back(), every, std::make_shared<const std::function<void()>>(std::move(tick)));
+}
+
+void SimServer::waitAndTick(asio::steady_timer &timer, std::chrono::nanoseconds every,
+                            std::shared_ptr<const std::function<void()>> tick)
+{
+    timer.async_wait([this, &timer, every, tick](const asio::error_code &ec) {
+        if (ec)
+            return;
+        (*tick)();
+        timer.expires_at(timer.expiry() + every);
+        waitAndTick(timer, every, tick);
+    });
+}
+
+namespace {
+
+// MMDDYYYYHHMMSSmmm of now, in UTC.
+std::string sendTimeStamp()
+{
+    const auto now = std::chrono::system_clock::now();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d%02d%04d%02d%02d%02d%03d", utc.tm_mon + 1, utc.tm_mday,
+                  utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
+    return text;
+}
+
+std::string fieldOf(const SimRecord &record, const std::string &name)
+{
+    for (const auto &[key, value] : record.fields)
+        if (key == name)
+            return value;
+    return "";
+}
+
+} // namespace
+
+// One offer per tick, in turn: "OFFER;id;bid;ask" under a header stamped with the send time.
+// The prices step a little around the data's own, so that a host sees them move.
+void SimServer::pushNextOfferPrice()
+{
+    SimRecord offer;
+    {
+        std::lock_guard lock(m_dataMutex);
+        if (m_data.offers.empty())
+            return;
+        offer = m_data.offers[m_nextTickedOffer++ % m_data.offers.size()];
+    }
+    const double step = ((m_ticks++ % 7) - 3) * 0.00001;
+    char prices[64];
+    std::snprintf(prices, sizeof prices, "%.5f;%.5f", std::atof(fieldOf(offer, "bid").c_str()) + step,
+                  std::atof(fieldOf(offer, "ask").c_str()) + step);
+    const FieldGroup update = qelUpdateAt(sendTimeStamp(), "OFFER;" + offer.name + ";" + prices);
+    for (const auto &connection : select(SimTarget::trading()))
+        if (connection->loggedIn)
+            deliver(connection, update, 0);
+}
+
 void SimServer::changeData(const std::function<void(SimData &)> &change)
 {
     std::lock_guard lock(m_dataMutex);
@@ -448,7 +541,7 @@ std::string SimServer::issueToken(const std::string &user)
 {
     std::string token;
     runOnIo([&] {
-        token = "T" + transport::randomHex(16);
+        token = std::string("T").append(transport::randomHex(16));
         m_tokens[token] = user;
     });
     return token;

@@ -8,7 +8,7 @@
 // joining a trading session ("SID="); PIN checks; session and connection properties; the
 // login results of the asked command codes; resumption of a session after a dropped link;
 // heartbeats; single-sign-on tokens for user requests of type OBTAINTOKEN.
-// What a test adds: rules that answer, reject, delay, repeat, ignore or re-route messages
+// What the data adds, and a test too: rules that answer, reject, delay, repeat, ignore or re-route messages
 // matched by type, request id and command code; pushes; faults (dropped links, refused
 // re-connections, ended sessions, raw or malformed frames, frozen links, delays).
 // Everything it received is logged and can be queried.
@@ -74,6 +74,8 @@ public:
         std::string tlsCertificateFile; // PEM; both set: the server speaks TLS
         std::string tlsKeyFile;
         bool logMessages = true;        // off for benchmarks
+        int tickerRate = 0;             // offer price pushes per second; 0: none
+        bool printLogins = false;       // a line on stdout per login (ztg-sim's log)
     };
 
     explicit SimServer(SimData data);
@@ -156,6 +158,12 @@ private:
     void sendControl(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &frame);
     std::vector<std::shared_ptr<Connection>> select(const SimTarget &target) const;
     std::shared_ptr<Connection> findConnection(int id) const;
+    /// Starts the data's timed pushes and the offer ticker (I/O thread).
+    void startTimers();
+    void repeat(std::chrono::nanoseconds every, std::function<void()> tick);
+    void waitAndTick(asio::steady_timer &timer, std::chrono::nanoseconds every,
+                     std::shared_ptr<const std::function<void()>> tick);
+    void pushNextOfferPrice();
     /// Runs fn on the I/O thread and waits for it.
     void runOnIo(const std::function<void()> &fn) const;
 
@@ -189,6 +197,9 @@ private:
     int m_nextSession = 1000;
     ReconnectPolicy m_policy = ReconnectPolicy::Accept;
     int m_messageDelayMs = 0;
+    std::vector<std::unique_ptr<asio::steady_timer>> m_timers; // the repeating pushes' timers
+    std::size_t m_nextTickedOffer = 0;
+    long m_ticks = 0;
 };
 
 } // namespace ztg::sim

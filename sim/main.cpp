@@ -1,5 +1,4 @@
 // ztg-sim: the simulated trading server as a program. Listens until SIGINT or SIGTERM.
-//   ztg-sim [--data FILE] [--host ADDRESS] [--port N] [--tls-cert PEM --tls-key PEM]
 #include "SimData.h"
 #include "SimServer.h"
 
@@ -7,38 +6,96 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: ztg-sim [--data FILE] [--host ADDRESS] [--port N] [--ticker RATE]\n"
+    "               [--tls-cert PEM --tls-key PEM]\n"
+    "  --data FILE      the server's data: accounts, rules, pushes (default: the sample data)\n"
+    "  --host ADDRESS   the address to listen on (default 127.0.0.1)\n"
+    "  --port N         the port to listen on; 0 picks a free one (default 0)\n"
+    "  --ticker RATE    push RATE offer prices a second, stamped with their send time\n"
+    "  --tls-cert PEM, --tls-key PEM   speak TLS with this certificate and key\n"
+    "  --help           print this text\n"
+    "Prints \"ztg-sim listening on URL\" once it listens, then a line per login (with the\n"
+    "host's application id); stops on SIGINT or SIGTERM.\n";
+
+struct Arguments
+{
+    std::string dataFile;
+    ztg::sim::SimServer::Options options;
+};
+
+std::optional<int> wholeNumber(const char *text, long low, long high)
+{
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < low || value > high)
+        return std::nullopt;
+    return static_cast<int>(value);
+}
+
+// Nothing on a mistake (an unknown option, a missing or malformed value).
+std::optional<Arguments> parse(int argc, char **argv)
+{
+    Arguments arguments{ztg::sim::sampleDataDirectory() + "/sample.sim", {}};
+    arguments.options.printLogins = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string name = argv[i];
+        if (i + 1 >= argc)
+            return std::nullopt;
+        const char *value = argv[++i];
+        if (name == "--data")
+            arguments.dataFile = value;
+        else if (name == "--host")
+            arguments.options.host = value;
+        else if (name == "--tls-cert")
+            arguments.options.tlsCertificateFile = value;
+        else if (name == "--tls-key")
+            arguments.options.tlsKeyFile = value;
+        else if (name == "--port") {
+            const std::optional<int> port = wholeNumber(value, 0, 65535);
+            if (!port)
+                return std::nullopt;
+            arguments.options.port = static_cast<uint16_t>(*port);
+        } else if (name == "--ticker") {
+            const std::optional<int> rate = wholeNumber(value, 0, 1000000);
+            if (!rate)
+                return std::nullopt;
+            arguments.options.tickerRate = *rate;
+        } else
+            return std::nullopt;
+    }
+    return arguments;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     using namespace ztg::sim;
-    std::string dataFile = sampleDataDirectory() + "/sample.sim";
-    SimServer::Options options;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const char *value = argv[i + 1];
-        if (name == "--data")
-            dataFile = value;
-        else if (name == "--host")
-            options.host = value;
-        else if (name == "--port")
-            options.port = static_cast<uint16_t>(std::atoi(value));
-        else if (name == "--tls-cert")
-            options.tlsCertificateFile = value;
-        else if (name == "--tls-key")
-            options.tlsKeyFile = value;
-        else {
-            std::fprintf(stderr, "unknown option %s\n", name.c_str());
-            return 2;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
         }
+    const std::optional<Arguments> arguments = parse(argc, argv);
+    if (!arguments) {
+        std::fputs(kUsage, stderr);
+        return 2;
     }
+    // Whoever reads our log may stop reading (the demo reads only the URL line).
+    std::signal(SIGPIPE, SIG_IGN);
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr); // before the server's thread starts
     try {
-        SimServer server(SimData::load(dataFile), options);
+        SimServer server(SimData::load(arguments->dataFile), arguments->options);
         server.start();
         std::printf("ztg-sim listening on %s\n", server.url().c_str());
         std::fflush(stdout);

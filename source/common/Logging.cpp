@@ -142,8 +142,14 @@ void writeLogRecord(LogChannel channel, int level, const std::string &text)
 void writeLogRecord(LogChannel channel, int level, const std::string &text, LogSourceLocation where)
 {
     const log4cplus::Logger *logger = handle(handleOf(channel));
-    if (logger && logger->isEnabledFor(level))
-        logger->forcedLog(level, text, where.file, where.line);
+    if (!logger || !logger->isEnabledFor(level))
+        return;
+    // Several of the system's texts end in a line break; the layout ends each record with
+    // its own, so a kept one would leave an empty line before the next record.
+    std::size_t length = text.size();
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
+        --length;
+    logger->forcedLog(level, length == text.size() ? text : text.substr(0, length), where.file, where.line);
 }
 
 void logDebug(const char *format, ...)

@@ -49,7 +49,12 @@ public:
     CThreadSafeAddRefImpl() = default;
     CThreadSafeAddRefImpl(const CThreadSafeAddRefImpl &) = delete;
     CThreadSafeAddRefImpl &operator=(const CThreadSafeAddRefImpl &) = delete;
+// g++ 12 sees the inlined delete of a derived object through this base (at its non-zero
+// offset) as freeing a non-heap pointer; the virtual destructor frees the whole object.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
     virtual ~CThreadSafeAddRefImpl() = default;
+#pragma GCC diagnostic pop
 
     int addRefImpl() { return m_count.increment(); }
 

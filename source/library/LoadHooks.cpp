@@ -3,14 +3,17 @@
 #include "ZTGLoadHooks.h"
 
 #include "common/EventLock.h"
+#include "common/ExportQueue.h"
 #include "common/HostApplicationName.h"
 #include "common/Logging.h"
 #include "common/PureCall.h"
 #include "library/TransportLogSwitch.h"
 #include "platform/CLocale.h"
+#include "platform/TimeZoneConversion.h"
 #include "protocols/factories/RequestRulesRegistry.h"
 #include "records/ColumnCollectionRegistry.h"
 #include "session/TransportSettings.h"
+#include "transport/NetworkLibraries.h"
 
 #include <cstdio>
 #include <exception>
@@ -41,12 +44,22 @@ void setHostApplicationInfo() { ztg::setApplicationInfo(ztg::getHostApplicationN
 
 void createColumnRegistry() { ztg::ColumnCollectionRegistry::instance(); }
 
+// Made here, before the module entry is complete, these are destroyed only after the unload
+// hook has ended every connection thread that might still use them.
+void createProcessWideCaches()
+{
+    ztg::exportQueue();
+    ztg::platform::createZoneCache();
+}
+
 } // namespace
 
 extern "C" void ZTAtLoad()
 {
     constexpr const char *hook = "ZTAtLoad";
     runStep(hook, "stream set-up", warmUpStreams);
+    runStep(hook, "network libraries", ztg::transport::initialiseNetworkLibraries);
+    runStep(hook, "process-wide caches", createProcessWideCaches);
     runStep(hook, "event-lock slot", ztg::allocateThreadEventLockSlot);
     runStep(hook, "event lock", ztg::acquireThreadEventLock);
     runStep(hook, "connection manager", ztg::initConnectionManager);

@@ -46,10 +46,12 @@ constexpr Civil civilFromDays(int64_t z)
 
 constexpr bool isLeap(int64_t y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
+// At namespace scope: a function-local constexpr array trips g++ 12's -Wmaybe-uninitialized.
+constexpr unsigned kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+
 constexpr unsigned daysInMonth(int64_t y, unsigned m)
 {
-    constexpr unsigned kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
+    return m == 2 && isLeap(y) ? 29 : kDaysInMonth[m - 1];
 }
 
 bool validFields(int64_t year, unsigned month, unsigned day, unsigned hour, unsigned minute,

@@ -64,22 +64,34 @@ std::shared_ptr<const ZoneInfo> loadLocalZone()
     return rule ? std::make_shared<const ZoneInfo>(std::move(*rule)) : utcZone();
 }
 
+struct ZoneCache
+{
+    std::shared_ptr<const ZoneInfo> utc = utcZone();
+    std::mutex lock;
+    std::unordered_map<std::string, std::shared_ptr<const ZoneInfo>> zones; // guarded by lock; null: unknown
+};
+
+ZoneCache &zoneCache()
+{
+    static ZoneCache cache;
+    return cache;
+}
+
 std::shared_ptr<const ZoneInfo> findZone(const char *name)
 {
     if (!name || !*name)
         return nullptr;
     if (std::strcmp(name, "UTC") == 0)
         return utcZone();
-    static std::mutex s_lock;
-    static std::unordered_map<std::string, std::shared_ptr<const ZoneInfo>> s_zones; // null: unknown
-    std::lock_guard<std::mutex> guard(s_lock);
-    const auto found = s_zones.find(name);
-    if (found != s_zones.end())
+    ZoneCache &cache = zoneCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    const auto found = cache.zones.find(name);
+    if (found != cache.zones.end())
         return found->second;
     const std::string key(name);
     std::shared_ptr<const ZoneInfo> zone = key == "Local" ? loadLocalZone() : loadDatabaseZone(key);
-    if (s_zones.size() < kMaxCachedZones)
-        s_zones.emplace(key, zone);
+    if (cache.zones.size() < kMaxCachedZones)
+        cache.zones.emplace(key, zone);
     return zone;
 }
 
@@ -117,5 +129,7 @@ double dateConvertTz(double date, const char *fromZone, const char *toZone)
     const int64_t instant = from->toUtc(static_cast<int64_t>(whole));
     return secondsToOleDate(static_cast<double>(instant + to->offsetAt(instant)) + (wall - whole));
 }
+
+void createZoneCache() { zoneCache(); }
 
 } // namespace ztg::platform

@@ -14,4 +14,8 @@ namespace ztg::platform {
 /// clocks land after it (see ZoneInfo::toUtc).
 double dateConvertTz(double date, const char *fromZone, const char *toZone);
 
+/// Makes the process-wide zone cache. The load hook calls it, so that the cache outlives
+/// the unload hook (made at a first conversion, it would be destroyed at exit before it).
+void createZoneCache();
+
 } // namespace ztg::platform

@@ -124,6 +124,14 @@ void copyClientAddress(char *buffer, std::size_t *size) { copyText(&Texts::clien
 
 namespace {
 
+// The host's application id, which the login sends ("" once finalised).
+std::string applicationId()
+{
+    Settings &s = settings();
+    platform::MutexGuard guard(s.mutex);
+    return s.texts ? s.texts->applicationId : std::string();
+}
+
 transport::IUserSession *subscribed(transport::IUserSession *session,
                                     transport::IUserSessionStatusListener *statusListener)
 {
@@ -138,7 +146,7 @@ transport::IUserSession *createUserSession(const char *user, const char *passwor
                                            const char *connection,
                                            transport::IUserSessionStatusListener *statusListener)
 {
-    return subscribed(ConnectionManagerEx::createUserSession(url, connection, user, password, kAgent),
+    return subscribed(ConnectionManagerEx::createUserSession(url, connection, user, password, applicationId().c_str()),
                       statusListener);
 }
 
@@ -146,8 +154,9 @@ transport::IUserSession *createUserSessionSso(const char *user, const char *toke
                                               const char *connection,
                                               transport::IUserSessionStatusListener *statusListener)
 {
-    return subscribed(ConnectionManagerEx::createUserSessionSso(url, connection, nullptr, user, token, kAgent, nullptr),
-                      statusListener);
+    return subscribed(
+        ConnectionManagerEx::createUserSessionSso(url, connection, nullptr, user, token, applicationId().c_str(), nullptr),
+        statusListener);
 }
 
 } // namespace ztg

@@ -1,5 +1,6 @@
 #include "session/UserSessionFactory.h"
 
+#include "platform/NeverDestroyed.h"
 #include "session/TransportSettings.h"
 #include "transport/ConnectionManagerEx.h"
 
@@ -33,8 +34,8 @@ public:
 
 UserSessionFactory &UserSessionFactory::transport()
 {
-    static TransportUserSessionFactory factory;
-    return factory;
+    static platform::NeverDestroyed<TransportUserSessionFactory> factory;
+    return factory.get();
 }
 
 } // namespace ztg

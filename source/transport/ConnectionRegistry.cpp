@@ -1,13 +1,15 @@
 #include "transport/ConnectionRegistry.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <algorithm>
 
 namespace ztg::transport {
 
 ConnectionRegistry &ConnectionRegistry::instance()
 {
-    static ConnectionRegistry registry;
-    return registry;
+    static platform::NeverDestroyed<ConnectionRegistry> registry;
+    return registry.get();
 }
 
 void ConnectionRegistry::add(UserSession *session)

@@ -1,5 +1,7 @@
 #include "transport/ConnectionThreads.h"
 
+#include "platform/NeverDestroyed.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -18,56 +20,65 @@ void joinAll(std::vector<std::thread> &threads)
     threads.clear();
 }
 
-// Adopted threads are past their last step of ours. A process that exits without
-// finalising still joins them here: destroying a joinable thread would end the process.
-struct AdoptedThreads
+// Never destroyed: connection threads may still end while the process exits, after
+// static destructors have begun. Adopted threads are past their last step of ours; the
+// unload hook joins them (waitForNone), and a joinable thread that is never destroyed
+// does not end the process.
+struct ThreadsState
 {
-    std::vector<std::thread> threads;
-    ~AdoptedThreads() { joinAll(threads); }
+    std::mutex mutex;
+    std::condition_variable none;
+    int running = 0;                  // guarded by mutex
+    std::vector<std::thread> adopted; // guarded by mutex
 };
 
-std::mutex g_mutex;
-std::condition_variable g_none;
-int g_running = 0;       // guarded by g_mutex
-AdoptedThreads g_adopted; // guarded by g_mutex
+ThreadsState &state()
+{
+    static platform::NeverDestroyed<ThreadsState> instance;
+    return instance.get();
+}
 } // namespace
 
 void ConnectionThreads::adopt(std::thread thread)
 {
     // Threads adopted before are past their last step of ours; joining them here keeps
     // the list from growing in a process that never finalises.
+    ThreadsState &threads = state();
     std::vector<std::thread> earlier;
     {
-        std::lock_guard lock(g_mutex);
-        earlier.swap(g_adopted.threads);
-        g_adopted.threads.push_back(std::move(thread));
+        std::lock_guard lock(threads.mutex);
+        earlier.swap(threads.adopted);
+        threads.adopted.push_back(std::move(thread));
     }
     joinAll(earlier);
 }
 
 void ConnectionThreads::started()
 {
-    std::lock_guard lock(g_mutex);
-    ++g_running;
+    ThreadsState &threads = state();
+    std::lock_guard lock(threads.mutex);
+    ++threads.running;
 }
 
 void ConnectionThreads::ended()
 {
+    ThreadsState &threads = state();
     {
-        std::lock_guard lock(g_mutex);
-        --g_running;
+        std::lock_guard lock(threads.mutex);
+        --threads.running;
     }
-    g_none.notify_all();
+    threads.none.notify_all();
 }
 
 bool ConnectionThreads::waitForNone(std::chrono::milliseconds timeout)
 {
+    ThreadsState &threads = state();
     std::vector<std::thread> adopted;
     bool none;
     {
-        std::unique_lock lock(g_mutex);
-        none = g_none.wait_for(lock, timeout, [] { return g_running == 0; });
-        adopted.swap(g_adopted.threads);
+        std::unique_lock lock(threads.mutex);
+        none = threads.none.wait_for(lock, timeout, [&] { return threads.running == 0; });
+        adopted.swap(threads.adopted);
     }
     joinAll(adopted);
     return none;

@@ -1,5 +1,6 @@
 #include "transport/MessageFactory.h"
 
+#include "platform/NeverDestroyed.h"
 #include "transport/FieldGroup.h"
 #include "transport/IFixDefs.h"
 
@@ -9,8 +10,8 @@ namespace ztg::transport {
 
 MessageFactory &MessageFactory::instance()
 {
-    static MessageFactory factory;
-    return factory;
+    static platform::NeverDestroyed<MessageFactory> factory;
+    return factory.get();
 }
 
 IFieldGroup *MessageFactory::createMessage(const char *sessionId, const char *messageType)

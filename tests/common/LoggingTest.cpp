@@ -119,6 +119,14 @@ TEST_F(Logging, ALongDebugLineIsCutAt999Characters)
     EXPECT_EQ(records(), "commonLogger|DEBUG|" + std::string(999, 'x') + "\n");
 }
 
+TEST_F(Logging, ATextsOwnTrailingLineBreaksLeaveNoEmptyRecordLine)
+{
+    configure("log4cplus.disableOverride=true\nztg.globalLoggingLevel=2\n");
+    logDebug("Set status: old=%d new=%d \n", 0, 1);
+    writeLogRecord(LogChannel::Request, kInfoLogLevel, "two lines\nkept\r\n");
+    EXPECT_EQ(records(), "commonLogger|DEBUG|Set status: old=0 new=1 \nrequestLogger|INFO|two lines\nkept\n");
+}
+
 TEST_F(Logging, TheTransportLogFollowsItsSwitch)
 {
     configure("ztg.enableTransportLog=true\n");

@@ -11,7 +11,7 @@
 #include "protocols/qel/QelParameterNames.h"
 #include "protocols/qel/QelRequestFactory.h"
 #include "protocols/factories/RequestRulesRegistry.h"
-#include "protocols/desk/IAccountIdsIterator.h"
+#include "IAccountIdsIterator.h"
 
 #include <gtest/gtest.h>
 

@@ -118,6 +118,98 @@ TEST_F(RulesTest, ObtainTokenUserRequestsGetATokenThatOpensALogin)
     EXPECT_TRUE(chart->open((std::string("SID=") + trading->getSessionID()).c_str()));
 }
 
+// The data file's rules and pushes are the rules a test adds in code.
+class DataFileRulesTest : public SimulatedServerTest
+{
+protected:
+    virtual const char *script()
+    {
+        return "[rule answered]\ncommand = 46\nanswer = TRADE;T1\n"
+               "[rule rejected]\ncommand = 44\nreject = No orders here.\n"
+               "[rule silent]\ncommand = 70\nsilence = yes\n";
+    }
+    void adjustData(sim::SimData &data) override
+    {
+        sim::SimData scripted = sim::SimData::parse(script());
+        data.rules = std::move(scripted.rules);
+        data.timedPushes = std::move(scripted.timedPushes);
+    }
+};
+
+class DataFilePushTest : public DataFileRulesTest
+{
+protected:
+    const char *script() override { return "[push news]\nevery_ms = 20\nqel = NEWS;open\n"; }
+};
+
+TEST_F(DataFileRulesTest, AnswerRejectOrKeepSilentByCommandCode)
+{
+    IUserSession *trading = logIn();
+    auto answers = makeRef<MessageRecorder>();
+    trading->subscribeMessageListener(answers.get());
+    for (const auto &[id, code] : {std::pair{"r1", "70"}, {"r2", "44"}, {"r3", "46"}}) {
+        FieldGroup request = command(id, code);
+        ASSERT_TRUE(trading->sendMessage(&request));
+    }
+    // One connection's messages are handled in order: once r3 is answered, r1 had its turn.
+    ASSERT_TRUE(answers->waitForCount(2));
+    std::vector<std::string> heard;
+    for (size_t i = 0; i < answers->count(); ++i) {
+        const auto message = answers->message(i);
+        heard.push_back(std::string(message->getString(IFixDefs::FLDTAG_TESTREQID)) + " " +
+                        message->getString(IFixDefs::FLDTAG_MSGTYPE));
+    }
+    EXPECT_EQ(heard, (std::vector<std::string>{std::string("r2 ") + IFixDefs::MSGTYPE_ZELQREQUESTREJECT,
+                                               std::string("r3 ") + IFixDefs::MSGTYPE_ZELQRESPONSE}));
+    EXPECT_STREQ(answers->message(0)->getString(IFixDefs::FLDTAG_TEXT), "No orders here.");
+}
+
+TEST_F(DataFilePushTest, TimedPushesRepeat)
+{
+    IUserSession *trading = logIn();
+    auto pushed = makeRef<MessageRecorder>();
+    trading->subscribeMessageListener(pushed.get());
+    ASSERT_TRUE(pushed->waitForCount(2));
+    EXPECT_STREQ(pushed->message(0)->getString(IFixDefs::FLDTAG_TEXT), "NEWS;open");
+    EXPECT_STREQ(pushed->message(1)->getString(IFixDefs::FLDTAG_TEXT), "NEWS;open");
+}
+
+class TickerTest : public SimulatedServerTest
+{
+protected:
+    void adjustData(sim::SimData &data) override { data.offers = {{"1", {{"bid", "1.08512"}, {"ask", "1.08527"}}}}; }
+    sim::SimServer::Options serverOptions() override
+    {
+        sim::SimServer::Options options;
+        options.tickerRate = 1000;
+        return options;
+    }
+};
+
+// MMDDYYYYHHMMSSmmm as milliseconds of the day (the test runs within one day, or fails loudly).
+long long millisecondsOfDay(const std::string &stamp)
+{
+    return std::stoll(stamp.substr(8, 2)) * 3600000 + std::stoll(stamp.substr(10, 2)) * 60000 +
+           std::stoll(stamp.substr(12, 2)) * 1000 + std::stoll(stamp.substr(14, 3));
+}
+
+TEST_F(TickerTest, PushesOfferPricesStampedWithTheirSendTimeAtTheRate)
+{
+    IUserSession *trading = logIn();
+    auto pushed = makeRef<MessageRecorder>();
+    trading->subscribeMessageListener(pushed.get());
+    ASSERT_TRUE(pushed->waitForCount(101));
+    std::vector<std::string> stamps;
+    for (size_t i : {size_t{0}, size_t{100}}) {
+        const std::string text = pushed->message(i)->getString(IFixDefs::FLDTAG_TEXT);
+        ASSERT_EQ(text.substr(0, 4), "HDR;") << text;
+        ASSERT_EQ(text.find(";\nOFFER;1;1.085"), 21u) << text;
+        stamps.push_back(text.substr(4, 17));
+    }
+    // A hundred pushes apart, by the server's own stamps: less than a second.
+    EXPECT_LT(millisecondsOfDay(stamps[1]) - millisecondsOfDay(stamps[0]), 1000) << stamps[0] << " " << stamps[1];
+}
+
 TEST(SimDataTest, SampleDataLoadsAndItsDemoLoginWorks)
 {
     auto server = sim::SimServer::startWithSampleData();
@@ -143,6 +235,10 @@ TEST(SimDataTest, MistakesNameTheirLine)
         {"[nonsense x]\n", "line 1: unknown section 'nonsense'"},
         {"[account a]\nuser_id = twelve\n", "line 2: 'twelve' is not a number"},
         {"[account a]\ntrading_sessions = missing\n", "unknown trading session 'missing'"},
+        {"[rule r]\nanswr = x\n", "line 2: unknown rule setting 'answr'"},
+        {"[rule r]\ncommand = 46\n", "a rule needs one of answer, reject or silence"},
+        {"[push p]\nevery_ms = 0\n", "line 2: every_ms must be positive"},
+        {"[push p]\nto = nowhere\n", "line 2: unknown push target 'nowhere'"},
     };
     for (const auto &[text, message] : cases) {
         try {

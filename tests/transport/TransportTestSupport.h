@@ -168,7 +168,7 @@ public:
         data.extraLoginData = {{"3", "system properties"}, {"139", "instruments"}, {"9", "offers"}};
         data.accounts["bob"].withheldExtra = {"9"};
         adjustData(data);
-        server = std::make_unique<sim::SimServer>(std::move(data));
+        server = std::make_unique<sim::SimServer>(std::move(data), serverOptions());
         server->start();
         ConnectionManagerEx::init(true);
         ConnectionManagerEx::setTcpTimeout(2000);
@@ -196,6 +196,7 @@ protected:
     }
 
     virtual void adjustData(sim::SimData &) {}
+    virtual sim::SimServer::Options serverOptions() { return {}; }
 
     /// A trading connection made through the manager (kept for TearDown).
     IUserSession *connect(const char *user, const char *password)

@@ -11,6 +11,7 @@
 #include "protocols/messages/TextLookup.h"
 #include "IZTGOfferRow.h"
 #include "protocols/desk/OffersTable.h"
+#include "ZTGOrderCommands.h"
 
 #include <iterator>
 
@@ -68,21 +69,21 @@ struct OrderTypeRow
 
 // In the order the types are compared.
 constexpr OrderTypeRow kOrderTypes[] = {
-    {"OM", &OrderCreation::openMarket, false, false, false, false, nullptr},
-    {"O", &OrderCreation::open, false, false, false, false, "OpenLimit"},
-    {"OR", &OrderCreation::open, true, false, false, false, "OpenLimit"},
-    {"OL", &OrderCreation::open, false, true, false, false, "OpenLimit"},
-    {"CM", &OrderCreation::close, false, false, false, false, nullptr},
-    {"CL", &OrderCreation::close, false, true, false, false, nullptr},
-    {"C", &OrderCreation::close, false, false, false, false, nullptr},
-    {"CR", &OrderCreation::close, true, false, false, false, nullptr},
-    {"RTE", &OrderCreation::rangeEntry, false, false, true, true, "RangeTrailingEntry"},
-    {"RE", &OrderCreation::rangeEntry, false, false, true, false, "RangeEntry"},
-    {"SE", &OrderCreation::entry, false, false, true, false, nullptr},
-    {"LE", &OrderCreation::entry, false, false, false, false, nullptr},
-    {"E", &OrderCreation::entryByMarket, false, false, false, false, nullptr},
-    {"S", &OrderCreation::stopLimit, false, false, true, false, nullptr},
-    {"L", &OrderCreation::stopLimit, false, false, false, false, nullptr},
+    {order_type::OpenMarket, &OrderCreation::openMarket, false, false, false, false, nullptr},
+    {order_type::Open, &OrderCreation::open, false, false, false, false, "OpenLimit"},
+    {order_type::OpenRange, &OrderCreation::open, true, false, false, false, "OpenLimit"},
+    {order_type::OpenLimit, &OrderCreation::open, false, true, false, false, "OpenLimit"},
+    {order_type::CloseMarket, &OrderCreation::close, false, false, false, false, nullptr},
+    {order_type::CloseLimit, &OrderCreation::close, false, true, false, false, nullptr},
+    {order_type::Close, &OrderCreation::close, false, false, false, false, nullptr},
+    {order_type::CloseRange, &OrderCreation::close, true, false, false, false, nullptr},
+    {order_type::RangeTrailingEntry, &OrderCreation::rangeEntry, false, false, true, true, "RangeTrailingEntry"},
+    {order_type::RangeEntry, &OrderCreation::rangeEntry, false, false, true, false, "RangeEntry"},
+    {order_type::StopEntry, &OrderCreation::entry, false, false, true, false, nullptr},
+    {order_type::LimitEntry, &OrderCreation::entry, false, false, false, false, nullptr},
+    {order_type::Entry, &OrderCreation::entryByMarket, false, false, false, false, nullptr},
+    {order_type::Stop, &OrderCreation::stopLimit, false, false, true, false, nullptr},
+    {order_type::Limit, &OrderCreation::stopLimit, false, false, false, false, nullptr},
 };
 
 const OrderTypeRow *findOrderType(const char *type)

@@ -16,7 +16,7 @@
 #include "protocols/requests/RequestParameterId.h"
 #include "protocols/timeframes/TimeFrame.h"
 #include "protocols/responses/CommandCodeMappings.h"
-#include "protocols/desk/IAccountIdsIterator.h"
+#include "IAccountIdsIterator.h"
 #include "protocols/desk/InstrumentsTable.h"
 #include "transport/IFixDefs.h"
 
