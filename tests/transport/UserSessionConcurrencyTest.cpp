@@ -75,7 +75,10 @@ TEST_F(ConcurrencyTest, CloseWhileReceivingFromAnotherThreadAndFromInsideACallba
 {
     IUserSession *byOther = logIn();
     IUserSession *byItself = logIn();
+    IUserSession *witness = logIn();
     auto quiet = makeRef<CountingListener>();
+    auto everything = makeRef<MessageRecorder>();
+    witness->subscribeMessageListener(everything.get());
     auto closer = makeRef<CountingListener>();
     closer->inside = [](IUserSession *s) { s->close(); };
     byOther->subscribeMessageListener(quiet.get());
@@ -86,7 +89,8 @@ TEST_F(ConcurrencyTest, CloseWhileReceivingFromAnotherThreadAndFromInsideACallba
     byOther->close();
     const int afterClose = quiet->calls;
     pusher.join();
-    std::this_thread::sleep_for(20ms);
+    // Every push reached the connection left open, so the closed one has had its chance.
+    ASSERT_TRUE(everything->waitForCount(200));
     EXPECT_LE(quiet->calls - afterClose, 1); // at most the call already running
     EXPECT_EQ(closer->calls, 1);
     EXPECT_FALSE(byItself->sendMessage(nullptr));
