@@ -45,7 +45,7 @@ std::string systemProperties(const SimData &data, const SimAccount *account)
             if (!replaced)
                 properties.emplace_back(name, value);
         }
-    std::string text = "PROPERTY;VALUE;\n";
+    std::string text = "0;PROPERTIES;\n";
     for (const auto &[name, value] : properties)
         text += name + ';' + value + ";\n";
     return text;
@@ -53,7 +53,7 @@ std::string systemProperties(const SimData &data, const SimAccount *account)
 
 std::string instruments(const SimData &data)
 {
-    std::string text = "INSTRMT\n";
+    std::string text = "0;INSTRMT;\n";
     for (const SimRecord &instrument : data.instruments)
         text += row(kInstrumentColumns, {{0, field(instrument.fields, "id")},
                                          {9, instrument.name},
@@ -80,7 +80,7 @@ std::string offerIdOf(const SimData &data, const std::string &instrument)
 
 std::string offers(const SimData &data)
 {
-    std::string text = "OFFER\n";
+    std::string text = "0;OFFER;\n";
     for (const SimRecord &offer : data.offers)
         text += row(kOfferColumns, {{0, offerIdOf(data, field(offer.fields, "instrument"))},
                                     {1, offer.name},
@@ -105,7 +105,7 @@ std::string accountRow(const std::string &user, const SimAccount &account)
 /// The login's own account, or every account of the server without one.
 std::string accounts(const SimData &data, const SimAccount *login)
 {
-    std::string text = "ACCT\n";
+    std::string text = "0;ACCT;\n";
     for (const auto &[user, account] : data.accounts)
         if (!login || login == &account)
             text += accountRow(user, account);

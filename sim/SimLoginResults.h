@@ -2,7 +2,8 @@
 // The results the simulated server sends with a login (the codes asked for in EXTRA=)
 // and as answers to the same commands: system properties (3), instruments "INSTRMT"
 // (139), offers "OFFER" (9) and accounts "ACCT" (5), as QEL result sets made from its
-// data. Data with texts of its own (extraLoginData) sends only those.
+// data. Each begins with the result line "0;<table>;", which readers skip as the header
+// row. Data with texts of its own (extraLoginData) sends only those.
 #include "SimData.h"
 
 #include <optional>
