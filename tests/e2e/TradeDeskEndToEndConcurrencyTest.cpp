@@ -2,8 +2,7 @@
 // initial requests, while a host thread reads what the login brought and subscribes
 // system-properties listeners.
 #include "IZTGLoginRules.h"
-#include "SampleLogin.h"
-#include "e2e/SessionEndToEnd.h"
+#include "e2e/SampleDataEndToEnd.h"
 #include "transport/IFixDefs.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +20,9 @@ public:
     std::atomic<int> changes{0};
 };
 
-class TradeDeskEndToEndConcurrencyTest : public SessionEndToEnd
+class TradeDeskEndToEndConcurrencyTest : public SampleDataEndToEnd
 {
 protected:
-    void SetUp() override
-    {
-        factory.passThrough = true;
-        SessionEndToEnd::SetUp();
-    }
-    void adjustData(sim::SimData &data) override { data = sim::SimData::load(sim::sampleDataDirectory() + "/sample.sim"); }
-
     int propertiesRequests() const
     {
         int count = 0;
@@ -42,7 +34,6 @@ protected:
 
 TEST_F(TradeDeskEndToEndConcurrencyTest, LoginsAndLogoutsWhileTheHostReadsAndSubscribes)
 {
-    const sim::SampleLogin demo = sim::sampleLogin("demo");
     const auto listener = makeRef<CountingPropertiesListener>();
     std::atomic<bool> done{false};
     std::atomic<int> reads{0};
@@ -64,13 +55,12 @@ TEST_F(TradeDeskEndToEndConcurrencyTest, LoginsAndLogoutsWhileTheHostReadsAndSub
     });
     for (int round = 0; round < 50; ++round) {
         const bool askForInstruments = round % 2 == 1;
-        server->changeData([&](sim::SimData &data) {
-            data.accounts["demo"].withheldExtra.clear();
+        changeDemo([&](sim::SimAccount &account) {
+            account.withheldExtra.clear();
             if (askForInstruments)
-                data.accounts["demo"].withheldExtra.insert("139");
+                account.withheldExtra.insert("139");
         });
-        ASSERT_TRUE(session->login(demo.user.c_str(), demo.password.c_str(), server->url().c_str(),
-                                   demo.connection.c_str()));
+        ASSERT_TRUE(loginDemo());
         ASSERT_TRUE(reaches(Connected)) << "round " << round;
         EXPECT_EQ(session->getUserKind(), UserTrader);
         ASSERT_TRUE(logoutAndWait()) << "round " << round;
@@ -83,16 +73,14 @@ TEST_F(TradeDeskEndToEndConcurrencyTest, LoginsAndLogoutsWhileTheHostReadsAndSub
 
 TEST_F(TradeDeskEndToEndConcurrencyTest, ALogoutWhileTheInitialRequestsAreUnansweredEndsTheLogin)
 {
-    const sim::SampleLogin demo = sim::sampleLogin("demo");
-    server->changeData([](sim::SimData &data) { data.accounts["demo"].withheldExtra = {"3"}; });
+    changeDemo([](sim::SimAccount &account) { account.withheldExtra = {"3"}; });
     sim::SimRule silent;
     silent.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
     silent.commandCode = "3";
     silent.action = sim::SimRule::Action::Ignore;
     server->addRule(std::move(silent));
     for (int round = 0; round < 10; ++round) {
-        ASSERT_TRUE(session->login(demo.user.c_str(), demo.password.c_str(), server->url().c_str(),
-                                   demo.connection.c_str()));
+        ASSERT_TRUE(loginDemo());
         ASSERT_TRUE(eventually([&] { return propertiesRequests() > round; })) << "round " << round;
         ASSERT_TRUE(logoutAndWait()) << "round " << round;
         EXPECT_EQ(session->getUserKind(), UserUndefined);

@@ -2,9 +2,8 @@
 // built at once from the results that come with the login, or from the answers of the
 // initial requests when a result is withheld; what the host then reads of it.
 #include "IZTGLoginRules.h"
-#include "SampleLogin.h"
 #include "SimMessages.h"
-#include "e2e/SessionEndToEnd.h"
+#include "e2e/SampleDataEndToEnd.h"
 #include "transport/IFixDefs.h"
 
 #include <gmock/gmock.h>
@@ -17,27 +16,9 @@ namespace {
 
 using ::testing::ElementsAre;
 
-class TradeDeskEndToEndTest : public SessionEndToEnd
+class TradeDeskEndToEndTest : public SampleDataEndToEnd
 {
 protected:
-    void SetUp() override
-    {
-        factory.passThrough = true;
-        SessionEndToEnd::SetUp();
-    }
-
-    void adjustData(sim::SimData &data) override { data = sim::SimData::load(sim::sampleDataDirectory() + "/sample.sim"); }
-
-    bool loginDemo()
-    {
-        const sim::SampleLogin demo = sim::sampleLogin("demo");
-        return session->login(demo.user.c_str(), demo.password.c_str(), server->url().c_str(), demo.connection.c_str());
-    }
-    void changeDemo(const std::function<void(sim::SimAccount &)> &change)
-    {
-        server->changeData([&](sim::SimData &data) { change(data.accounts["demo"]); });
-    }
-
     /// The command codes of the QEL requests the server received, in order.
     std::vector<std::string> commandsReceived() const
     {
