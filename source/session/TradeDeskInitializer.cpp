@@ -5,6 +5,7 @@
 #include "protocols/timeframes/TimeFrameCollection.h"
 #include "session/InitMessageListener.h"
 #include "session/ServerCommunicator.h"
+#include "transport/ConnectionManagerEx.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -16,6 +17,17 @@ namespace {
 
 /// The codes of the accounts and offers results, needed only with the table manager.
 constexpr int kTableManagerCodes[] = {5, 9};
+
+constexpr const char kNoAnswer[] = "The server did not answer a request of the login.";
+constexpr const char kNoAnswerInTime[] = "The server did not answer the requests of the login in time.";
+/// What the connections wait when no TCP time-out is set.
+constexpr std::chrono::milliseconds kDefaultTcpTimeout{180000};
+
+std::chrono::milliseconds answerLimit()
+{
+    const int set = transport::ConnectionManagerEx::getTcpTimeout();
+    return set > 0 ? std::chrono::milliseconds(set) : kDefaultTcpTimeout;
+}
 
 std::vector<int> initialCodes(IProtocolProvider &provider, ZTGTableManagerMode mode)
 {
@@ -35,6 +47,14 @@ TradeDeskInitializer::TradeDeskInitializer(Ref<IProtocolProvider> protocolProvid
 
 TradeDeskInitializer::~TradeDeskInitializer()
 {
+    stopWatchdog();
+    if (m_watchdog.joinable()) {
+        // The watchdog may itself end the login whose reset destroys us.
+        if (m_watchdog.get_id() == std::this_thread::get_id())
+            m_watchdog.detach();
+        else
+            m_watchdog.join();
+    }
     Ref<InitResponseListener> listener;
     {
         platform::MutexGuard guard(m_mutex);
@@ -122,11 +142,35 @@ void TradeDeskInitializer::start(ServerCommunicator &communicator, Completion on
     }
     if (messageListener)
         trading->subscribeMessageListener(messageListener.get());
+    startWatchdog(answerLimit());
     for (IZTGRequest *request : requests) {
         const Ref<IZTGRequest> owned = Ref<IZTGRequest>::adopt(request);
         if (owned)
             communicator.sendRequest(owned.get());
     }
+}
+
+void TradeDeskInitializer::startWatchdog(std::chrono::milliseconds limit)
+{
+    if (m_watchdog.joinable())
+        return;
+    m_watchdog = std::thread([this, limit] {
+        {
+            std::unique_lock lock(m_watchMutex);
+            if (m_watchWake.wait_for(lock, limit, [this] { return m_watchStopped; }))
+                return;
+        }
+        onInitialRequestFailed("", kNoAnswerInTime);
+    });
+}
+
+void TradeDeskInitializer::stopWatchdog()
+{
+    {
+        std::lock_guard lock(m_watchMutex);
+        m_watchStopped = true;
+    }
+    m_watchWake.notify_all();
 }
 
 void TradeDeskInitializer::retireListenersLocked()
@@ -155,6 +199,7 @@ void TradeDeskInitializer::onInitialResponse(int commandCode, const char *text)
             return;
         m_finished = true;
         retireListenersLocked();
+        stopWatchdog();
         for (const int code : m_commandCodes)
             texts.push_back(m_responseTexts[code]);
         userKind = m_userKind;
@@ -172,10 +217,11 @@ void TradeDeskInitializer::onInitialRequestFailed(const char *requestId, const c
             return;
         m_finished = true;
         retireListenersLocked();
+        stopWatchdog();
     }
     logDebug("\nTradeDeskInitializer : initial request %s failed: %s", requestId ? requestId : "",
              error ? error : "");
-    complete(false, nullptr, error && *error ? error : "The server did not answer a request of the login.");
+    complete(false, nullptr, error && *error ? error : kNoAnswer);
 }
 
 void TradeDeskInitializer::complete(bool success, Ref<SessionTradeDesk> tradeDesk, const std::string &error)

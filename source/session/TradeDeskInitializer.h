@@ -24,8 +24,12 @@
 #include "session/SessionTradeDesk.h"
 #include "transport/IUserSession.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -68,6 +72,8 @@ private:
     /// With m_mutex held: takes the listeners off the connection and out of the way.
     void retireListenersLocked();
     void complete(bool success, Ref<SessionTradeDesk> tradeDesk, const std::string &error);
+    void startWatchdog(std::chrono::milliseconds limit);
+    void stopWatchdog();
 
     const Ref<IProtocolProvider> m_protocolProvider;
     std::vector<int> m_commandCodes; // set before any answer can come
@@ -79,6 +85,11 @@ private:
     Completion m_onComplete;                      // guarded by m_mutex
     unsigned m_userKind = UserTrader;             // guarded by m_mutex
     bool m_finished = false;                      // guarded by m_mutex
+
+    std::mutex m_watchMutex;
+    std::condition_variable m_watchWake;
+    bool m_watchStopped = false; // guarded by m_watchMutex
+    std::thread m_watchdog;      // started by start, joined by the destructor
 };
 
 } // namespace ztg

@@ -4,6 +4,7 @@
 #include "IZTGLoginRules.h"
 #include "SimMessages.h"
 #include "e2e/SampleDataEndToEnd.h"
+#include "transport/ConnectionManagerEx.h"
 #include "transport/IFixDefs.h"
 
 #include <gmock/gmock.h>
@@ -150,6 +151,24 @@ TEST_F(TradeDeskEndToEndTest, ARejectedInitialRequestFailsTheLogin)
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), status(Connecting));
     EXPECT_THAT(events, ::testing::Contains(::testing::HasSubstr("failed:")));
+    EXPECT_THAT(events, ::testing::Not(::testing::Contains(status(Connected))));
+}
+
+TEST_F(TradeDeskEndToEndTest, AnInitialRequestUnansweredForTheTcpTimeOutFailsTheLogin)
+{
+    transport::ConnectionManagerEx::setTcpTimeout(300);
+    changeDemo([](sim::SimAccount &demo) { demo.withheldExtra = {"139"}; });
+    sim::SimRule silent;
+    silent.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
+    silent.commandCode = "139";
+    silent.action = sim::SimRule::Action::Ignore;
+    server->addRule(std::move(silent));
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(host->waitFor(Disconnected));
+    transport::ConnectionManagerEx::setTcpTimeout(5000);
+    const std::vector<std::string> events = host->events();
+    EXPECT_EQ(events.front(), status(Connecting));
+    EXPECT_THAT(events, ::testing::Contains("failed:The server did not answer the requests of the login in time."));
     EXPECT_THAT(events, ::testing::Not(::testing::Contains(status(Connected))));
 }
 
