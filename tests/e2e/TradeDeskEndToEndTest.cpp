@@ -107,6 +107,17 @@ TEST_F(TradeDeskEndToEndTest, AWithheldResultIsAskedForAndTheLoginCompletesWithB
     EXPECT_TRUE(rules->isTableLoadedByDefault(Offers));
 }
 
+TEST_F(TradeDeskEndToEndTest, ACustomerLoginKeepsTheOrderCommandsOfTraders)
+{
+    changeDemo([](sim::SimAccount &demo) { demo.userKind = UserCustomer; });
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    session->sendRequest(makeRef<CommandRequest>("delete-order", 19).get());
+    session->sendRequest(makeRef<CommandRequest>("properties", 3).get());
+    ASSERT_TRUE(eventually([&] { return serverReceived("properties"); }));
+    EXPECT_FALSE(serverReceived("delete-order")) << "sent before the one the server has";
+}
+
 TEST_F(TradeDeskEndToEndTest, AFailedInitialRequestFailsTheLoginWithTheServersText)
 {
     const struct
