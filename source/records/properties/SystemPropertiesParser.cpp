@@ -28,11 +28,13 @@ Separators readSeparators(const char *separators)
 std::size_t addPropertyLine(std::string_view text, std::size_t at, Separators separators, SystemPropertiesList &list)
 {
     const std::size_t lineEnd = std::min(text.find(separators.line, at), text.size());
-    const std::size_t nameEnd = text.find(separators.field, at);
+    // Only within the line: a run of lines without separators stays linear.
+    const std::size_t inLine = text.substr(at, lineEnd - at).find(separators.field);
+    const std::size_t nameEnd = inLine == std::string_view::npos ? std::string_view::npos : at + inLine;
     std::string_view name;
     std::string_view value;
     std::size_t next = 0;
-    if (nameEnd == std::string_view::npos || nameEnd > lineEnd) {
+    if (nameEnd == std::string_view::npos) {
         name = text.substr(at, lineEnd - at);
         next = lineEnd;
     } else {
