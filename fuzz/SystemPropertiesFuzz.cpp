@@ -23,10 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!name || !value)
             std::abort();
         total += std::strlen(name) + std::strlen(value);
-        list->set(name, "changed");
     }
     if (total > text.size())
         std::abort();
+    for (int i = 0; i < list->size(); ++i) {
+        const char *name = list->getAt(i, nullptr);
+        list->set(name, "changed");
+        if (std::strcmp(list->find(name), "changed") != 0)
+            std::abort();
+    }
     const char *value = nullptr;
     if (list->getAt(list->size(), &value) || value)
         std::abort();
