@@ -25,6 +25,7 @@ set(required
   "IZTGOrderRow::~IZTGOrderRow()" "IZTGTradeRow::~IZTGTradeRow()" "IZTGClosedTradeRow::~IZTGClosedTradeRow()"
   "IZTGMessageRow::~IZTGMessageRow()" "IZTGSummaryRow::~IZTGSummaryRow()"
   "IZTGTableColumn::~IZTGTableColumn()" "IZTGTableColumnCollection::~IZTGTableColumnCollection()"
+  "IZTGLoginRules::~IZTGLoginRules()" "IZTGSystemPropertiesListener::IZTGSystemPropertiesListener()"
   "vtable for IZTGOfferTableRow2" "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute")
 foreach(symbol ${required})
   string(FIND "${symbols}" "${symbol}" found)
