@@ -154,8 +154,22 @@ private:
             m_data.chartCompanion = yes(value);
         else if (!prefixed("login_property.", m_data.loginProperties) &&
                  !prefixed("session_property.", m_data.sessionProperties) &&
-                 !prefixed("connection_property.", m_data.connectionProperties))
+                 !prefixed("connection_property.", m_data.connectionProperties) &&
+                 !setSystemProperty(key, value))
             fail("unknown server setting '" + key + "'");
+    }
+
+    /// "system_property.NAME": the file's first one replaces the built-in list.
+    bool setSystemProperty(const std::string &key, const std::string &value)
+    {
+        const std::string prefix = "system_property.";
+        if (key.rfind(prefix, 0) != 0)
+            return false;
+        if (!m_ownProperties)
+            m_data.systemProperties.clear();
+        m_ownProperties = true;
+        m_data.systemProperties.emplace_back(key.substr(prefix.size()), value);
+        return true;
     }
 
     void tradingSession(SimTradingSession &session, const std::string &key, const std::string &value)
@@ -192,6 +206,8 @@ private:
             account.tradingSessions = list(value);
         else if (key == "tokens")
             account.tokens = yes(value);
+        else if (key.rfind("property.", 0) == 0)
+            account.propertyOverrides.emplace_back(key.substr(9), value);
         else if (key == "withhold")
             for (const std::string &code : list(value))
                 account.withheldExtra.insert(code);
@@ -258,9 +274,18 @@ private:
     std::string m_kind;
     std::string m_name;
     int m_line = 0;
+    bool m_ownProperties = false;
 };
 
 } // namespace
+
+TextPairs SimData::defaultSystemProperties()
+{
+    return {{"BASE_CRNCY", "USD"},        {"AccountCurrency", "USD"},      {"BASE_CRNCY_PRECISION", "2"},
+            {"BaseCurrencyPrecision", "2"}, {"BASE_UNIT_SIZE", "1000"},     {"NON_CHANGED_VALUE", "!="},
+            {"CALC_LOW_BY", "BID"},       {"CalcLowByBid", "Y"},           {"CALC_HIGH_BY", "ASK"},
+            {"CalcHiByBid", "N"},         {"BASE_TIME_ZONE", "UTC"},       {"MARKET_OPEN", "Y"}};
+}
 
 SimData SimData::parse(const std::string &text)
 {

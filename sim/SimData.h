@@ -40,6 +40,7 @@ struct SimAccount
     std::vector<std::string> tradingSessions;   // names, in the order offered
     bool tokens = true;                          // single-sign-on tokens offered
     std::set<std::string> withheldExtra;         // login results this account does not get
+    TextPairs propertyOverrides;                 // system properties with this account's values
 };
 
 /// A QEL text pushed every everyMs milliseconds to the logged-in connections of target.
@@ -71,10 +72,17 @@ struct SimData
     std::map<std::string, SimTradingSession> tradingSessions; // by name
     std::map<std::string, SimAccount> accounts;               // by user
     std::map<std::string, std::string> extraLoginData;        // command code -> result text
+    /// The system properties of the generated login results (server's
+    /// "system_property.NAME = value"); see SimLoginResults.h.
+    TextPairs systemProperties = defaultSystemProperties();
     std::vector<SimRecord> instruments;
     std::vector<SimRecord> offers;
     std::vector<SimRule> rules;           // added to the server's rules when it is made
     std::vector<SimTimedPush> timedPushes; // started with the server
+
+    /// What a server built in code says: the account currency, the unchanged-field
+    /// marker, the markup flags and the server's time zone.
+    static TextPairs defaultSystemProperties();
 
     /// Reads the text format; throws std::runtime_error naming the line of a mistake.
     static SimData parse(const std::string &text);

@@ -1,6 +1,7 @@
 // The simulated server's side of the login handshake: station descriptor, login checks
 // (password proof or plain password, PIN, token, joining a session) and resumption.
 #include "SimServer.h"
+#include "SimLoginResults.h"
 #include "SimServerParts.h"
 
 #include "transport/LoginProof.h"
@@ -238,9 +239,10 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     setPairs(ok, p::kConnectionProperties, m_data.connectionProperties);
     TextPairs extra;
     for (const std::string &code : codesOf(text(frame, p::kExtra))) {
-        const auto data = m_data.extraLoginData.find(code);
-        if (data != m_data.extraLoginData.end() && !account.withheldExtra.count(code))
-            extra.emplace_back(code, data->second);
+        if (account.withheldExtra.count(code))
+            continue;
+        if (std::optional<std::string> result = loginResultText(m_data, &account, code))
+            extra.emplace_back(code, std::move(*result));
     }
     setPairs(ok, p::kExtra, extra);
     sendControl(connection, ok);

@@ -1,5 +1,6 @@
 #include "SimServer.h"
 
+#include "SimLoginResults.h"
 #include "SimMessages.h"
 #include "SimServerParts.h"
 
@@ -280,6 +281,8 @@ bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const 
 
 bool SimServer::answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request)
 {
+    if (request.type == IFixDefs::MSGTYPE_ZELQREQUEST && !request.commandCode.empty())
+        return answerLoginCommand(connection, request);
     if (request.type != IFixDefs::MSGTYPE_USERREQUEST ||
         request.message->getInt(IFixDefs::FLDTAG_USERREQUESTTYPE) != IFixDefs::USERREQUESTTYPE_OBTAINTOKEN)
         return false;
@@ -291,6 +294,21 @@ bool SimServer::answerBuiltIn(const std::shared_ptr<Connection> &connection, con
     }
     const std::string answer = tokens ? issueToken(request.user) : "SSO token errorCode=1 not offered";
     deliver(connection, userResponse(request.requestId, answer), 0);
+    return true;
+}
+
+bool SimServer::answerLoginCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+{
+    std::optional<std::string> result;
+    {
+        std::lock_guard lock(m_dataMutex);
+        const auto account = m_data.accounts.find(request.user);
+        result = loginResultText(m_data, account == m_data.accounts.end() ? nullptr : &account->second,
+                                 request.commandCode);
+    }
+    if (!result)
+        return false;
+    deliver(connection, qelResponse(request.requestId, *result), 0);
     return true;
 }
 

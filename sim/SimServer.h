@@ -153,6 +153,8 @@ private:
                      const SimAccount &account, std::shared_ptr<Session> joined);
     bool applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     bool answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    /// The login results (SimLoginResults.h) as answers to the same commands.
+    bool answerLoginCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     void deliver(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &message,
                  int delayMs);
     void sendControl(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &frame);

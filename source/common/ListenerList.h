@@ -29,6 +29,17 @@ public:
     /// Appends the listener (no test for one already there).
     void add(T *listener) { insert(listener, false); }
 
+    /// Appends the listener unless it already stands in the list.
+    void addOnce(T *listener)
+    {
+        if (!listener)
+            return;
+        Ref<T> entry = Ref<T>::share(listener); // referenced before the lock, dropped after it
+        platform::MutexGuard guard(m_mutex);
+        if (std::find(m_entries.begin(), m_entries.end(), listener) == m_entries.end())
+            m_entries.push_back(std::move(entry));
+    }
+
     /// Inserts the listener before the first entry, so it is notified first.
     void addFront(T *listener) { insert(listener, true); }
 

@@ -15,8 +15,11 @@
 namespace ztg {
 namespace {
 
-/// What the session-opened callback tells the communicator.
+/// What the session-opened callback tells the communicator: complete, complete with a
+/// password change, or completed later by the initial requests' answers.
 constexpr int kLoginComplete = 1;
+constexpr int kLoginCompleteChangePassword = -1;
+constexpr int kLoginPending = 0;
 
 /// getReportURL and getSSOToken: no account id; not logged in (no trade desk).
 constexpr int kNoAccountId = -9;
@@ -38,6 +41,7 @@ CZTGSession::~CZTGSession()
     m_requestFactory->detachSession();
     if (m_communicator)
         m_communicator->getPreListener().setTablesManager(nullptr);
+    releaseTradeDesk();
     releaseLoginObjects();
     m_communicator.reset(); // stops every job; its reset callback finds nothing left
     {
@@ -389,23 +393,148 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
     Ref<IProtocolProvider> provider = createProtocolProvider(trading, this);
     const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
     auto clock = std::make_shared<ServerTimeProvider>(readers.get());
+    Ref<IProtocolProvider> previous = provider;
     {
         platform::MutexGuard guard(m_loginMutex);
-        std::swap(m_protocolProvider, provider);
+        std::swap(m_protocolProvider, previous);
         std::swap(m_serverTimeProvider, clock);
     }
     if (getCommunicator())
         getCommunicator()->getMessageListener().setServerClock(getServerTimeProvider(), &m_timedRequests);
-    if (provider) // a provider left from an earlier login lets its factory go
-        if (Ref<RequestFactoryBase> factory = Ref<RequestFactoryBase>::adopt(provider->getRequestFactory()))
+    if (previous) // a provider left from an earlier login lets its factory go
+        if (Ref<RequestFactoryBase> factory = Ref<RequestFactoryBase>::adopt(previous->getRequestFactory()))
             factory->detachSession();
-    // Without a trade desk there is neither a price-feed or chart login to wait for nor a
-    // password change to ask for: the login is complete.
-    return kLoginComplete;
+
+    auto initializer = std::make_unique<TradeDeskInitializer>(provider);
+    Ref<SessionTradeDesk> tradeDesk = initializer->createTradeDesk(trading, getTableManagerMode());
+    if (!tradeDesk) {
+        ServerCommunicator *communicator = getCommunicator();
+        if (!communicator)
+            return kLoginPending;
+        TradeDeskInitializer *started = initializer.get();
+        std::unique_ptr<TradeDeskInitializer> replaced;
+        {
+            platform::MutexGuard guard(m_loginMutex);
+            replaced = std::exchange(m_initializer, std::move(initializer));
+        }
+        replaced.reset();
+        started->start(*communicator, [this, started](bool success, Ref<SessionTradeDesk> desk,
+                                                      const std::string &error) {
+            onTradeDeskBuilt(started, success, std::move(desk), error);
+        });
+        return kLoginPending;
+    }
+    tradeDesk->readMarketOpen();
+    Ref<SessionTradeDesk> replaced = tradeDesk;
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        std::swap(m_tradeDesk, replaced);
+    }
+    setUpTradeDesk(*tradeDesk, *provider);
+    // Without price-feed or chart logins of their own, the login is ready now.
+    buildLoginRules(trading);
+    return loginResult(*tradeDesk);
+}
+
+void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool success,
+                                   Ref<SessionTradeDesk> tradeDesk, const std::string &error)
+{
+    ServerCommunicator *communicator = getCommunicator();
+    const Ref<IProtocolProvider> provider = getProtocolProvider();
+    if (!communicator || !provider)
+        return;
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        if (m_initializer.get() != initializer)
+            return; // a reset or a newer login came first
+    }
+    if (!success || !tradeDesk) {
+        communicator->failOpenedLogin(error.c_str());
+        return;
+    }
+    tradeDesk->readMarketOpen();
+    Ref<SessionTradeDesk> replaced = tradeDesk;
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        std::swap(m_tradeDesk, replaced);
+    }
+    setUpTradeDesk(*tradeDesk, *provider);
+    buildLoginRules(communicator->getTradeSession().get());
+    communicator->finishOpenedLogin(loginResult(*tradeDesk));
+}
+
+void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider)
+{
+    if (getCommunicator())
+        getCommunicator()->getPreListener().setTablesManager(nullptr, provider.getNonChangedValue());
+    const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk.getSystemProperties());
+    const char *timeZone = properties ? properties->findProperty("BASE_TIME_ZONE") : nullptr;
+    m_timeConverter->setServerTimeZone(timeZone ? timeZone : "");
+}
+
+void CZTGSession::buildLoginRules(transport::IUserSession *trading)
+{
+    Ref<LoginRules> rules = LoginRules::fill(trading, {Offers, Accounts});
+    platform::MutexGuard guard(m_loginMutex);
+    std::swap(m_loginRules, rules); // the old rules go after the guard
+}
+
+int CZTGSession::loginResult(SessionTradeDesk &tradeDesk)
+{
+    const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk.getSystemProperties());
+    const char *change = properties ? properties->findProperty("FORCE_PASSWORD_CHANGE") : nullptr;
+    return change && *change == 'Y' ? kLoginCompleteChangePassword : kLoginComplete;
+}
+
+void CZTGSession::releaseTradeDesk()
+{
+    Ref<SessionTradeDesk> tradeDesk;
+    Ref<LoginRules> rules;
+    std::unique_ptr<TradeDeskInitializer> initializer;
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        tradeDesk = std::move(m_tradeDesk);
+        rules = std::move(m_loginRules);
+        initializer = std::move(m_initializer);
+    }
+    initializer.reset(); // outside the lock: it waits for an answer under way
+}
+
+Ref<SessionTradeDesk> CZTGSession::currentTradeDesk() const
+{
+    platform::MutexGuard guard(m_loginMutex);
+    return m_tradeDesk;
+}
+
+TradeDesk *CZTGSession::getTradeDesk() { return currentTradeDesk().share(); }
+
+IZTGLoginRules *CZTGSession::getLoginRules()
+{
+    platform::MutexGuard guard(m_loginMutex);
+    return m_loginRules.share();
+}
+
+int CZTGSession::getUserKind()
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    return tradeDesk ? static_cast<int>(tradeDesk->getUserKind()) : UserUndefined;
+}
+
+void CZTGSession::subscribeSystemPropertiesListener(IZTGSystemPropertiesListener *listener)
+{
+    if (const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk())
+        tradeDesk->addListener(listener);
+}
+
+void CZTGSession::unsubscribeSystemPropertiesListener(IZTGSystemPropertiesListener *listener)
+{
+    if (const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk())
+        tradeDesk->removeListener(listener);
 }
 
 void CZTGSession::onSessionReset()
 {
+    releaseTradeDesk();
     releaseLoginObjects();
     if (getCommunicator())
         getCommunicator()->getPreListener().setTablesManager(nullptr);
@@ -439,10 +568,13 @@ void CZTGSession::onChartSessionOpened(transport::IUserSession *chart)
         provider->setRequestContext(chart);
 }
 
-void CZTGSession::onTradeSessionReconnected(transport::IUserSession *)
+void CZTGSession::onTradeSessionReconnected(transport::IUserSession *trading)
 {
     if (!getCommunicator())
         return;
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    if (const Ref<IProtocolProvider> provider = getProtocolProvider(); provider && tradeDesk)
+        TradeDeskInitializer(provider).reprocessLoginResponses(trading, getTableManagerMode(), tradeDesk.get());
     // No price-feed or chart login of its own is pending: the login is back at once.
     if (getSessionStatus() != Connected)
         getCommunicator()->changeSessionStatus(Connected);

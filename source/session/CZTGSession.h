@@ -6,10 +6,11 @@
 // status, forward to the communicator and hand objects out with a reference for the
 // caller.
 //
-// The getters of the trade desk, its tables and table manager, the login rules, the time
-// converter and the calculators return null (0 for the user kind, -3 for the report URL
-// and token); a login completes when the trading connection opens, and every request
-// passes the customer filter. The response listeners are the communicator's message
+// When the trading connection opens, the session builds the login's trade desk (from the
+// results fetched with the login, or from the answers of the initial requests) and its
+// login rules; the user kind, the system-properties listeners and the customer filter
+// follow the trade desk. The getters of the tables, the table manager and the
+// calculators return null (-3 for the report URL and token). The response listeners are the communicator's message
 // listener's; the login's server clock and the timed requests are handed to it when the
 // trading connection opens and taken back at the reset.
 //
@@ -21,8 +22,9 @@
 // Threads: host threads, the communicator's job threads and the transport's threads
 // call in at the same time. Locks, in their order (take only forwards):
 //   the forwarding factory's lock (held for a whole forwarded call)
-//   -> m_loginMutex: m_protocolProvider, m_serverTimeProvider, m_tableManagerListener
-//      (held only to copy or swap them; references are dropped after it)
+//   -> m_loginMutex: m_protocolProvider, m_serverTimeProvider, m_tableManagerListener,
+//      m_tradeDesk, m_loginRules, m_initializer (held only to copy or swap them;
+//      references are dropped and the initializer destroyed after it)
 //   -> the communicator's and the timed-request map's own locks.
 // useTableManager and setChartSessionMode decide on a status read just before the
 // change. m_requestTimeout, m_tableManagerMode and m_shutDown are atomic. m_communicator
@@ -40,13 +42,17 @@
 #include "session/IRequestSender.h"
 #include "session/IResponseProvider.h"
 #include "session/ServerCommunicator.h"
+#include "session/LoginRules.h"
 #include "session/ServerTimeProvider.h"
+#include "session/SessionTradeDesk.h"
+#include "session/TradeDeskInitializer.h"
 #include "session/TimedRequestMap.h"
 #include "session/UserSessionFactory.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace ztg {
 
@@ -60,7 +66,7 @@ public:
     explicit CZTGSession(UserSessionFactory &connections = UserSessionFactory::transport());
 
     // ---- IZTGSession ------------------------------------------------------------------
-    IZTGLoginRules *getLoginRules() override { return nullptr; }
+    IZTGLoginRules *getLoginRules() override;
     bool login(const char *user, const char *password, const char *url, const char *connection) override;
     bool loginWithToken(const char *user, const char *token, const char *url, const char *connection) override;
     void logout() override;
@@ -70,8 +76,9 @@ public:
     void setTradingSession(const char *sessionId, const char *pin) override;
     void subscribeResponse(IZTGResponseListener *listener) override;
     void unsubscribeResponse(IZTGResponseListener *listener) override;
-    void subscribeSystemPropertiesListener(IZTGSystemPropertiesListener *) override {}
-    void unsubscribeSystemPropertiesListener(IZTGSystemPropertiesListener *) override {}
+    /// The current login's trade desk takes or drops the listener; nothing without one.
+    void subscribeSystemPropertiesListener(IZTGSystemPropertiesListener *listener) override;
+    void unsubscribeSystemPropertiesListener(IZTGSystemPropertiesListener *listener) override;
     IZTGRequestFactory *getRequestFactory() override { return getDealerRequestFactory(); }
     IZTGResponseReaderFactory *getResponseReaderFactory() override;
     void sendRequest(IZTGRequest *request) override;
@@ -98,7 +105,8 @@ public:
     void subscribeChartSessionStatus(IZTGChartSessionStatus *listener) override;
     void unsubscribeChartSessionStatus(IZTGChartSessionStatus *listener) override;
     ZTGChartSessionStatus getChartSessionStatus() override;
-    int getUserKind() override { return UserUndefined; }
+    /// The trade desk's user kind; UserUndefined without one.
+    int getUserKind() override;
     const char *getUserName() override;
     IZTGCommissionsProvider *getCommissionsProvider() override { return nullptr; }
     IZTGRolloverProvider *getRolloverProvider() override { return nullptr; }
@@ -121,9 +129,11 @@ public:
 
     /// The request factory of the current login with a reference, or null.
     Ref<RequestFactoryBase> currentRequestFactory() override;
-    /// What the request factories read (chart mode and status: see above). No trade desk
-    /// yet; a pending request is one the message listener still waits to answer.
-    TradeDesk *getTradeDesk() override { return nullptr; }
+    /// What the request factories read (chart mode and status: see above); a pending
+    /// request is one the message listener still waits to answer.
+    TradeDesk *getTradeDesk() override;
+    /// The current login's trade desk, or null.
+    Ref<SessionTradeDesk> currentTradeDesk() const;
     bool isRequestPending(const char *requestId) override;
     /// The current login's provider, or null.
     Ref<IProtocolProvider> getProtocolProvider() const;
@@ -164,6 +174,16 @@ private:
     void onPriceSessionOpened(transport::IUserSession *price);
     void onChartSessionOpened(transport::IUserSession *chart);
     void onTradeSessionReconnected(transport::IUserSession *trading);
+    /// The completion of the asynchronous trade desk of initializer.
+    void onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool success, Ref<SessionTradeDesk> tradeDesk,
+                          const std::string &error);
+    /// The pre-listener's unchanged-field text and the server's time zone of tradeDesk.
+    void setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider);
+    void buildLoginRules(transport::IUserSession *trading);
+    /// 1, or -1 when the server asks for a password change.
+    static int loginResult(SessionTradeDesk &tradeDesk);
+    /// Drops the trade desk, the login rules and the initializer (after the lock).
+    void releaseTradeDesk();
 
     /// The status gate of sendRequest; logs a refusal.
     bool acceptsForSending(IZTGRequest *request);
@@ -183,6 +203,9 @@ private:
     Ref<IProtocolProvider> m_protocolProvider;                // guarded by m_loginMutex
     std::shared_ptr<ServerTimeProvider> m_serverTimeProvider; // guarded by m_loginMutex
     Ref<IZTGTableManagerListener> m_tableManagerListener;     // guarded by m_loginMutex
+    Ref<SessionTradeDesk> m_tradeDesk;                        // guarded by m_loginMutex
+    Ref<LoginRules> m_loginRules;                             // guarded by m_loginMutex
+    std::unique_ptr<TradeDeskInitializer> m_initializer;      // guarded by m_loginMutex
 
     const Ref<RequestFactoryFromSession> m_requestFactory;
     const Ref<TimeConverter> m_timeConverter = makeRef<TimeConverter>();

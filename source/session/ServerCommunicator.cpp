@@ -312,14 +312,14 @@ void ServerCommunicator::setChartSession(transport::IUserSession *session)
     m_messageListener->setChartSession(session);
 }
 
-void ServerCommunicator::setInitMessageListener(Ref<transport::IUserMessageListener> listener)
+void ServerCommunicator::setInitMessageListener(Ref<InitMessageListener> listener)
 {
-    Ref<transport::IUserMessageListener> previous; // released outside the lock
+    Ref<InitMessageListener> previous; // released outside the lock
     platform::MutexGuard state(m_stateMutex);
     previous = std::exchange(m_initMessageListener, std::move(listener));
 }
 
-Ref<transport::IUserMessageListener> ServerCommunicator::getInitMessageListener() const
+Ref<InitMessageListener> ServerCommunicator::getInitMessageListener() const
 {
     platform::MutexGuard state(m_stateMutex);
     return m_initMessageListener;
@@ -327,7 +327,7 @@ Ref<transport::IUserMessageListener> ServerCommunicator::getInitMessageListener(
 
 void ServerCommunicator::retireInitMessageListener()
 {
-    Ref<transport::IUserMessageListener> listener;
+    Ref<InitMessageListener> listener;
     Ref<transport::IUserSession> trading;
     {
         platform::MutexGuard state(m_stateMutex);

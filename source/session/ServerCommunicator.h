@@ -37,6 +37,7 @@
 #include "platform/Mutex.h"
 #include "platform/Thread.h"
 #include "session/CZTGSessionDescriptorCollection.h"
+#include "session/InitMessageListener.h"
 #include "session/LoginData.h"
 #include "session/MessageListener.h"
 #include "session/PreEventResponseListener.h"
@@ -159,10 +160,11 @@ public:
     /// The first listener of every pushed update (the instruments table's).
     PreEventResponseListener &getPreListener() { return *m_preListener; }
     /// The listener that matches the answers of the initial requests while they run
-    /// (subscribed to the trading connection by its owner); retired on the way to
-    /// Connected. Null clears it.
-    void setInitMessageListener(Ref<transport::IUserMessageListener> listener);
-    Ref<transport::IUserMessageListener> getInitMessageListener() const;
+    /// (subscribed to the trading connection by its owner); while it is set, sendRequest
+    /// registers requests in its registry instead of the message listener's. Retired on
+    /// the way to Connected. Null clears it.
+    void setInitMessageListener(Ref<InitMessageListener> listener);
+    Ref<InitMessageListener> getInitMessageListener() const;
     UserSessionFactory &getUserSessionFactory() { return m_connections; }
     const ServerCommunicatorCallbacks &callbacks() const { return m_callbacks; }
 
@@ -179,6 +181,13 @@ public:
     /// under way the logout reports the end instead, and the host hears nothing of it.
     void onLoginFailed(const transport::GenericException &error);
     void onEndLoginJob();
+    /// The set-up after the trading connection opened has finished later (its initial
+    /// requests answered): result 1 makes the login Connected, -1
+    /// ConnectedWithNeedToChangePassword, unless a logout came first.
+    void finishOpenedLogin(int result);
+    /// That set-up failed: onLoginFailed(error) to the host, then the logout that closes
+    /// the trading connection and ends in Disconnected.
+    void failOpenedLogin(const char *error);
 
     // ---- Logout job and connections ---------------------------------------------------
 
@@ -266,7 +275,7 @@ private:
     std::atomic<bool> m_localSubscription{false};
     Ref<CZTGSessionDescriptorCollection> m_descriptors;          // guarded by m_stateMutex
     Ref<LoginData> m_loginData;                                  // guarded by m_stateMutex
-    Ref<transport::IUserMessageListener> m_initMessageListener; // guarded by m_stateMutex
+    Ref<InitMessageListener> m_initMessageListener; // guarded by m_stateMutex
 
     mutable platform::Mutex m_priceUpdateModeMutex;
     int m_priceUpdateMode = 0; // guarded by m_priceUpdateModeMutex

@@ -85,6 +85,21 @@ bool ServerCommunicator::onSessionOpened(transport::IUserSession *connection)
     return true;
 }
 
+void ServerCommunicator::finishOpenedLogin(int result)
+{
+    completeLogin(result == -1 ? ConnectedWithNeedToChangePassword : Connected,
+                  result == -1 ? ChartRule::Skip : ChartRule::Apply);
+}
+
+void ServerCommunicator::failOpenedLogin(const char *error)
+{
+    logDebug("\nServerCommunicator(%d)::failOpenedLogin(%s)", id(), error ? error : "");
+    if (logoutUnderWay())
+        return; // the logout reports the end
+    m_statuses.notifyLoginFailed(error ? error : "");
+    logout();
+}
+
 void ServerCommunicator::completeLogin(ZTGSessionStatus status, ChartRule chartRule)
 {
     retireInitMessageListenerBefore(status);

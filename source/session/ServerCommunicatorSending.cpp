@@ -102,22 +102,32 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
     }
     const Route route = chooseConnection(request, Ref<transport::IUserSession>::share(&trading));
     const bool registered = *requestId != '\0';
+    // While the initial requests run, their listener matches every answer.
+    const Ref<InitMessageListener> initial = getInitMessageListener();
+    auto unregister = [&] {
+        if (!registered)
+            return;
+        if (initial)
+            initial->registry().remove(request);
+        else
+            m_messageListener->unregisterRequest(request, route.route);
+    };
     // Registered before it leaves, so that no answer can arrive unregistered.
-    if (registered)
+    if (registered && initial)
+        initial->registry().add(request);
+    else if (registered)
         m_messageListener->registerRequest(request, route.route);
     logDebug("\nServerCommunicator(%d)::sendRequest(%s) : route %d", id(), requestId, static_cast<int>(route.route));
     bool sent = false;
     try {
         sent = route.connection->sendMessage(message.get());
     } catch (...) {
-        if (registered)
-            m_messageListener->unregisterRequest(request, route.route);
+        unregister();
         m_messageListener->notifyRequestFailed(request, kNotSentPrefix + exceptionText());
         throw;
     }
     if (!sent) {
-        if (registered)
-            m_messageListener->unregisterRequest(request, route.route);
+        unregister();
         logDebug("\nServerCommunicator(%d)::sendRequest(%s) : dropped by the connection", id(), requestId);
         m_messageListener->notifyRequestFailed(request, kNotSentNotLoggedIn);
     }

@@ -60,6 +60,8 @@ public:
     static int getReloginTimeout();
     static void setAsync(bool async);
     static void setTcpTimeout(int milliseconds);
+    /// The TCP time-out set; 0 or less when none is (the connections then wait 180 s).
+    static int getTcpTimeout();
     static void setAgent(const char *agent);
     static void setAppInfo(const char *appInfo);
     static void setClientAddress(const char *address);

@@ -58,6 +58,7 @@ void ConnectionManagerEx::setTcpTimeout(int milliseconds)
 {
     update([&](ConnectionSettings &s) { s.tcpTimeoutMs = milliseconds; });
 }
+int ConnectionManagerEx::getTcpTimeout() { return settings().tcpTimeoutMs; }
 void ConnectionManagerEx::setAgent(const char *agent)
 {
     update([&](ConnectionSettings &s) { s.agent = textOf(agent); });

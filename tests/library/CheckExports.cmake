@@ -28,7 +28,8 @@ set(required
   "vtable for IZTGOfferTableRow2" "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute"
   "IZTGAllEventQueueItem::~IZTGAllEventQueueItem()" "IZTGUpdateEventQueueListener::IZTGUpdateEventQueueListener()"
   "IZTGAllEventQueueListener::~IZTGAllEventQueueListener()" "IZTGUpdateEventQueue::IZTGUpdateEventQueue()"
-  "IZTGAllEventQueue::IZTGAllEventQueue()")
+  "IZTGAllEventQueue::IZTGAllEventQueue()"
+  "IZTGLoginRules::~IZTGLoginRules()" "IZTGSystemPropertiesListener::IZTGSystemPropertiesListener()")
 foreach(symbol ${required})
   string(FIND "${symbols}" "${symbol}" found)
   if(found EQUAL -1)

@@ -248,7 +248,7 @@ public:
     }
     void close() override {}
     void prepareClose(bool) override {}
-    int getUserKind() override { return 0; }
+    int getUserKind() override { return userKind; }
     int getUserID() override { return userId; }
     void excludeChannels(int) override {}
     transport::IMessageFactory *getMessageFactory() override { return &factory; }
@@ -258,7 +258,11 @@ public:
         return found == sessionProperties.end() ? nullptr : found->second.c_str();
     }
     const char *getProperty(const char *) override { return nullptr; }
-    const char *getExtraLoginData(const char *, std::size_t *) override { return nullptr; }
+    const char *getExtraLoginData(const char *code, std::size_t *) override
+    {
+        const auto found = extraLoginData.find(code ? code : "");
+        return found == extraLoginData.end() ? nullptr : found->second.c_str();
+    }
     void relogin() override { ++relogins; }
     bool isTokenSupported() override { return tokenSupported; }
 
@@ -271,6 +275,8 @@ public:
     std::atomic<int> outstandingRequestIds{0};
     int userId = 0;
     std::map<std::string, std::string> sessionProperties;
+    std::map<std::string, std::string> extraLoginData; // command code -> login result
+    int userKind = 0;
 
 private:
     Ref<transport::TradingSessionDesc> m_desc =

@@ -98,7 +98,8 @@ public:
     transport::IMessageFactory *getMessageFactory() override { return nullptr; }
     const char *getSessionProperty(const char *) override { return nullptr; }
     const char *getProperty(const char *) override { return nullptr; }
-    const char *getExtraLoginData(const char *, std::size_t *) override { return nullptr; }
+    /// Every login result is an empty result set: the trade desk is built at once.
+    const char *getExtraLoginData(const char *, std::size_t *) override { return "HEADER\n"; }
     void relogin() override {}
     bool isTokenSupported() override { return true; }
 

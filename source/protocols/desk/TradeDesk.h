@@ -1,14 +1,15 @@
 #pragma once
 // The per-login hub that the session builds once the trading connection is open: the
-// login's user kind and its table manager. Only what the request factories read is here
-// yet; the trade desk's own implementation (system properties, listeners, permission
-// checker) derives from this.
+// login's user kind, its table manager and its system properties. What the protocols and
+// the records read and write of it; the session's trade desk implements it.
 //
 // Ownership: reference counted; the session holds it for the login and hands it out
-// with a reference added. getTablesManager takes a reference for the caller.
+// with a reference added. getTablesManager and getSystemProperties take a reference for
+// the caller.
 // Threads: any thread; the user kind never changes.
 #include "IAddRef.h"
 #include "protocols/desk/ICommonTableManager.h"
+#include "protocols/desk/SystemPropertiesStore.h"
 
 namespace ztg {
 
@@ -19,6 +20,10 @@ public:
     virtual unsigned getUserKind() = 0;
     /// The table manager with a reference for the caller, or null.
     virtual ICommonTableManager *getTablesManager() = 0;
+    /// The login's system properties with a reference for the caller, or null.
+    virtual SystemPropertiesStore *getSystemProperties() { return nullptr; }
+    /// A pushed change of one property (a "PARAM" row); the transport's callback thread.
+    virtual void onSystemPropertyChanged(const char * /*name*/, const char * /*value*/) {}
 };
 
 } // namespace ztg

@@ -1,0 +1,22 @@
+#pragma once
+// The login's system properties as the trade desk keeps them: the host's reader, plus
+// what the protocol provider and the pushed "PARAM" changes write.
+//
+// Ownership: reference counted (IZTGSystemPropertiesReader). Texts handed out stay valid
+// while the store lives, even after a change replaces them.
+// Threads: any thread; the store guards itself.
+#include "IZTGSystemPropertiesReader.h"
+
+namespace ztg {
+
+class SystemPropertiesStore : public IZTGSystemPropertiesReader
+{
+public:
+    /// Replaces every property with those of a system-properties result set (a header
+    /// line, then "name;value;" lines).
+    virtual void loadResultSet(const char *text) = 0;
+    /// Replaces the value of every property of that name; adds nothing when it is absent.
+    virtual void setProperty(const char *name, const char *value) = 0;
+};
+
+} // namespace ztg

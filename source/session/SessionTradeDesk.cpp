@@ -1,0 +1,63 @@
+#include "session/SessionTradeDesk.h"
+
+#include <cstring>
+#include <string>
+
+namespace ztg {
+namespace {
+
+constexpr const char kDealerPrefix[] = "DEALER_";
+
+/// The name a property is compared under: without a leading "DEALER_".
+const char *withoutDealerPrefix(const char *name)
+{
+    const std::size_t length = sizeof(kDealerPrefix) - 1;
+    return std::strncmp(name, kDealerPrefix, length) == 0 ? name + length : name;
+}
+
+bool equals(const char *a, const char *b) { return std::strcmp(a, b) == 0; }
+
+} // namespace
+
+SessionTradeDesk::SessionTradeDesk(unsigned userKind) : m_userKind(userKind) {}
+
+void SessionTradeDesk::onSystemPropertyChanged(const char *name, const char *value)
+{
+    if (!name || !m_systemProperties->findProperty(name))
+        return;
+    const char *newValue = value ? value : "";
+    const char *plain = withoutDealerPrefix(name);
+    if (equals(plain, "CALC_LOW_BY"))
+        setDerivedSetting("CalcLowByBid", equals(newValue, "BID") ? "Y" : "N");
+    else if (equals(plain, "CALC_HIGH_BY"))
+        setDerivedSetting("CalcHiByBid", equals(newValue, "ASK") ? "N" : "Y");
+    else if (equals(plain, "BASE_CRNCY"))
+        setDerivedSetting("AccountCurrency", newValue);
+    else if (equals(plain, "BASE_CRNCY_PRECISION"))
+        setDerivedSetting("BaseCurrencyPrecision", newValue);
+    m_systemProperties->setProperty(name, newValue);
+    readMarketOpen();
+    notifyListeners(name, newValue);
+}
+
+void SessionTradeDesk::setDerivedSetting(const char *name, const char *value)
+{
+    // Replaces only: a derived setting the server never sent stays absent.
+    m_systemProperties->setProperty(name, value);
+}
+
+void SessionTradeDesk::readMarketOpen()
+{
+    if (const char *open = m_systemProperties->findProperty("MARKET_OPEN"))
+        m_marketOpen.store(equals(open, "Y"));
+}
+
+void SessionTradeDesk::notifyListeners(const char *name, const char *value)
+{
+    ListenerList<IZTGSystemPropertiesListener>::Snapshot snapshot;
+    m_listeners.getSnapshot(snapshot);
+    for (const Ref<IZTGSystemPropertiesListener> &listener : snapshot)
+        listener->onPropertyChanged(name, value);
+}
+
+} // namespace ztg

@@ -1,0 +1,57 @@
+#pragma once
+// The trade desk of a login: its user kind, its system properties (kept current by the
+// server's "PARAM" pushes, with the settings derived from them), whether the market is
+// open, and the host's system-properties listeners, told of every change.
+//
+// Ownership: born with one reference (the initializer's caller); getters add one for
+// their caller. The table manager, permission checker and trading-settings provider are
+// none: getTablesManager answers null, so the protocol provider reads only the system
+// properties.
+// Threads: any thread. onSystemPropertyChanged runs on the transport's callback thread;
+// listeners are called on a snapshot outside the list's lock, so they may subscribe or
+// unsubscribe from inside the call. The properties guard themselves; m_marketOpen is
+// atomic.
+#include "IZTGSystemPropertiesListener.h"
+#include "common/ListenerList.h"
+#include "common/Ref.h"
+#include "common/ThreadSafeAddRef.h"
+#include "protocols/desk/TradeDesk.h"
+#include "records/properties/SystemProperties.h"
+
+#include <atomic>
+
+namespace ztg {
+
+class SessionTradeDesk final : public TThreadSafeAddRefImpl<TradeDesk>
+{
+public:
+    explicit SessionTradeDesk(unsigned userKind);
+
+    unsigned getUserKind() override { return m_userKind; }
+    ICommonTableManager *getTablesManager() override { return nullptr; }
+    SystemPropertiesStore *getSystemProperties() override { return m_systemProperties.share(); }
+    /// Nothing unless the property exists under name as received; then the derived
+    /// settings that exist, the value itself, the market flag and the listeners.
+    void onSystemPropertyChanged(const char *name, const char *value) override;
+
+    /// A listener already subscribed is not added again; removing an unknown one does
+    /// nothing.
+    void addListener(IZTGSystemPropertiesListener *listener) { m_listeners.addOnce(listener); }
+    void removeListener(IZTGSystemPropertiesListener *listener) { m_listeners.remove(listener); }
+
+    /// "MARKET_OPEN" is "Y"; an absent property leaves the flag as it was.
+    void readMarketOpen();
+    bool isMarketOpen() const { return m_marketOpen.load(); }
+
+private:
+    ~SessionTradeDesk() override = default;
+    void setDerivedSetting(const char *name, const char *value);
+    void notifyListeners(const char *name, const char *value);
+
+    const unsigned m_userKind;
+    const Ref<SystemProperties> m_systemProperties = makeRef<SystemProperties>();
+    ListenerList<IZTGSystemPropertiesListener> m_listeners;
+    std::atomic<bool> m_marketOpen{false};
+};
+
+} // namespace ztg

@@ -1,0 +1,38 @@
+#pragma once
+// End-to-end fixture of the session over the simulated server with its sample data
+// (sim/data/sample.sim), logged in as the sample's "demo" account.
+#include "SampleLogin.h"
+#include "e2e/SessionEndToEnd.h"
+
+#include <functional>
+
+namespace ztg::test {
+
+class SampleDataEndToEnd : public SessionEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        // The listeners must meet the connection the transport reports with.
+        factory.passThrough = true;
+        SessionEndToEnd::SetUp();
+    }
+
+    void adjustData(sim::SimData &data) override { data = sim::SimData::load(sim::sampleDataDirectory() + "/sample.sim"); }
+
+    bool loginDemo()
+    {
+        return session->login(m_demo.user.c_str(), m_demo.password.c_str(), server->url().c_str(),
+                              m_demo.connection.c_str());
+    }
+    /// Changes the demo account for the next login.
+    void changeDemo(const std::function<void(sim::SimAccount &)> &change)
+    {
+        server->changeData([&](sim::SimData &data) { change(data.accounts["demo"]); });
+    }
+
+private:
+    const sim::SampleLogin m_demo = sim::sampleLogin("demo");
+};
+
+} // namespace ztg::test
