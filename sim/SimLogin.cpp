@@ -1,6 +1,7 @@
 // The simulated server's side of the login handshake: station descriptor, login checks
 // (password proof or plain password, PIN, token, joining a session) and resumption.
 #include "SimServer.h"
+#include "ResultSetRows.h"
 #include "SimServerParts.h"
 
 #include "transport/LoginProof.h"
@@ -232,9 +233,9 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     setPairs(ok, p::kConnectionProperties, m_data.connectionProperties);
     TextPairs extra;
     for (const std::string &code : codesOf(text(frame, p::kExtra))) {
-        const auto data = m_data.extraLoginData.find(code);
-        if (data != m_data.extraLoginData.end() && !account.withheldExtra.count(code))
-            extra.emplace_back(code, data->second);
+        std::string result;
+        if (!account.withheldExtra.count(code) && loginResultText(m_data, code, result))
+            extra.emplace_back(code, std::move(result));
     }
     setPairs(ok, p::kExtra, extra);
     sendControl(connection, ok);
