@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+#include <vector>
 
 namespace ztg {
 namespace {
@@ -81,38 +81,42 @@ TEST(ResultSetTokenizer, StopsAtARefusedFieldLeavingItsTerminatorNul)
     TraceCallback callback;
     callback.refuseRow = 0;
     callback.refuseColumn = 1;
-    CResultSetTokenizer tokenizer("a;bb;c\nd");
+    const char text[] = "a;bb;c\nd";
+    CResultSetTokenizer tokenizer(text);
     tokenizer.tokenize(&callback);
     EXPECT_EQ(callback.trace, "B <0 0:0=a 0:1=bb");
     ASSERT_NE(callback.refusedField, nullptr);
-    EXPECT_EQ(std::strlen(callback.refusedField), 2u);
     EXPECT_EQ(callback.refusedField[2], '\0');
-    EXPECT_EQ(callback.refusedField[3], 'c');
+    EXPECT_STREQ(text, "a;bb;c\nd"); // the NUL is the tokenizer's own
 }
 
-TEST(ResultSetTokenizer, LeavesTheCallersTextUntouched)
+TEST(ResultSetTokenizer, NeverWritesTheTextItSplits)
 {
     const std::string text = "a;b\nc;d";
+    const auto tokenizer = ResultSetTokenizerFactory().create(text.c_str());
     TraceCallback callback;
-    CResultSetTokenizer(std::string_view(text)).tokenize(&callback);
+    tokenizer->tokenize(&callback);
+    EXPECT_EQ(callback.trace, "B <0 0:0=a 0:1=b >0 <1 1:0=c 1:1=d >1 E");
     EXPECT_EQ(text, "a;b\nc;d");
 }
 
-TEST(ResultSetTokenizer, AnEmbeddedNulEndsTheText)
+TEST(ResultSetTokenizer, RowTextsPointIntoTheText)
 {
-    TraceCallback callback;
-    CResultSetTokenizer(std::string_view("a;b\0c\n", 6)).tokenize(&callback);
-    EXPECT_EQ(callback.trace, "B <0 0:0=a 0:1=b >0 E");
-}
-
-TEST(ResultSetTokenizer, FactoryTokenizesItsOwnCopy)
-{
-    char text[] = "x;y";
-    const auto tokenizer = ResultSetTokenizerFactory().create(text);
-    text[0] = 'z';
-    TraceCallback callback;
-    tokenizer->tokenize(&callback);
-    EXPECT_EQ(callback.trace, "B <0 0:0=x 0:1=y >0 E");
+    struct RowTexts final : ITokenizerCallback
+    {
+        bool onBegin() override { return true; }
+        void onEnd() override {}
+        bool onRowBeginWithText(int, const char *rowText) override { return starts.push_back(rowText), true; }
+        bool onRowBegin(int) override { return true; }
+        bool onRowEndWithText(int, const char *position) override { return ends.push_back(position), true; }
+        bool onRowEnd(int) override { return true; }
+        bool onField(int, int, const char *) override { return true; }
+        std::vector<const char *> starts, ends;
+    } rows;
+    const char text[] = "ab;c\nd";
+    CResultSetTokenizer(text).tokenize(&rows);
+    EXPECT_EQ(rows.starts, (std::vector<const char *>{text, text + 5}));
+    EXPECT_EQ(rows.ends, (std::vector<const char *>{text + 4, text + 6}));
 }
 
 /// Refusals at each step stop the run before onEnd.

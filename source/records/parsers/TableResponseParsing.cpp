@@ -23,7 +23,7 @@ bool tokenizeResponse(IZTGResponse *response, ITokenizerCallback &callback)
     const auto *qelResponse = dynamic_cast<const Response *>(response);
     if (!qelResponse)
         return false;
-    CResultSetTokenizer tokenizer(std::string_view(qelResponse->getData()));
+    CResultSetTokenizer tokenizer(qelResponse->getData().c_str());
     tokenizer.tokenize(&callback);
     return true;
 }

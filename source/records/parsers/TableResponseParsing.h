@@ -2,7 +2,7 @@
 // The parse entry points of the table loading: each runs its table's parser once over
 // the result set of a QEL response (the library's Response) into a table. A null target
 // or a response of another kind does nothing. Runs on the caller's thread; the response
-// may be read by other threads at the same time (its text is parsed from a copy).
+// may be read by other threads at the same time (its text is only read).
 #include "IZTGResponse.h"
 #include "records/instruments/OfferRowFactory.h"
 #include "records/parsers/RowSink.h"

@@ -1,58 +1,73 @@
 #include "records/resultsets/CResultSetTokenizer.h"
 
+#include "platform/TextSearch.h"
 #include "records/resultsets/ITokenizerCallback.h"
 
+#include <emmintrin.h>
+
+#include <cstdint>
 #include <cstring>
 
 namespace ztg {
 namespace {
 
-std::string_view upToFirstNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+constexpr size_t kBlock = 16;
 
-char *findOr(char *from, char *end, char wanted)
+size_t wholeBlocks(size_t bytes) { return (bytes + kBlock - 1) / kBlock * kBlock; }
+
+/// Bit i set when row[offset + i] is ';', for the 16 bytes at offset.
+uint32_t separatorsAt(const char *row, size_t offset)
 {
-    void *found = std::memchr(from, wanted, static_cast<size_t>(end - from));
-    return found ? static_cast<char *>(found) : end;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + offset));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(';'))));
 }
 
 } // namespace
 
-CResultSetTokenizer::CResultSetTokenizer(const char *text) : m_text(text ? text : "") {}
-
-CResultSetTokenizer::CResultSetTokenizer(std::string_view text) : m_text(upToFirstNul(text)) {}
-
-bool CResultSetTokenizer::tokenizeLine(ITokenizerCallback &callback, int row, char *cursor, char *lineEnd)
+bool CResultSetTokenizer::tokenizeRow(ITokenizerCallback &callback, int row, const char *begin, const char *end)
 {
+    const size_t length = static_cast<size_t>(end - begin);
+    // The padding keeps every 16-byte load inside the buffer; separators found past the
+    // row's own bytes are masked off below.
+    if (m_row.size() < wholeBlocks(length + 1))
+        m_row.resize(wholeBlocks(length + 1));
+    char *const text = m_row.data();
+    std::memcpy(text, begin, length);
+    text[length] = '\0';
+
     int column = -1;
-    while (cursor < lineEnd) {
-        char *fieldEnd = findOr(cursor, lineEnd, ';');
-        const char terminator = *fieldEnd; // ';', '\n' or the copy's own NUL
-        *fieldEnd = '\0';
-        if (!callback.onField(row, ++column, cursor))
-            return false;
-        *fieldEnd = terminator;
-        cursor = fieldEnd < lineEnd ? fieldEnd + 1 : lineEnd;
+    size_t fieldStart = 0;
+    for (size_t offset = 0; offset < length; offset += kBlock) {
+        uint32_t separators = separatorsAt(text, offset);
+        if (length - offset < kBlock)
+            separators &= (1u << (length - offset)) - 1;
+        while (separators) {
+            const size_t at = offset + static_cast<size_t>(__builtin_ctz(separators));
+            separators &= separators - 1;
+            text[at] = '\0';
+            if (!callback.onField(row, ++column, text + fieldStart))
+                return false;
+            fieldStart = at + 1;
+        }
     }
-    return true;
+    // A ";" that ends the row, or an empty row, leaves no last field.
+    return fieldStart >= length || callback.onField(row, ++column, text + fieldStart);
 }
 
 void CResultSetTokenizer::tokenize(ITokenizerCallback *callback)
 {
     if (!callback || !callback->onBegin())
         return;
-    char *cursor = m_text.data();
-    char *const end = cursor + m_text.size();
+    const char *cursor = m_text;
     int row = -1;
-    while (cursor < end) {
+    while (*cursor != '\0') {
         if (!callback->onRowBeginWithText(++row, cursor))
             return;
-        char *lineEnd = findOr(cursor, end, '\n');
-        if (!tokenizeLine(*callback, row, cursor, lineEnd))
-            return;
+        const char *rowEnd = platform::findCharOrEnd(cursor, '\n');
         // The last row is closed at the end of the text whether or not a line feed ends it.
-        if (!callback->onRowEndWithText(row, lineEnd))
+        if (!tokenizeRow(*callback, row, cursor, rowEnd) || !callback->onRowEndWithText(row, rowEnd))
             return;
-        cursor = lineEnd < end ? lineEnd + 1 : end;
+        cursor = *rowEnd == '\n' ? rowEnd + 1 : rowEnd;
     }
     callback->onEnd();
 }

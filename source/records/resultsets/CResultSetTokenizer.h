@@ -1,16 +1,16 @@
 #pragma once
-// The QEL result-set tokenizer. It splits a private copy of the text it is given (the
-// text up to its first NUL), so the caller's text, which other threads may be reading
-// (a Response is shared), is never written. Each field is NUL-terminated in the copy for
-// its onField call; a run stopped by a false keeps that NUL. The copy lives as long as the
-// tokenizer, so field pointers kept past their call point into it until then.
+// The QEL result-set tokenizer, over a NUL-terminated text it does not own and never
+// writes: the text may be read by other threads at the same time (a Response is shared
+// by the message thread and host threads) and must outlive the run. Each row is copied
+// into the tokenizer's own buffer, where its fields are NUL-terminated for their onField
+// calls (a run stopped by a false leaves the buffer so); row texts and positions point
+// into the text.
 //  - ";" directly before a line feed or at the end of the text adds no empty field;
 //    ";;" makes an empty field, and a ";" at the start of a row an empty first field;
 //  - an empty line is a row without fields; a carriage return is an ordinary character.
 #include "records/resultsets/IResultSetTokenizer.h"
 
-#include <string>
-#include <string_view>
+#include <vector>
 
 namespace ztg {
 
@@ -18,16 +18,17 @@ class CResultSetTokenizer final : public IResultSetTokenizer
 {
 public:
     /// A null text is the empty text.
-    explicit CResultSetTokenizer(const char *text);
-    explicit CResultSetTokenizer(std::string_view text);
+    explicit CResultSetTokenizer(const char *text) : m_text(text ? text : "") {}
 
     void tokenize(ITokenizerCallback *callback) override;
 
 private:
-    /// Reports the fields of the line [cursor, lineEnd); false when a callback refused.
-    bool tokenizeLine(ITokenizerCallback &callback, int row, char *cursor, char *lineEnd);
+    /// Copies the row [begin, end) into m_row and reports its fields; false when a
+    /// callback refused.
+    bool tokenizeRow(ITokenizerCallback &callback, int row, const char *begin, const char *end);
 
-    std::string m_text;
+    const char *const m_text;
+    std::vector<char> m_row; // the row being reported, NUL-padded to whole 16-byte blocks
 };
 
 } // namespace ztg

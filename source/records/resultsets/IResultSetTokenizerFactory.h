@@ -12,7 +12,7 @@ class ITokenizerCallback;
 class IResultSetTokenizerFactory
 {
 public:
-    /// A tokenizer over its own copy of text (a null text is empty).
+    /// A tokenizer over text, which must outlive it (a null text is empty).
     virtual std::unique_ptr<IResultSetTokenizer> create(const char *text) = 0;
     virtual ~IResultSetTokenizerFactory() = default;
 };
