@@ -6,9 +6,9 @@
 // the stored ones); a rename moves the name in the index. Listeners are told after each
 // update, on a copy of the listener list, on the updating thread.
 //
-// Locks: m_updateMutex serialises writers (a merge reads, copies and publishes); the
-// listener list has its own m_listenersMutex; neither is held while listeners run, and
-// they are never held together.
+// Locks: m_updateMutex serialises writers (a merge reads, copies and publishes) and is
+// taken before an entry's own lock; the listener list has its own m_listenersMutex,
+// never held with another; none is held while listeners run.
 // Ownership: reference counted; born with one reference.
 #include "common/ConcurrentHashMap.h"
 #include "common/Ref.h"
