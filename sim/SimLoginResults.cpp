@@ -1,22 +1,14 @@
 #include "SimLoginResults.h"
+#include "ResultSetRows.h"
 
 #include <map>
+#include <sstream>
 
 namespace ztg::sim {
 namespace {
 
 /// Widths of the result sets' rows: each row has every column of its layout.
-constexpr int kInstrumentColumns = 48;
-constexpr int kOfferColumns = 18;
 constexpr int kAccountColumns = 56;
-
-std::string field(const TextPairs &fields, const std::string &name, const std::string &fallback = "")
-{
-    for (const auto &[key, value] : fields)
-        if (key == name)
-            return value;
-    return fallback;
-}
 
 /// One row at full width: the given columns, the others empty; ";" ends every field.
 std::string row(int width, const std::map<int, std::string> &columns)
@@ -51,45 +43,23 @@ std::string systemProperties(const SimData &data, const SimAccount *account)
     return text;
 }
 
-std::string instruments(const SimData &data)
+/// A result set of ResultSetRows ("CODE", then its rows) as a command's answer gives it:
+/// the result line "0;CODE;" first, each row on its own line.
+std::string asAnswer(const std::string &resultSet)
 {
-    std::string text = "0;INSTRMT;\n";
-    for (const SimRecord &instrument : data.instruments)
-        text += row(kInstrumentColumns, {{0, field(instrument.fields, "id")},
-                                         {9, instrument.name},
-                                         {10, field(instrument.fields, "contract_currency")},
-                                         {12, field(instrument.fields, "precision")},
-                                         {13, field(instrument.fields, "pip")},
-                                         {15, field(instrument.fields, "bid_adjustment", "0")},
-                                         {16, field(instrument.fields, "ask_adjustment", "0")},
-                                         {18, field(instrument.fields, "subscription", "T")},
-                                         {21, field(instrument.fields, "type", "1")},
-                                         {23, field(instrument.fields, "price_stream")},
-                                         {33, field(instrument.fields, "trading_status", "O")},
-                                         {36, field(instrument.fields, "base_unit_size", "1000")}});
+    const std::size_t firstLine = resultSet.find('\n');
+    std::string text = "0;" + resultSet.substr(0, firstLine) + ";\n";
+    if (firstLine == std::string::npos)
+        return text;
+    std::istringstream rows(resultSet.substr(firstLine + 1));
+    for (std::string row; std::getline(rows, row);)
+        text += row + ";\n";
     return text;
 }
 
-std::string offerIdOf(const SimData &data, const std::string &instrument)
-{
-    for (const SimRecord &record : data.instruments)
-        if (record.name == instrument)
-            return field(record.fields, "id");
-    return "";
-}
+std::string instruments(const SimData &data) { return asAnswer(instrumentsResultSet(data)); }
 
-std::string offers(const SimData &data)
-{
-    std::string text = "0;OFFER;\n";
-    for (const SimRecord &offer : data.offers)
-        text += row(kOfferColumns, {{0, offerIdOf(data, field(offer.fields, "instrument"))},
-                                    {1, offer.name},
-                                    {5, field(offer.fields, "bid")},
-                                    {6, field(offer.fields, "ask")},
-                                    {13, "Y"},
-                                    {14, "Y"}});
-    return text;
-}
+std::string offers(const SimData &data) { return asAnswer(offersResultSet(data)); }
 
 std::string accountRow(const std::string &user, const SimAccount &account)
 {

@@ -8,38 +8,32 @@
 #include "protocols/desk/InstrumentsTable.h"
 #include "protocols/desk/OffersTable.h"
 #include "records/rows/OfferRow.h"
+#include "tables/instruments/InstrumentsTableImpl.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <set>
 #include <string>
 
 namespace ztg::fake {
 
-class FakeInstrumentsTable final : public TThreadSafeAddRefImpl<InstrumentsTable>
+/// The login's instruments table with the instruments a test adds.
+class FakeInstrumentsTable
 {
 public:
-    const InstrumentInfo *findByInstrument(const char *instrument) override
-    {
-        const auto found = instruments.find(instrument ? instrument : "");
-        return found == instruments.end() ? nullptr : &found->second;
-    }
-
-    const InstrumentInfo *findByOfferID(const char *offerId) override
-    {
-        for (const auto &[name, instrument] : instruments) {
-            if (offerId && instrument.OfferID == offerId)
-                return &instrument;
-        }
-        return nullptr;
-    }
-
     void add(const char *offerId, const char *instrument, const char *tradingStatus = "T")
     {
-        instruments[instrument] = {offerId, instrument, tradingStatus};
+        auto record = std::make_unique<InstrumentInfo>();
+        record->OfferID = offerId;
+        record->Instr = instrument;
+        record->TradingStatus = tradingStatus;
+        table->update(std::move(record));
     }
 
-    std::map<std::string, InstrumentInfo> instruments;
+    InstrumentsTable *share() const { return table.share(); }
+
+    Ref<InstrumentsTableImpl> table = makeRef<InstrumentsTableImpl>();
 };
 
 /// An offer table row with the prices a test gives it.
@@ -72,12 +66,12 @@ public:
 class FakeTableManager final : public TThreadSafeAddRefImpl<ICommonTableManager>
 {
 public:
-    InstrumentsTable *getInstrumentsTable() override { return instrumentsTable.share(); }
+    InstrumentsTable *getInstrumentsTable() override { return instrumentsTable ? instrumentsTable->share() : nullptr; }
     int getTableSize(ZTGTableType table) override { return table == Accounts ? accountsSize : -1; }
     OffersTable *getOffersTable() override { return offersTable.share(); }
     ZTGTableManagerMode getMode() override { return mode; }
 
-    Ref<FakeInstrumentsTable> instrumentsTable = makeRef<FakeInstrumentsTable>();
+    std::optional<FakeInstrumentsTable> instrumentsTable = FakeInstrumentsTable();
     Ref<FakeOffersTable> offersTable = makeRef<FakeOffersTable>();
     int accountsSize = 0;
     ZTGTableManagerMode mode = Yes;

@@ -34,7 +34,7 @@ TEST(SimLoginResults, SystemPropertiesOfTheFileWithTheAccountsOverrides)
               "0;PROPERTIES;\nBASE_TIME_ZONE;Europe/Berlin;\nQUERYDEPTH_h4;1000;\nFORCE_PASSWORD_CHANGE;Y;\n");
     EXPECT_EQ(fieldsOfFirstRow(*loginResultText(data, nullptr, "139")), 48);
     EXPECT_EQ(fieldsOfFirstRow(*loginResultText(data, nullptr, "9")), 18);
-    EXPECT_EQ(loginResultText(data, nullptr, "9")->rfind("0;OFFER;\n1;1;", 0), 0u) << "OfferID of the instrument";
+    EXPECT_EQ(loginResultText(data, nullptr, "9")->rfind("0;OFFER;\n1;", 0), 0u) << "OfferID of the instrument";
     EXPECT_EQ(fieldsOfFirstRow(*loginResultText(data, &data.accounts.at("demo"), "5")), 56);
     EXPECT_FALSE(loginResultText(data, nullptr, "7"));
 }

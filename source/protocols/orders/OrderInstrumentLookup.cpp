@@ -23,7 +23,7 @@ Ref<InstrumentsTable> instrumentsTableOf(ICommonTableManager &manager)
 /// Resolves OfferID from the Symbol's instrument; false when there is none.
 bool resolveOfferIdBySymbol(OrderRequestFactory &factory, InstrumentsTable &instruments, const char *symbol)
 {
-    const InstrumentInfo *instrument = instruments.findByInstrument(symbol);
+    const std::shared_ptr<const InstrumentInfo> instrument = instruments.findByInstrument(symbol);
     if (!instrument)
         return false;
     factory.resolveValue(param::OfferID, instrument->OfferID.c_str());
@@ -58,7 +58,7 @@ bool isInstrumentTradable(OrderRequestFactory &factory)
     const Ref<InstrumentsTable> instruments = manager ? instrumentsTableOf(*manager) : Ref<InstrumentsTable>();
     if (!instruments)
         return false;
-    const InstrumentInfo *instrument = instruments->findByOfferID(factory.textOf(param::OfferID));
+    const std::shared_ptr<const InstrumentInfo> instrument = instruments->findByOfferID(factory.textOf(param::OfferID));
     return instrument && instrument->TradingStatus == "T";
 }
 
@@ -78,10 +78,10 @@ bool completeOfferAndSymbol(OrderRequestFactory &factory)
         return false;
     if (!offerId)
         return resolveOfferIdBySymbol(factory, *instruments, symbol);
-    const InstrumentInfo *instrument = instruments->findByOfferID(offerId);
+    const std::shared_ptr<const InstrumentInfo> instrument = instruments->findByOfferID(offerId);
     if (!instrument)
         return false;
-    factory.resolveValue(param::Symbol, instrument->Instrument.c_str());
+    factory.resolveValue(param::Symbol, instrument->Instr.c_str());
     return true;
 }
 

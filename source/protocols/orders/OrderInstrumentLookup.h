@@ -4,7 +4,7 @@
 // is open for trading. What they find goes into the factory's resolved values
 // (OrderRequestFactory::resolveValue), never into the host's map.
 // Run inside OrderRequestFactory::createRequest, on its thread, with the trade desk
-// taken; the table guards itself and its record is copied while the table is held.
+// taken; the table guards itself, and the record a lookup shares never changes.
 #include "protocols/orders/OrderRequestFactory.h"
 
 namespace ztg {

@@ -1,0 +1,34 @@
+#pragma once
+// The QEL result-set tokenizer, over a NUL-terminated text it does not own and never
+// writes: the text may be read by other threads at the same time (a Response is shared
+// by the message thread and host threads) and must outlive the run. Each row is copied
+// into the tokenizer's own buffer, where its fields are NUL-terminated for their onField
+// calls (a run stopped by a false leaves the buffer so); row texts and positions point
+// into the text.
+//  - ";" directly before a line feed or at the end of the text adds no empty field;
+//    ";;" makes an empty field, and a ";" at the start of a row an empty first field;
+//  - an empty line is a row without fields; a carriage return is an ordinary character.
+#include "records/resultsets/IResultSetTokenizer.h"
+
+#include <vector>
+
+namespace ztg {
+
+class CResultSetTokenizer final : public IResultSetTokenizer
+{
+public:
+    /// A null text is the empty text.
+    explicit CResultSetTokenizer(const char *text) : m_text(text ? text : "") {}
+
+    void tokenize(ITokenizerCallback *callback) override;
+
+private:
+    /// Copies the row [begin, end) into m_row and reports its fields; false when a
+    /// callback refused.
+    bool tokenizeRow(ITokenizerCallback &callback, int row, const char *begin, const char *end);
+
+    const char *const m_text;
+    std::vector<char> m_row; // the row being reported, NUL-padded to whole 16-byte blocks
+};
+
+} // namespace ztg

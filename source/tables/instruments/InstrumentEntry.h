@@ -1,0 +1,36 @@
+#pragma once
+// One instrument of the instruments table, kept under its OfferID for the table's life.
+// The entry's record is replaced as a whole by each merge: readers take their own share
+// of the current record and never see it change.
+// Threads: any. m_mutex guards only the pointer, for a copy or a swap; the record behind
+// it is never written once published.
+#include "protocols/desk/InstrumentInfo.h"
+
+#include <memory>
+#include <mutex>
+
+namespace ztg {
+
+class InstrumentEntry
+{
+public:
+    explicit InstrumentEntry(std::shared_ptr<const InstrumentInfo> record) : m_record(std::move(record)) {}
+
+    std::shared_ptr<const InstrumentInfo> record() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_record;
+    }
+
+    void publish(std::shared_ptr<const InstrumentInfo> record)
+    {
+        std::lock_guard lock(m_mutex);
+        m_record.swap(record); // the previous record is released outside the lock
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const InstrumentInfo> m_record; // guarded by m_mutex
+};
+
+} // namespace ztg

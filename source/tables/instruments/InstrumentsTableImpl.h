@@ -1,0 +1,59 @@
+#pragma once
+// The login's instruments table: one entry per OfferID and an index from instrument name
+// to OfferID, both concurrent maps, so lookups from any thread run beside updates. An
+// update for a known OfferID merges the fields it carries into a copy of the stored
+// record and publishes the copy (OfferID, InstrumentAttribute and the absent mask stay
+// the stored ones); a rename moves the name in the index. Listeners are told after each
+// update, on a copy of the listener list, on the updating thread.
+//
+// Locks: m_updateMutex serialises writers (a merge reads, copies and publishes) and is
+// taken before an entry's own lock; the listener list has its own m_listenersMutex,
+// never held with another; none is held while listeners run.
+// Ownership: reference counted; born with one reference.
+#include "common/ConcurrentHashMap.h"
+#include "common/Ref.h"
+#include "common/ThreadSafeAddRef.h"
+#include "protocols/desk/InstrumentsTable.h"
+#include "tables/instruments/IInstrumentsTableListener.h"
+#include "tables/instruments/InstrumentEntry.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace ztg {
+
+class InstrumentsTableImpl final : public TThreadSafeAddRefImpl<InstrumentsTable>
+{
+public:
+    InstrumentsTableImpl() = default;
+
+    std::shared_ptr<const InstrumentInfo> findByInstrument(const char *instrument) override;
+    std::shared_ptr<const InstrumentInfo> findByOfferID(const char *offerId) override;
+    void update(std::unique_ptr<InstrumentInfo> record) override;
+
+    /// The entry of that OfferID, or null.
+    std::shared_ptr<InstrumentEntry> findEntry(const char *offerId) const;
+
+    /// Adds the listener with a reference; a listener added twice is told twice.
+    void subscribe(IInstrumentsTableListener *listener);
+    /// Removes the listener's first occurrence; an absent listener changes nothing.
+    void unsubscribe(IInstrumentsTableListener *listener);
+
+private:
+    /// The stored record with the present fields of update merged in; indexes a new name.
+    std::shared_ptr<const InstrumentInfo> mergeLocked(const InstrumentInfo &stored, const InstrumentInfo &update);
+    void renameLocked(const std::string &oldName, const std::string &newName, const std::string &offerId);
+
+    enum class Change { Added, Updated };
+    void fire(Change change, const std::shared_ptr<const InstrumentInfo> &record);
+
+    ConcurrentHashMap<CStringKey, std::shared_ptr<InstrumentEntry>> m_entries;
+    ConcurrentHashMap<CStringKey, std::string> m_names; // instrument name -> OfferID
+    std::mutex m_updateMutex;
+    std::mutex m_listenersMutex;
+    std::vector<Ref<IInstrumentsTableListener>> m_listeners; // guarded by m_listenersMutex
+};
+
+} // namespace ztg
