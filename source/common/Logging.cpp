@@ -1,6 +1,7 @@
 #include "common/Logging.h"
 
 #include "common/ExportQueue.h"
+#include "platform/NeverDestroyed.h"
 
 #include <log4cplus/configurator.h>
 #include <log4cplus/helpers/loglog.h>
@@ -30,10 +31,12 @@ struct Loggers
     std::array<std::atomic<const log4cplus::Logger *>, HandleCount> handles{};
 };
 
+// Never destroyed: a thread still logging while the library unloads (a host that returns
+// from main with a login under way) must not read a logger freed under it.
 Loggers &loggers()
 {
-    static Loggers instance;
-    return instance;
+    static platform::NeverDestroyed<Loggers> instance;
+    return instance.get();
 }
 
 std::atomic<int> g_globalLevel{0};
@@ -53,12 +56,8 @@ void keep(Handle which, const log4cplus::Logger &logger)
     l.handles[which].store(&*l.storage[which], std::memory_order_release);
 }
 
-void drop(Handle which)
-{
-    Loggers &l = loggers();
-    l.handles[which].store(nullptr, std::memory_order_release);
-    l.storage[which].reset();
-}
+// Unpublishes the logger; its handle stays for a reader that loaded it just before.
+void drop(Handle which) { loggers().handles[which].store(nullptr, std::memory_order_release); }
 
 Handle handleOf(LogChannel channel)
 {

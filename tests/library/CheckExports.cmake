@@ -25,7 +25,7 @@ set(required
   "IZTGOrderRow::~IZTGOrderRow()" "IZTGTradeRow::~IZTGTradeRow()" "IZTGClosedTradeRow::~IZTGClosedTradeRow()"
   "IZTGMessageRow::~IZTGMessageRow()" "IZTGSummaryRow::~IZTGSummaryRow()"
   "IZTGTableColumn::~IZTGTableColumn()" "IZTGTableColumnCollection::~IZTGTableColumnCollection()"
-  "vtable for IZTGOfferTableRow2" "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute"
+  "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute"
   "IZTGAllEventQueueItem::~IZTGAllEventQueueItem()" "IZTGUpdateEventQueueListener::IZTGUpdateEventQueueListener()"
   "IZTGAllEventQueueListener::~IZTGAllEventQueueListener()" "IZTGUpdateEventQueue::IZTGUpdateEventQueue()"
   "IZTGAllEventQueue::IZTGAllEventQueue()"

@@ -35,7 +35,7 @@ std::vector<std::string> failedRuns(const std::vector<std::string> &arguments)
     for (int first = 0; first < kRunsPerOutcome; first += kRunsAtOnce) {
         std::vector<std::pair<pid_t, std::string>> children;
         for (int i = first; i < first + kRunsAtOnce && i < kRunsPerOutcome; ++i) {
-            const std::string errorFile = ::testing::TempDir() + "exit-host-" + std::to_string(i) + ".err";
+            const std::string errorFile = ::testing::TempDir() + "exit-host-" + std::to_string(getpid()) + "-" + std::to_string(i) + ".err";
             std::vector<std::string> argv{ZTG_EXIT_HOST};
             argv.insert(argv.end(), arguments.begin(), arguments.end());
             children.emplace_back(startProcess(argv, "/dev/null", errorFile), errorFile);

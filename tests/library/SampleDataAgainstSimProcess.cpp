@@ -28,7 +28,7 @@ std::string urlOf(const std::string &outFile)
 
 TEST(SampleDataAgainstSimProcess, ScriptedAnswerRejectAndTickerReachAPublicHost)
 {
-    const std::string folder = ::testing::TempDir();
+    const std::string folder = ::testing::TempDir() + "ztg-" + std::to_string(getpid()) + "-";
     const pid_t sim = startProcess({ZTG_SIM_PROGRAM, "--data", ZTG_SAMPLE_DATA, "--ticker", "1000"},
                                    folder + "sample-sim.out", folder + "sample-sim.err");
     ASSERT_GT(sim, 0);
