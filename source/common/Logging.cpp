@@ -134,6 +134,12 @@ bool logGateOpen(int threshold)
     return globalLoggingLevel() >= threshold;
 }
 
+bool logRecordEnabled(LogChannel channel, int level)
+{
+    const log4cplus::Logger *logger = handle(handleOf(channel));
+    return logger && logger->isEnabledFor(level);
+}
+
 void writeLogRecord(LogChannel channel, int level, const std::string &text)
 {
     const log4cplus::Logger *logger = handle(handleOf(channel));
