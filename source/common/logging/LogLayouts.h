@@ -23,6 +23,8 @@ class IZTGRow;
 
 namespace ztg {
 
+class RecordText;
+
 /// Writes a request sent: the whole record when the gate is open.
 void logRequest(IZTGRequest *request);
 /// Appends the request's lines to text at nesting level (0 for the request itself, more
@@ -37,5 +39,6 @@ void logRejectResponse(const char *requestId, const char *errorText);
 void logUpdate(IZTGResponse *response, IZTGResponseReaderFactory *factory);
 /// Appends the row's cells ("     [columns]" and one line per column) to text.
 void logRowColumns(std::ostream &text, IZTGRow *row);
+void appendRowColumns(RecordText &text, IZTGRow *row);
 
 } // namespace ztg

@@ -2,7 +2,7 @@
 // children, or "Send request:" with a carried message's id.
 #include "common/Logging.h"
 #include "common/Ref.h"
-#include "common/logging/LogFormatting.h"
+#include "common/logging/RecordText.h"
 #include "common/logging/LogLayouts.h"
 #include "common/logging/LoggedRequest.h"
 #include "common/logging/SecretParameters.h"
@@ -16,7 +16,7 @@ constexpr const char *kMaskedValue = "********";
 
 bool requestGateOpen() { return logGateOpen(0) && logRecordEnabled(LogChannel::Request, kInfoLogLevel); }
 
-void writeParameters(std::ostream &text, const LoggedRequest &command, const char *indent)
+void writeParameters(RecordText &text, const LoggedRequest &command, std::string_view indent)
 {
     const std::size_t count = command.logParameterCount();
     if (count == 0)
@@ -29,11 +29,11 @@ void writeParameters(std::ostream &text, const LoggedRequest &command, const cha
     }
 }
 
-bool writeRequest(std::ostream &text, IZTGRequest *request, int level);
+bool writeRequest(RecordText &text, IZTGRequest *request, int level);
 
-void writeCommand(std::ostream &text, IZTGRequest *request, const LoggedRequest &command, int level)
+void writeCommand(RecordText &text, IZTGRequest *request, const LoggedRequest &command, int level)
 {
-    const char *indent = level == 0 ? kLogIndent : kLogChildIndent;
+    const std::string_view indent = level == 0 ? kLogIndent : kLogChildIndent;
     if (level == 0)
         text << "Send command:" << '\n' << '{' << '\n';
     else
@@ -48,7 +48,7 @@ void writeCommand(std::ostream &text, IZTGRequest *request, const LoggedRequest 
         text << '}' << '\n';
 }
 
-void writeCarried(std::ostream &text, IZTGRequest *request)
+void writeCarried(RecordText &text, IZTGRequest *request)
 {
     text << "Send request:" << '\n' << '{' << '\n';
     text << kLogIndent << "requestID = " << request->getRequestID() << '\n';
@@ -56,7 +56,7 @@ void writeCarried(std::ostream &text, IZTGRequest *request)
 }
 
 // Appends the request's lines; false for a request that has no record.
-bool writeRequest(std::ostream &text, IZTGRequest *request, int level)
+bool writeRequest(RecordText &text, IZTGRequest *request, int level)
 {
     const auto *logged = dynamic_cast<const LoggedRequest *>(request);
     switch (logged ? logged->logLayout() : LoggedRequest::Layout::None) {
@@ -72,7 +72,7 @@ bool writeRequest(std::ostream &text, IZTGRequest *request, int level)
     return false;
 }
 
-void writeRecord(std::ostringstream &text) { writeLogRecord(LogChannel::Request, kInfoLogLevel, text.str()); }
+void writeRecord(const std::string &text) { writeLogRecord(LogChannel::Request, kInfoLogLevel, text); }
 
 } // namespace
 
@@ -80,23 +80,21 @@ void logRequest(IZTGRequest *request)
 {
     if (!request || !requestGateOpen())
         return;
-    std::ostringstream text = recordStream();
-    logRequest(text, request, 0);
+    RecordText text;
+    if (writeRequest(text, request, 0))
+        writeRecord(text.str());
 }
 
 void logRequest(std::ostringstream &text, IZTGRequest *request, int level)
 {
-    if (!request)
+    if (!request || (level == 0 && !requestGateOpen()))
         return;
-    if (level > 0) {
-        writeRequest(text, request, level);
+    RecordText lines;
+    if (!writeRequest(lines, request, level))
         return;
-    }
-    if (!requestGateOpen())
-        return;
-    useRecordLocale(text);
-    if (writeRequest(text, request, 0))
-        writeRecord(text);
+    text << lines.str();
+    if (level == 0)
+        writeRecord(text.str());
 }
 
 } // namespace ztg

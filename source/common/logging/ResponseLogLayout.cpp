@@ -1,6 +1,6 @@
 // The answer, failure and reject records of the response logger.
 #include "common/Logging.h"
-#include "common/logging/LogFormatting.h"
+#include "common/logging/RecordText.h"
 #include "common/logging/LogLayouts.h"
 #include "common/logging/LogReaders.h"
 #include "common/logging/LoggedResponse.h"
@@ -31,9 +31,7 @@ const char *responseTypeName(int type)
 
 bool responseGateOpen(int level) { return logGateOpen(0) && logRecordEnabled(LogChannel::Response, level); }
 
-const char *orEmpty(const char *text) { return text ? text : ""; }
-
-void writeSnapshotText(std::ostream &text, IZTGResponse *response)
+void writeSnapshotText(RecordText &text, IZTGResponse *response)
 {
     const auto *logged = dynamic_cast<const LoggedResponse *>(response);
     if (const std::string *data = logged ? logged->logSnapshotText() : nullptr)
@@ -42,7 +40,7 @@ void writeSnapshotText(std::ostream &text, IZTGResponse *response)
         text << kLogIndent << "Error" << '\n';
 }
 
-void writeTableRows(std::ostream &text, IZTGResponse *response, ZTGResponseType type,
+void writeTableRows(RecordText &text, IZTGResponse *response, ZTGResponseType type,
                     IZTGResponseReaderFactory *factory)
 {
     auto *source = dynamic_cast<LogReaderSource *>(factory);
@@ -52,16 +50,16 @@ void writeTableRows(std::ostream &text, IZTGResponse *response, ZTGResponseType 
     const int count = rows->size();
     for (int index = 0; index < count; ++index) {
         text << '\n' << kLogIndent << "<row " << index + 1 << '>' << '\n';
-        logRowColumns(text, Ref<IZTGRow>::adopt(rows->getRow(index)).get());
+        appendRowColumns(text, Ref<IZTGRow>::adopt(rows->getRow(index)).get());
     }
 }
 
 void writeFailure(const char *firstLine, const char *requestId, const char *errorText)
 {
-    std::ostringstream text = recordStream();
+    RecordText text;
     text << firstLine << '\n' << '{' << '\n';
-    text << kLogIndent << "errorMessage = " << orEmpty(errorText) << '\n';
-    text << kLogIndent << "requestID = " << orEmpty(requestId) << '\n';
+    text << kLogIndent << "errorMessage = " << errorText << '\n';
+    text << kLogIndent << "requestID = " << requestId << '\n';
     text << '}' << '\n';
     writeLogRecord(LogChannel::Response, kErrorLogLevel, text.str());
 }
@@ -78,12 +76,12 @@ void logResponse(IZTGResponse *response, IZTGResponseReaderFactory *factory, con
     }
     if (!responseGateOpen(kInfoLogLevel))
         return;
-    std::ostringstream text = recordStream();
+    RecordText text;
     text << "Receive valid response:" << '\n' << '{' << '\n';
     uint32_t commandCode = 0;
     if (const auto *logged = dynamic_cast<const LoggedResponse *>(response); logged && logged->logCommandCode(commandCode))
         text << kLogIndent << "commandID = " << commandCode << '\n';
-    text << kLogIndent << "requestID = " << orEmpty(response->getRequestID()) << '\n';
+    text << kLogIndent << "requestID = " << response->getRequestID() << '\n';
     const ZTGResponseType type = response->getType();
     text << kLogIndent << "responseType = " << responseTypeName(type) << '\n';
     if (type == MarketDataSnapshot)

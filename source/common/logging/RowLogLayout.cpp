@@ -1,7 +1,7 @@
 // The cells of one row in the response and update records: "     [columns]", then one
 // "     id = value" line per column, each value written by its column's type.
 #include "common/Ref.h"
-#include "common/logging/LogFormatting.h"
+#include "common/logging/RecordText.h"
 #include "common/logging/LogLayouts.h"
 
 #include "IZTGRow.h"
@@ -18,13 +18,13 @@ T cellValue(const void *cell)
     return *static_cast<const T *>(cell);
 }
 
-void writeCell(std::ostream &text, ZTGTableColumnType type, const void *cell)
+void writeCell(RecordText &text, ZTGTableColumnType type, const void *cell)
 {
     if (!cell)
         return;
     switch (type) {
     case Integer: text << cellValue<int32_t>(cell); break;
-    case Double: writeFixed(text, cellValue<double>(cell)); break;
+    case Double: text.appendFixed(cellValue<double>(cell)); break;
     case String: text << static_cast<const char *>(cell); break;
     case Date: text << cellValue<double>(cell); break;
     case Boolean: text << (cellValue<bool>(cell) ? 1 : 0); break;
@@ -34,6 +34,13 @@ void writeCell(std::ostream &text, ZTGTableColumnType type, const void *cell)
 } // namespace
 
 void logRowColumns(std::ostream &text, IZTGRow *row)
+{
+    RecordText cells;
+    appendRowColumns(cells, row);
+    text << cells.str();
+}
+
+void appendRowColumns(RecordText &text, IZTGRow *row)
 {
     if (!row)
         return;

@@ -3,7 +3,7 @@
 // at level 2.
 #include "common/Logging.h"
 #include "common/Ref.h"
-#include "common/logging/LogFormatting.h"
+#include "common/logging/RecordText.h"
 #include "common/logging/LogLayouts.h"
 #include "common/logging/LogReaders.h"
 
@@ -40,18 +40,16 @@ const char *nameAt(const char *const (&names)[N], int code)
 
 const char *intervalName(int code) { return code == kUnknown ? kCustomIntervalName : nameAt(kIntervalNames, code); }
 
-const char *orEmpty(const char *text) { return text ? text : ""; }
-
 void writeRecord(const std::string &text) { writeLogRecord(LogChannel::Response, kInfoLogLevel, text); }
 
 void writeMarketData(LoggedMarketData &data)
 {
-    std::ostringstream text = recordStream();
+    RecordText text;
     text << "Receive MarketData response:" << '\n' << '{' << '\n';
-    text << " QuoteID=" << orEmpty(data.getQuoteID()) << '\n';
-    text << " Instrument={" << orEmpty(data.getInstrument()) << ',' << data.getSymbolID() << '}' << '\n';
+    text << " QuoteID=" << data.getQuoteID() << '\n';
+    text << " Instrument={" << data.getInstrument() << ',' << data.getSymbolID() << '}' << '\n';
     text << " DateTime=";
-    writeMonthFirstDateTime(text, data.getDateTime());
+    appendMonthFirstDateTime(text, data.getDateTime());
     text << '\n';
     text << " AskLow=" << data.getAskLow() << '\n' << " AskHigh=" << data.getAskHigh() << '\n';
     text << " AskOpen=" << data.getAskOpen() << '\n' << " AskClose=" << data.getAskClose() << '\n';
@@ -60,16 +58,16 @@ void writeMarketData(LoggedMarketData &data)
     text << " Low=" << data.getLow() << '\n' << " High=" << data.getHigh() << '\n';
     text << " Interval=" << intervalName(data.getInterval()) << '\n';
     text << " Complete=" << (data.getComplete() ? 1 : 0) << '\n';
-    text << " MDReqID=" << orEmpty(data.getMDReqID()) << '\n';
-    text << " TradingSessionID=" << orEmpty(data.getTradingSessionID()) << '\n';
-    text << " TradingSessionSubID=" << orEmpty(data.getTradingSessionSubID()) << '\n';
+    text << " MDReqID=" << data.getMDReqID() << '\n';
+    text << " TradingSessionID=" << data.getTradingSessionID() << '\n';
+    text << " TradingSessionSubID=" << data.getTradingSessionSubID() << '\n';
     text << " ContinuousFlag=" << data.getContinuousFlag() << '\n';
-    text << " BidId=" << orEmpty(data.getBidID()) << '\n';
-    text << " BidQuoteCondition=" << orEmpty(data.getBidQuoteCondition()) << '\n';
+    text << " BidId=" << data.getBidID() << '\n';
+    text << " BidQuoteCondition=" << data.getBidQuoteCondition() << '\n';
     text << " BidQuoteType=" << data.getBidQuoteType() << '\n';
     text << " BidExpireDateTime=" << data.getBidExpireDateTime() << '\n';
-    text << " AskId=" << orEmpty(data.getAskID()) << '\n';
-    text << " AskQuoteCondition=" << orEmpty(data.getAskQuoteCondition()) << '\n';
+    text << " AskId=" << data.getAskID() << '\n';
+    text << " AskQuoteCondition=" << data.getAskQuoteCondition() << '\n';
     text << " AskQuoteType=" << data.getAskQuoteType() << '\n';
     text << " AskExpireDateTime=" << data.getAskExpireDateTime() << '\n';
     text << '}' << '\n';
@@ -99,10 +97,10 @@ std::string updateText(LoggedTablesUpdates &updates, int index, int level)
         return "TableUpdateTypeUnknown, while receive update response\n";
     if (table < Offers || table > Messages || (table == Offers && level < kDetailLevel))
         return {};
-    std::ostringstream text = recordStream();
+    RecordText text;
     text << kUpdateFirstLines[table] << '\n' << '{' << '\n';
     text << kLogIndent << nameAt(kUpdateKindNames, kind) << '\n';
-    logRowColumns(text, Ref<IZTGRow>::adopt(updates.getUpdateRow(index)).get());
+    appendRowColumns(text, Ref<IZTGRow>::adopt(updates.getUpdateRow(index)).get());
     text << '}' << '\n';
     return text.str();
 }
@@ -113,9 +111,9 @@ void logTablesUpdates(LogReaderSource &source, IZTGResponse *response, int level
     if (!updates)
         return;
     if (level == kDetailLevel) {
-        std::ostringstream text = recordStream();
+        RecordText text;
         text << "Begin logging Updates, ServerTime = ";
-        writeTimeFirstDateTime(text, updates->getServerTime());
+        appendTimeFirstDateTime(text, updates->getServerTime());
         text << '\n';
         writeRecord(text.str());
     }
