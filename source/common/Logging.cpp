@@ -1,7 +1,6 @@
 #include "common/Logging.h"
 
 #include "common/ExportQueue.h"
-#include "platform/NeverDestroyed.h"
 
 #include <log4cplus/configurator.h>
 #include <log4cplus/helpers/loglog.h>
@@ -11,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <string_view>
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
@@ -31,12 +31,10 @@ struct Loggers
     std::array<std::atomic<const log4cplus::Logger *>, HandleCount> handles{};
 };
 
-// Never destroyed: a thread still logging while the library unloads (a host that returns
-// from main with a login under way) must not read a logger freed under it.
 Loggers &loggers()
 {
-    static platform::NeverDestroyed<Loggers> instance;
-    return instance.get();
+    static Loggers instance;
+    return instance;
 }
 
 std::atomic<int> g_globalLevel{0};
@@ -56,8 +54,12 @@ void keep(Handle which, const log4cplus::Logger &logger)
     l.handles[which].store(&*l.storage[which], std::memory_order_release);
 }
 
-// Unpublishes the logger; its handle stays for a reader that loaded it just before.
-void drop(Handle which) { loggers().handles[which].store(nullptr, std::memory_order_release); }
+void drop(Handle which)
+{
+    Loggers &l = loggers();
+    l.handles[which].store(nullptr, std::memory_order_release);
+    l.storage[which].reset();
+}
 
 Handle handleOf(LogChannel channel)
 {
@@ -133,6 +135,12 @@ bool logGateOpen(int threshold)
     return globalLoggingLevel() >= threshold;
 }
 
+bool logRecordEnabled(LogChannel channel, int level)
+{
+    const log4cplus::Logger *logger = handle(handleOf(channel));
+    return logger && logger->isEnabledFor(level);
+}
+
 void writeLogRecord(LogChannel channel, int level, const std::string &text)
 {
     writeLogRecord(channel, level, text, {kSourceName, __LINE__});
@@ -141,14 +149,20 @@ void writeLogRecord(LogChannel channel, int level, const std::string &text)
 void writeLogRecord(LogChannel channel, int level, const std::string &text, LogSourceLocation where)
 {
     const log4cplus::Logger *logger = handle(handleOf(channel));
-    if (!logger || !logger->isEnabledFor(level))
-        return;
-    // Several of the system's texts end in a line break; the layout ends each record with
-    // its own, so a kept one would leave an empty line before the next record.
-    std::size_t length = text.size();
-    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r'))
-        --length;
-    logger->forcedLog(level, length == text.size() ? text : text.substr(0, length), where.file, where.line);
+    if (logger && logger->isEnabledFor(level))
+        logger->forcedLog(level, text, where.file, where.line);
+}
+
+// The debug texts start or end with line breaks of their own; the layout ends each record
+// with its own, so a kept one would leave an empty line between records.
+static std::string_view withoutOuterLineBreaks(std::string_view text)
+{
+    const auto isBreak = [](char c) { return c == '\n' || c == '\r'; };
+    while (!text.empty() && isBreak(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isBreak(text.back()))
+        text.remove_suffix(1);
+    return text;
 }
 
 void logDebug(const char *format, ...)
@@ -157,7 +171,9 @@ void logDebug(const char *format, ...)
         return;
     va_list args;
     va_start(args, format);
-    formatLine(format, args, [](const char *text) { writeLogRecord(LogChannel::Common, kDebugLogLevel, text); });
+    formatLine(format, args, [](const char *text) {
+        writeLogRecord(LogChannel::Common, kDebugLogLevel, std::string(withoutOuterLineBreaks(text)));
+    });
     va_end(args);
 }
 

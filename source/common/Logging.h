@@ -43,6 +43,8 @@ int globalLoggingLevel();
 bool transportLogRequested();
 /// True when a writer with this threshold may go on (see the gate above).
 bool logGateOpen(int threshold);
+/// True when the channel's logger is enabled for level (false before initLogging).
+bool logRecordEnabled(LogChannel channel, int level);
 /// Writes text as one record of level on the channel's logger when that logger is
 /// enabled for level. Callers test logGateOpen first.
 void writeLogRecord(LogChannel channel, int level, const std::string &text);

@@ -2,6 +2,7 @@
 
 #include "common/Logging.h"
 #include "common/MessageCatalogue.h"
+#include "common/logging/LogLayouts.h"
 #include "protocols/requests/AFixObject.h"
 #include "protocols/requests/BaseRequest.h"
 #include "protocols/responses/ResponseCreation.h"
@@ -74,9 +75,10 @@ void CMessageListener::handleUpdates(transport::IUserSession *session, transport
         clock.provider->onResponse(response.get(), session);
     if (clock)
         failExpiredRequests(clock, listeners);
+    if (clock.provider)
+        logUpdate(response.get(), clock.provider->getResponseReaderFactory());
     if (!response)
         return;
-    logDebug("\nMessageListener::onMessage : updates, ServerTime = %f", clock.provider ? clock.provider->getServerTime() : 0.0);
     for (const Ref<IZTGResponseListener> &listener : listeners) {
         if (isStopped())
             break;
@@ -101,9 +103,8 @@ void CMessageListener::handleResponse(transport::IUserSession *session, transpor
             errorText = timeoutText(*timed);
         }
         clock.timedRequests->erase(request.get());
+        logResponse(response.get(), clock.provider->getResponseReaderFactory(), requestId.c_str(), errorText.c_str());
     }
-    logDebug("\nMessageListener::onMessage : response, requestID = %s, error = %s", requestId.c_str(),
-             errorText.c_str());
     Snapshot listeners;
     m_responseListeners.getSnapshot(listeners);
     for (const Ref<IZTGResponseListener> &listener : listeners) {
@@ -128,8 +129,7 @@ void CMessageListener::handleReject(transport::IUserSession *session, transport:
         clock.timedRequests->erase(request.get());
     Snapshot listeners;
     m_responseListeners.getSnapshot(listeners);
-    logDebug("\nMessageListener::onMessage : reject, requestID = %s, error = %s", requestId.c_str(),
-             errorText.c_str());
+    logRejectResponse(requestId.c_str(), errorText.c_str());
     notifyFailed(listeners, requestId.c_str(), errorText, true);
 }
 
@@ -152,7 +152,7 @@ void CMessageListener::failExpiredRequests(const ServerClock &clock, const Snaps
         if (m_registry.remove(request.get()) == 0 && batch)
             continue;
         const std::string text = timeoutText(*request);
-        logDebug("\nMessageListener::onMessage : %s", text.c_str());
+        logResponse(nullptr, nullptr, request->getRequestID(), text.c_str());
         notifyFailed(listeners, request->getRequestID(), text, false);
     }
 }

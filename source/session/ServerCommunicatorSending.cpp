@@ -2,6 +2,7 @@
 #include "session/ServerCommunicator.h"
 
 #include "common/Logging.h"
+#include "common/logging/LogLayouts.h"
 #include "protocols/requests/CommandRequest.h"
 #include "protocols/requests/FixRequest.h"
 #include "protocols/requests/NestedBatchRequest.h"
@@ -117,7 +118,7 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
         initial->registry().add(request);
     else if (registered)
         m_messageListener->registerRequest(request, route.route);
-    logDebug("\nServerCommunicator(%d)::sendRequest(%s) : route %d", id(), requestId, static_cast<int>(route.route));
+    logRequest(request);
     bool sent = false;
     try {
         sent = route.connection->sendMessage(message.get());

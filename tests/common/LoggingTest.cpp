@@ -119,12 +119,17 @@ TEST_F(Logging, ALongDebugLineIsCutAt999Characters)
     EXPECT_EQ(records(), "commonLogger|DEBUG|" + std::string(999, 'x') + "\n");
 }
 
-TEST_F(Logging, ATextsOwnTrailingLineBreaksLeaveNoEmptyRecordLine)
+// Debug lines lose the line breaks around them; a layout's record is written as it is
+// built, its own closing line break included.
+TEST_F(Logging, ADebugTextsOwnLineBreaksLeaveNoEmptyRecordLine)
 {
     configure("log4cplus.disableOverride=true\nztg.globalLoggingLevel=2\n");
     logDebug("Set status: old=%d new=%d \n", 0, 1);
-    writeLogRecord(LogChannel::Request, kInfoLogLevel, "two lines\nkept\r\n");
-    EXPECT_EQ(records(), "commonLogger|DEBUG|Set status: old=0 new=1 \nrequestLogger|INFO|two lines\nkept\n");
+    logDebug("\nServerCommunicator(%d)::login - end", 7);
+    writeLogRecord(LogChannel::Request, kInfoLogLevel, "two lines\nkept\n");
+    EXPECT_EQ(records(), "commonLogger|DEBUG|Set status: old=0 new=1 \n"
+                         "commonLogger|DEBUG|ServerCommunicator(7)::login - end\n"
+                         "requestLogger|INFO|two lines\nkept\n\n");
 }
 
 TEST_F(Logging, TheTransportLogFollowsItsSwitch)

@@ -5,6 +5,7 @@
 #include "IZTGRequest.h"
 #include "IZTGResponse.h"
 #include "common/ThreadSafeAddRef.h"
+#include "common/logging/LoggedRequest.h"
 #include "platform/Performance.h"
 #include "protocols/requests/RequestTimeout.h"
 
@@ -25,7 +26,8 @@ enum class RequestKind
 class BaseRequest : public IZTGRequest,
                     public CThreadSafeAddRefImpl,
                     public platform::Performance,
-                    public RequestTimeout
+                    public RequestTimeout,
+                    public LoggedRequest
 {
 public:
     /// Copies the id; a null id is stored as "".
@@ -40,6 +42,9 @@ public:
     virtual RequestKind kind() const { return RequestKind::Other; }
     /// The type of the answer it expects; kResponseTypeUnknown when none is known.
     virtual ZTGResponseType responseType() const;
+
+    /// Commands are logged with their parameters, carried messages by id, others not.
+    Layout logLayout() const override;
 
 protected:
     ~BaseRequest() override = default;

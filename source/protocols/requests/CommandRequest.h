@@ -46,6 +46,13 @@ public:
     /// The parameters in order, for the encoding and the request log.
     const std::vector<Parameter> &getParams() const { return m_params; }
 
+    uint32_t logCommandCode() const override { return m_commandCode; }
+    std::size_t logParameterCount() const override { return m_params.size(); }
+    LoggedRequest::Parameter logParameter(std::size_t index) const override
+    {
+        return {m_params[index].name.c_str(), m_params[index].value.c_str()};
+    }
+
     /// Appends a child and takes over the caller's reference on it.
     void addChild(IZTGRequest *child);
 

@@ -17,6 +17,12 @@ public:
 
     uint32_t getCommandCode() const { return m_commandCode; }
 
+    bool logCommandCode(uint32_t &code) const override
+    {
+        code = m_commandCode;
+        return true;
+    }
+
 private:
     const uint32_t m_commandCode;
 };

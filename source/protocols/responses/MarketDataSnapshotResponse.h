@@ -32,6 +32,8 @@ public:
     const std::string &getSymbol() const { return m_symbol; }
     uint32_t getTimingInterval() const { return m_timingInterval; }
 
+    const std::string *logSnapshotText() const override { return &getData(); }
+
 private:
     const LastMinute m_lastMinute;
     const std::string m_symbol;

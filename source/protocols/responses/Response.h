@@ -6,6 +6,7 @@
 // 0. Immutable after construction: any thread may read it.
 #include "IZTGResponse.h"
 #include "common/ThreadSafeAddRef.h"
+#include "common/logging/LoggedResponse.h"
 
 #include <string>
 
@@ -14,7 +15,7 @@ namespace ztg {
 /// The type of a command's answer when its code has none.
 inline constexpr ZTGResponseType kResponseTypeUnknown = static_cast<ZTGResponseType>(-1);
 
-class Response : public IZTGResponse, public CThreadSafeAddRefImpl
+class Response : public IZTGResponse, public CThreadSafeAddRefImpl, public LoggedResponse
 {
 public:
     /// Null texts give "".
