@@ -1,6 +1,6 @@
 #pragma once
-// Common base of the library's requests: the id, the reference count, the time-out
-// state, and the request's kind and expected answer type (fixed per class). Born with one reference, owned by its creator; destroyed by the release that
+// Common base of the library's requests: the id, the reference count, the deadline
+// (a RequestTimeout the request holds), and the request's kind and expected answer type (fixed per class). Born with one reference, owned by its creator; destroyed by the release that
 // reaches 0. The id is fixed at construction, so any thread may read it.
 #include "IZTGRequest.h"
 #include "IZTGResponse.h"
@@ -24,8 +24,7 @@ enum class RequestKind
 
 class BaseRequest : public IZTGRequest,
                     public CThreadSafeAddRefImpl,
-                    public platform::Performance,
-                    public RequestTimeout
+                    public platform::Performance
 {
 public:
     /// Copies the id; a null id is stored as "".
@@ -41,11 +40,16 @@ public:
     /// The type of the answer it expects; kResponseTypeUnknown when none is known.
     virtual ZTGResponseType responseType() const;
 
+    /// The request's deadline, in server time (see RequestTimeout for its threads).
+    RequestTimeout &timeout() { return m_timeout; }
+    const RequestTimeout &timeout() const { return m_timeout; }
+
 protected:
     ~BaseRequest() override = default;
 
 private:
     const std::string m_requestID;
+    RequestTimeout m_timeout;
 };
 
 /// The library's own request behind request; null for null or for a request the host
