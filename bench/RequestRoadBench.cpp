@@ -46,7 +46,8 @@ Ref<IZTGRequest> factoryCommand(IZTGInternalDealerRequestFactory &factory)
 /// The size of request's frame as it travels over connection.
 std::size_t frameSize(IZTGRequest *request, transport::IUserSession *connection)
 {
-    const OwnedFieldGroup message = sendRequestMessage(dynamic_cast<BaseRequest *>(request), connection);
+    std::string unread;
+    const OwnedFieldGroup message = sendRequestMessage(dynamic_cast<BaseRequest *>(request), connection, unread);
     std::string bytes;
     transport::encodeFrame(transport::FrameKind::Message, *dynamic_cast<transport::FieldGroup *>(message.get()), bytes);
     return bytes.size();
@@ -196,9 +197,10 @@ void TransportOnlyRoundTrip(benchmark::State &state)
     LoggedInSession host;
     const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
     const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
+    std::string unread;
     const OwnedFieldGroup message = sendRequestMessage(
         dynamic_cast<BaseRequest *>(factoryCommand(dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory)).get()),
-        trading.get()); // its id is never registered: the library's listener drops the answer
+        trading.get(), unread); // its id is never registered: the library's listener drops the answer
     auto arrivals = makeRef<Arrivals>();
     trading->subscribeMessageListener(arrivals.get());
     {
@@ -236,7 +238,9 @@ void LibraryWorkAlone(benchmark::State &state)
             const auto madeTook = Clock::now() - made;
             transport::FieldGroup answer = sim::qelResponse(request->getRequestID(), "0;done"); // the server's part
             const auto start = Clock::now();
-            const OwnedFieldGroup message = sendRequestMessage(dynamic_cast<BaseRequest *>(request.get()), trading.get());
+            std::string unread;
+            const OwnedFieldGroup message =
+                sendRequestMessage(dynamic_cast<BaseRequest *>(request.get()), trading.get(), unread);
             listener.registerRequest(request.get(), RequestRoute::Trading);
             benchmark::DoNotOptimize(message.get());
             listener.onMessage(trading.get(), &answer);

@@ -366,7 +366,7 @@ void CZTGSession::stampAndKeep(IZTGRequest *request)
         return;
     // Only the library's requests carry a time-out; a nested batch is kept as a whole.
     if (BaseRequest *own = ownRequest(request)) {
-        own->stamp(static_cast<uint64_t>(timeout), getServerTime());
+        own->timeout().stamp(static_cast<uint64_t>(timeout), getServerTime());
         m_timedRequests.insert(own);
     }
 }

@@ -16,8 +16,8 @@ namespace {
 
 std::string timeoutText(BaseRequest &request)
 {
-    return formatRequestTimeout(static_cast<int64_t>(request.getTimeoutMs()),
-                                static_cast<int64_t>(request.getElapsedMs()), request.getRequestID());
+    return formatRequestTimeout(static_cast<int64_t>(request.timeout().getTimeoutMs()),
+                                static_cast<int64_t>(request.timeout().getElapsedMs()), request.getRequestID());
 }
 
 } // namespace
@@ -98,7 +98,7 @@ void CMessageListener::handleResponse(transport::IUserSession *session, transpor
         response = createResponseForRequest(request.get(), errorText, object.get());
     if (const ServerClock clock = serverClock()) {
         BaseRequest *timed = ownRequest(request.get());
-        if (timed && timed->isExpired(clock.provider->getServerTime())) {
+        if (timed && timed->timeout().isExpired(clock.provider->getServerTime())) {
             response = nullptr; // too late: the time-out is what the host hears
             errorText = timeoutText(*timed);
         }

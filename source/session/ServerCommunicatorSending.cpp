@@ -95,7 +95,7 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
     std::string failure;
     // Built for the trading connection whatever connection sends it.
     const OwnedFieldGroup message =
-        sendRequestMessage(ownRequest(request), &trading, &failure);
+        sendRequestMessage(ownRequest(request), &trading, failure);
     if (!message) {
         logDebug("\nServerCommunicator(%d)::sendRequest(%s) : not encoded: %s", id(), requestId, failure.c_str());
         m_messageListener->notifyRequestFailed(request, failure.empty() ? kNotEncoded : kNotSentPrefix + failure);

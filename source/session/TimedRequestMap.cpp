@@ -30,7 +30,7 @@ std::vector<Ref<BaseRequest>> TimedRequestMap::takeExpired(double serverTime)
     std::vector<Ref<BaseRequest>> expired;
     platform::MutexGuard guard(m_mutex);
     for (auto entry = m_requests.begin(); entry != m_requests.end();) {
-        if (entry->second->isExpired(serverTime)) {
+        if (entry->second->timeout().isExpired(serverTime)) {
             expired.push_back(std::move(entry->second));
             entry = m_requests.erase(entry);
         } else {

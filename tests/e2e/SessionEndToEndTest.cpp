@@ -119,16 +119,16 @@ TEST_F(SessionEndToEndTest, ARequestSentWithATimeoutIsKeptWithItsStampUntilTheLo
     ASSERT_TRUE(loginAndWait("alice"));
     Ref<CommandRequest> untimed = command("untimed");
     session->sendRequest(untimed.get());
-    EXPECT_EQ(untimed->getTimeoutMs(), RequestTimeout::kNoTimeout);
-    EXPECT_EQ(untimed->getSentAt(), 0.0);
+    EXPECT_EQ(untimed->timeout().getTimeoutMs(), RequestTimeout::kNoTimeout);
+    EXPECT_EQ(untimed->timeout().getSentAt(), 0.0);
     EXPECT_FALSE(session->getTimedRequests().contains(untimed.get()));
 
     session->setRequestTimeout(30000);
     EXPECT_EQ(session->getRequestTimeout(), 30000);
     Ref<CommandRequest> timed = command("timed");
     session->sendRequest(timed.get());
-    EXPECT_EQ(timed->getTimeoutMs(), 30000u);
-    EXPECT_EQ(timed->getSentAt(), session->getServerTime());
+    EXPECT_EQ(timed->timeout().getTimeoutMs(), 30000u);
+    EXPECT_EQ(timed->timeout().getSentAt(), session->getServerTime());
     EXPECT_TRUE(session->getTimedRequests().contains(timed.get()));
     ASSERT_TRUE(server->waitUntil([&] { return serverReceived("timed") && serverReceived("untimed"); }));
 

@@ -148,7 +148,8 @@ TEST_F(OrderChangeTest, AnOtoMarksEachWaitingOrderAndEachLegOfItsOcoWithThePrima
 
     // What the server reads: one batch of the primary and the two legs, each leg under
     // the primary's id.
-    const OwnedFieldGroup message = sendRequestMessage(request.get(), &connection);
+    std::string unread;
+    const OwnedFieldGroup message = sendRequestMessage(request.get(), &connection, unread);
     ASSERT_TRUE(message);
     const auto decoded = sim::decodeQelRequest(*message);
     ASSERT_TRUE(decoded);

@@ -236,7 +236,8 @@ TEST_F(OrderRequestFactoryTest, EachChunkOfANestedBatchIsSentAsOneBatchMessage)
     std::vector<size_t> legs;
     for (int chunk = 0; chunk < nested->getChildrenCount(); ++chunk) {
         const Ref<CommandRequest> batch = getChildCommandRequest(*nested, chunk);
-        const OwnedFieldGroup message = sendRequestMessage(batch.get(), &connection);
+        std::string unread;
+        const OwnedFieldGroup message = sendRequestMessage(batch.get(), &connection, unread);
         ASSERT_TRUE(message);
         std::string error;
         const auto decoded = sim::decodeQelRequest(*message, &error);

@@ -58,7 +58,7 @@ protected:
     DecodedQelRequest sendQel(BaseRequest *request)
     {
         std::string failure;
-        const OwnedFieldGroup message = sendRequestMessage(request, &connection, &failure);
+        const OwnedFieldGroup message = sendRequestMessage(request, &connection, failure);
         if (!message) {
             ADD_FAILURE() << "nothing built: " << failure;
             return {};
@@ -71,7 +71,8 @@ protected:
 
     sim::DecodedXmlCommand sendXml(BaseRequest *request)
     {
-        const OwnedFieldGroup message = sendRequestMessage(request, &connection);
+        std::string unread;
+        const OwnedFieldGroup message = sendRequestMessage(request, &connection, unread);
         if (!message) {
             ADD_FAILURE() << "nothing built";
             return {};
@@ -118,7 +119,7 @@ TEST_F(RequestEncoding, APartyValueThatWouldAddPartyElementsIsRefusedAndNothingI
     for (const char *value : {"a,b", "a]", "[a", "a b", "a\tb", "a\nb", "\x7f"}) {
         const Ref<CommandRequest> request = command("Q1", 34, {{"Parties", value}, {"Amount", "10"}});
         std::string failure;
-        EXPECT_EQ(sendRequestMessage(request.get(), &connection, &failure), nullptr) << value;
+        EXPECT_EQ(sendRequestMessage(request.get(), &connection, failure), nullptr) << value;
         EXPECT_NE(failure.find("party block cannot carry"), std::string::npos) << failure;
         EXPECT_EQ(paramsOf(*request), (Parameters{{"Parties", value}, {"Amount", "10"}}));
     }
@@ -130,7 +131,7 @@ TEST_F(RequestEncoding, ARefusedPartyValueInALegLeavesTheWholeBatchUnbuilt)
     root->addChild(command("leg-1", 10, {}).detach());
     root->addChild(command("leg-2", 10, {{"Parties", "a,b"}}).detach());
     std::string failure;
-    EXPECT_EQ(sendRequestMessage(root.get(), &connection, &failure), nullptr);
+    EXPECT_EQ(sendRequestMessage(root.get(), &connection, failure), nullptr);
     EXPECT_NE(failure.find("'leg-2'"), std::string::npos) << failure;
 }
 
@@ -217,12 +218,13 @@ TEST_F(RequestEncoding, FixRequestGivesWhatItsMessageObjectBuildsAndKeepsIt)
 {
     const Ref<AFixObject> carried = makeRef<CarriedMessage>();
     const Ref<FixRequest> request = makeRef<FixRequest>("M1", carried.get());
-    const OwnedFieldGroup message = sendRequestMessage(request.get(), &connection);
+    std::string unread;
+    const OwnedFieldGroup message = sendRequestMessage(request.get(), &connection, unread);
     ASSERT_TRUE(message);
     EXPECT_STREQ(message->getString(IFixDefs::FLDTAG_MDREQID), "carried");
     const Ref<AFixObject> held = Ref<AFixObject>::adopt(request->getMessage());
     EXPECT_EQ(held.get(), carried.get());
-    EXPECT_EQ(sendRequestMessage(makeRef<FixRequest>("M2", nullptr).get(), &connection), nullptr);
+    EXPECT_EQ(sendRequestMessage(makeRef<FixRequest>("M2", nullptr).get(), &connection, unread), nullptr);
 }
 
 TEST_F(RequestEncoding, ARequestOfNoEncodedKindOrWithoutConnectionGivesNothing)
@@ -233,10 +235,11 @@ TEST_F(RequestEncoding, ARequestOfNoEncodedKindOrWithoutConnectionGivesNothing)
         OtherRequest() : BaseRequest("other") {}
     };
     std::string failure;
-    EXPECT_EQ(sendRequestMessage(makeRef<OtherRequest>().get(), &connection, &failure), nullptr);
+    EXPECT_EQ(sendRequestMessage(makeRef<OtherRequest>().get(), &connection, failure), nullptr);
     EXPECT_FALSE(failure.empty());
-    EXPECT_EQ(sendRequestMessage(command("Q1", 1, {}).get(), nullptr), nullptr);
-    EXPECT_EQ(sendRequestMessage(nullptr, &connection), nullptr);
+    std::string unread;
+    EXPECT_EQ(sendRequestMessage(command("Q1", 1, {}).get(), nullptr, unread), nullptr);
+    EXPECT_EQ(sendRequestMessage(nullptr, &connection, unread), nullptr);
 }
 
 TEST_F(RequestEncoding, ARequestWhoseIdCannotBeCreatedIsNotBuiltAndTheCallerLearnsWhy)
@@ -244,7 +247,7 @@ TEST_F(RequestEncoding, ARequestWhoseIdCannotBeCreatedIsNotBuiltAndTheCallerLear
     for (const auto mode : {FakeUserSession::RequestIdFailure::Null, FakeUserSession::RequestIdFailure::Throw}) {
         connection.requestIdFailure = mode;
         std::string failure;
-        EXPECT_EQ(sendRequestMessage(command("", 34, {{"A", "1"}}).get(), &connection, &failure), nullptr);
+        EXPECT_EQ(sendRequestMessage(command("", 34, {{"A", "1"}}).get(), &connection, failure), nullptr);
         EXPECT_NE(failure.find("request id"), std::string::npos) << failure;
     }
 }
@@ -256,13 +259,14 @@ TEST_F(RequestEncoding, ATransportFailureAtAnyStepOfABuildLeavesNothingBehind)
     for (BaseRequest *request : {static_cast<BaseRequest *>(tree.get()), static_cast<BaseRequest *>(rtmp.get())}) {
         connection.factory.calls = 0;
         connection.factory.failOnCall = 0;
-        ASSERT_TRUE(sendRequestMessage(request, &connection));
+        std::string unread;
+        ASSERT_TRUE(sendRequestMessage(request, &connection, unread));
         const int steps = connection.factory.calls;
         for (int failing = 1; failing <= steps; ++failing) {
             connection.factory.calls = 0;
             connection.factory.failOnCall = failing;
             std::string failure;
-            EXPECT_EQ(sendRequestMessage(request, &connection, &failure), nullptr) << "step " << failing;
+            EXPECT_EQ(sendRequestMessage(request, &connection, failure), nullptr) << "step " << failing;
             EXPECT_NE(failure.find("injected failure"), std::string::npos) << failure;
             EXPECT_EQ(fake::g_liveTransportObjects, 0) << "step " << failing;
         }

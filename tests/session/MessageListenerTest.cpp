@@ -55,7 +55,7 @@ protected:
     Ref<CommandRequest> sendTimed(const char *id, uint64_t timeoutMs, double sentAt)
     {
         auto request = makeRef<CommandRequest>(id, 19);
-        request->stamp(timeoutMs, sentAt);
+        request->timeout().stamp(timeoutMs, sentAt);
         timed.insert(request.get());
         listener->registerRequest(request.get(), RequestRoute::Trading);
         return request;
@@ -171,7 +171,7 @@ TEST_F(MessageListenerTest, AnAnswerAfterTheTimeOutFailsWithTheTimeOutText)
     receive(trading, updateAt(31));
     host->clear();
     auto request = makeRef<CommandRequest>("R1", 19);
-    request->stamp(30000, serverTimeAt(0)); // stamped, but not walked
+    request->timeout().stamp(30000, serverTimeAt(0)); // stamped, but not walked
     listener->registerRequest(request.get(), RequestRoute::Trading);
     receive(trading, qelAnswer("R1", "0;done"));
     EXPECT_THAT(host->heard(), ElementsAre("failed R1 Timeout (30000 ms) was elapsed (31000 ms) for request ID = 'R1'."));
@@ -201,7 +201,7 @@ TEST_F(MessageListenerTest, ABatchTimesOutOnlyWhileAPartOfItIsPending)
     for (const char *child : {"C", "D"})
         partly->addChild(makeRef<CommandRequest>(child, 34).detach());
     for (CommandRequest *batch : {answered.get(), partly.get()}) {
-        batch->stamp(5000, serverTimeAt(0));
+        batch->timeout().stamp(5000, serverTimeAt(0));
         timed.insert(batch);
         listener->registerRequest(batch, RequestRoute::Trading);
     }
@@ -220,7 +220,7 @@ TEST_F(MessageListenerTest, ATimedRequestNeverRegisteredStillEndsInOneTimeOut)
     // A request with an empty id is not registered (no answer can name it).
     startClock();
     auto request = makeRef<CommandRequest>("", 19);
-    request->stamp(5000, serverTimeAt(0));
+    request->timeout().stamp(5000, serverTimeAt(0));
     timed.insert(request.get());
     receive(trading, updateAt(5));
     receive(trading, updateAt(20));
@@ -245,7 +245,7 @@ TEST_F(MessageListenerTest, ABatchWithOneChildPendingEndsInOneTimeOutAndItsChild
     auto batch = makeRef<CommandRequest>("B", 34);
     for (const char *child : {"A1", "A2", "A3"})
         batch->addChild(makeRef<CommandRequest>(child, 34).detach());
-    batch->stamp(5000, serverTimeAt(0));
+    batch->timeout().stamp(5000, serverTimeAt(0));
     timed.insert(batch.get());
     listener->registerRequest(batch.get(), RequestRoute::Trading);
     receive(trading, qelAnswer("A1", "0"));

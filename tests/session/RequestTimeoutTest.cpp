@@ -29,10 +29,10 @@ uint64_t millisecondsOf(const SYSTEMTIME &time)
 TEST(RequestTimeout, ANewRequestHasNoTimeoutAndNeverExpires)
 {
     Ref<CommandRequest> request = makeRef<CommandRequest>("1", 34);
-    EXPECT_EQ(request->getTimeoutMs(), UINT64_MAX);
-    EXPECT_EQ(request->getElapsedMs(), 0u);
-    EXPECT_EQ(request->getSentAt(), 0.0);
-    EXPECT_FALSE(request->isExpired(kSentAt + 1000));
+    EXPECT_EQ(request->timeout().getTimeoutMs(), UINT64_MAX);
+    EXPECT_EQ(request->timeout().getElapsedMs(), 0u);
+    EXPECT_EQ(request->timeout().getSentAt(), 0.0);
+    EXPECT_FALSE(request->timeout().isExpired(kSentAt + 1000));
 }
 
 TEST(RequestTimeout, NothingIsComputedWithoutTimeoutSendTimeOrServerTime)

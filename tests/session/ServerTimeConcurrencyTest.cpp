@@ -35,7 +35,7 @@ TEST(ServerTimeConcurrency, HostThreadsReadTheClockAndTimeoutsWhileUpdatesArrive
     Ref<SteppingReaderFactory> factory = makeRef<SteppingReaderFactory>();
     ServerTimeProvider provider(factory.get());
     Ref<CommandRequest> request = makeRef<CommandRequest>("1", 34);
-    request->stamp(kUpdates / 2, kStart);
+    request->timeout().stamp(kUpdates / 2, kStart);
 
     std::atomic<bool> done{false};
     std::vector<std::thread> readers;
@@ -46,15 +46,15 @@ TEST(ServerTimeConcurrency, HostThreadsReadTheClockAndTimeoutsWhileUpdatesArrive
                 const double now = provider.getServerTime();
                 EXPECT_GE(now, last);
                 last = now;
-                EXPECT_LE(request->getElapsedMs(), static_cast<uint64_t>(kUpdates));
-                EXPECT_EQ(request->getTimeoutMs(), static_cast<uint64_t>(kUpdates / 2));
+                EXPECT_LE(request->timeout().getElapsedMs(), static_cast<uint64_t>(kUpdates));
+                EXPECT_EQ(request->timeout().getTimeoutMs(), static_cast<uint64_t>(kUpdates / 2));
             }
         });
     }
     bool expired = false;
     for (int i = 0; i < kUpdates; ++i) {
         ASSERT_TRUE(provider.onResponse(nullptr, nullptr));
-        expired = request->isExpired(provider.getServerTime());
+        expired = request->timeout().isExpired(provider.getServerTime());
         if (i + 1 < kUpdates / 2) {
             ASSERT_FALSE(expired) << i;
         }
@@ -63,7 +63,7 @@ TEST(ServerTimeConcurrency, HostThreadsReadTheClockAndTimeoutsWhileUpdatesArrive
     for (std::thread &reader : readers)
         reader.join();
     EXPECT_TRUE(expired);
-    EXPECT_EQ(request->getElapsedMs(), static_cast<uint64_t>(kUpdates / 2));
+    EXPECT_EQ(request->timeout().getElapsedMs(), static_cast<uint64_t>(kUpdates / 2));
 }
 
 } // namespace

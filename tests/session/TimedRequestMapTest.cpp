@@ -45,9 +45,9 @@ TEST(TimedRequestMap, TakesOutOnlyTheRequestsWhoseTimeoutHasPassed)
     Ref<CommandRequest> quick = makeRef<CommandRequest>("R1", 34);
     Ref<CommandRequest> slow = makeRef<CommandRequest>("R2", 34);
     Ref<CommandRequest> noServerTime = makeRef<CommandRequest>("R3", 34);
-    quick->stamp(1000, kSentAt);
-    slow->stamp(60000, kSentAt);
-    noServerTime->stamp(1, 0.0); // sent before any server time was known: never expires
+    quick->timeout().stamp(1000, kSentAt);
+    slow->timeout().stamp(60000, kSentAt);
+    noServerTime->timeout().stamp(1, 0.0); // sent before any server time was known: never expires
     for (CommandRequest *request : {quick.get(), slow.get(), noServerTime.get()})
         map.insert(request);
 

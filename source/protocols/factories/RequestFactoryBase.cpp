@@ -67,7 +67,7 @@ const char *RequestFactoryBase::getLastError()
     return keepForThisThread(std::move(copy));
 }
 
-void RequestFactoryBase::setLastError(std::string text)
+void RequestFactoryBase::setLastError(ErrorText text)
 {
     platform::MutexGuard guard(m_lastErrorMutex);
     m_lastError.swap(text);

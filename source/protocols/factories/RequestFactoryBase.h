@@ -17,6 +17,7 @@
 //  - m_clock is atomic; callers reach the factory through the session's forwarding
 //    factory, which keeps the session alive for the whole call.
 #include "IZTGRequestFactory.h"
+#include "common/ErrorText.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
@@ -74,7 +75,7 @@ protected:
     std::map<int, int> &parameterKeys() { return m_parameterKeys; }
     std::map<int, std::string> &parameterNames() { return m_parameterNames; }
 
-    void setLastError(std::string text);
+    void setLastError(ErrorText text);
     void clearLastError() { setLastError({}); }
 
     /// A new request id from the trading connection, copied (the connection's text is
@@ -92,7 +93,7 @@ private:
     std::map<int, int> m_parameterKeys;
     std::map<int, std::string> m_parameterNames;
     platform::Mutex m_lastErrorMutex;
-    std::string m_lastError; // guarded by m_lastErrorMutex
+    ErrorText m_lastError; // guarded by m_lastErrorMutex
     std::atomic<ServerClock *> m_clock;
 };
 

@@ -8,6 +8,8 @@
 #include "protocols/qel/CZQELZELQResponse.h"
 #include "transport/IFixDefs.h"
 
+#include <cstring>
+
 namespace ztg {
 namespace {
 
@@ -19,37 +21,51 @@ AFixObject *create()
     return new Object();
 }
 
-// A type listed without a creator is known and gives no object.
-constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
-    {IFixDefs::MSGTYPE_QELMESSAGE, &create<CQelMessage>},
-    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, nullptr},
-    {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, &create<CMarketDataRequestReject>},
-    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, nullptr},
-    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, nullptr},
-    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, &create<CMarketDataRequest>},
-    {IFixDefs::MSGTYPE_ZELQRESPONSE, &create<CZQELZELQResponse>},
-    {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, &create<CZELQRequestReject>},
-    {IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, &create<CResponseBatch>},
-};
+constexpr MessageClass kIgnored = MessageClass::Ignored;
+constexpr MessageClass kUpdates = MessageClass::Updates;
+constexpr MessageClass kResponse = MessageClass::Response;
+constexpr MessageClass kReject = MessageClass::Reject;
 
-constexpr RequestIdField kRequestIdFields[] = {
-    {IFixDefs::MSGTYPE_ZELQREQUEST, IFixDefs::FLDTAG_TESTREQID},
-    {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, IFixDefs::FLDTAG_TESTREQID},
-    {IFixDefs::MSGTYPE_ZELQRESPONSE, IFixDefs::FLDTAG_TESTREQID},
-    {IFixDefs::MSGTYPE_ZELQRTMPRESPONSE, IFixDefs::FLDTAG_TESTREQID},
-    {IFixDefs::MSGTYPE_ZELQRTMPOBJECTRESPONSE, IFixDefs::FLDTAG_TESTREQID},
-    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, IFixDefs::FLDTAG_TRADSESREQID},
-    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, IFixDefs::FLDTAG_TRADSESREQID},
-    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, IFixDefs::FLDTAG_MDREQID},
-    {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, IFixDefs::FLDTAG_MDREQID},
+// The first kObjectKinds rows are the types fromMessage knows, in its order of comparison
+// (a type listed there without a creator is known and gives no object); the rest make no
+// object and only carry a class or a request id field.
+constexpr std::size_t kObjectKinds = 9;
+constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
+    {IFixDefs::MSGTYPE_QELMESSAGE, &create<CQelMessage>, kUpdates, nullptr},
+    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, nullptr, kUpdates, IFixDefs::FLDTAG_MDREQID},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, &create<CMarketDataRequestReject>, kReject, IFixDefs::FLDTAG_MDREQID},
+    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, nullptr, kIgnored, IFixDefs::FLDTAG_TRADSESREQID},
+    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, nullptr, kIgnored, IFixDefs::FLDTAG_TRADSESREQID},
+    {IFixDefs::MSGTYPE_MARKETDATAREQUEST, &create<CMarketDataRequest>, kIgnored, IFixDefs::FLDTAG_MDREQID},
+    {IFixDefs::MSGTYPE_ZELQRESPONSE, &create<CZQELZELQResponse>, kResponse, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, &create<CZELQRequestReject>, kReject, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, &create<CResponseBatch>, kIgnored, nullptr},
+
+    {IFixDefs::MSGTYPE_ZELQXMLMESSAGE, nullptr, kUpdates, nullptr},
+    {IFixDefs::MSGTYPE_ZELQRTMPMARKETDATASNAPSHOT, nullptr, kUpdates, nullptr},
+    {IFixDefs::MSGTYPE_ZELQRTMPRESPONSE, nullptr, kResponse, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_ZELQREQUEST, nullptr, kIgnored, IFixDefs::FLDTAG_TESTREQID},
+    {IFixDefs::MSGTYPE_ZELQRTMPOBJECTRESPONSE, nullptr, kIgnored, IFixDefs::FLDTAG_TESTREQID},
     // A batch carries its id in both fields; its echo is looked up by this one.
-    {IFixDefs::MSGTYPE_ZELQREQUESTBATCH, IFixDefs::FLDTAG_MDREQID},
-    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, IFixDefs::FLDTAG_MDREQID},
+    {IFixDefs::MSGTYPE_ZELQREQUESTBATCH, nullptr, kIgnored, IFixDefs::FLDTAG_MDREQID},
 };
+static_assert(kObjectKinds <= std::size(kReceivedMessageKinds));
 
 } // namespace
 
-std::span<const ReceivedMessageKind> receivedMessageKinds() { return kReceivedMessageKinds; }
-std::span<const RequestIdField> requestIdFields() { return kRequestIdFields; }
+std::span<const ReceivedMessageKind> receivedMessageKinds()
+{
+    return std::span<const ReceivedMessageKind>(kReceivedMessageKinds).first(kObjectKinds);
+}
+
+const ReceivedMessageKind *findReceivedMessageKind(const char *messageType)
+{
+    if (!messageType)
+        return nullptr;
+    for (const ReceivedMessageKind &kind : kReceivedMessageKinds)
+        if (std::strcmp(messageType, kind.messageType) == 0)
+            return &kind;
+    return nullptr;
+}
 
 } // namespace ztg

@@ -16,12 +16,6 @@ using transport::IUserSession;
 
 constexpr const char *kPartiesParameter = "Parties";
 
-void report(std::string *failure, std::string text)
-{
-    if (failure)
-        *failure = std::move(text);
-}
-
 // The parameter named exactly "Parties", or null.
 const CommandRequest::Parameter *findPartiesParameter(const CommandRequest &request)
 {
@@ -33,14 +27,14 @@ const CommandRequest::Parameter *findPartiesParameter(const CommandRequest &requ
 }
 
 // Party block and fields of one QEL message; false when the party value is refused.
-bool fillQelMessage(CZQELTradeSessionRequest &message, IZTGRequest &request, std::string *failure)
+bool fillQelMessage(CZQELTradeSessionRequest &message, IZTGRequest &request, ErrorText &error)
 {
     const CommandRequest *command = asCommand(&request);
     const CommandRequest::Parameter *parties = command ? findPartiesParameter(*command) : nullptr;
     const char *partyValue = parties ? parties->value.c_str() : "";
     if (*partyValue && !PartyLiaison::isAcceptedPartyValue(partyValue)) {
-        report(failure, "The party value of request '" + message.requestId() +
-                            "' holds a blank, ',', '[', ']' or a control character, which a party block cannot carry");
+        error = "The party value of request '" + message.requestId() +
+                "' holds a blank, ',', '[', ']' or a control character, which a party block cannot carry";
         return false;
     }
     message.setParties(PartyLiaison(kPartyApplicationName).buildParties(partyValue).c_str());
@@ -63,10 +57,10 @@ OwnedFieldGroup buildRtmpCommand(RTMPCommandRequest &request, IUserSession &conn
     return message->build(&connection);
 }
 
-OwnedFieldGroup buildQelCommand(CommandRequest &request, IUserSession &connection, std::string *failure)
+OwnedFieldGroup buildQelCommand(CommandRequest &request, IUserSession &connection, ErrorText &error)
 {
     const Ref<CZQELTradeSessionRequest> message =
-        buildQelRequestMessage(&request, static_cast<int>(request.getCommandCode()), failure);
+        buildQelRequestMessage(&request, static_cast<int>(request.getCommandCode()), error);
     if (!message)
         return nullptr;
     const Ref<CZELQCommand> envelope = makeRef<CZELQCommand>();
@@ -88,37 +82,37 @@ OwnedFieldGroup buildCarriedMessage(FixRequest &request, IUserSession &connectio
     return message ? message->build(&connection) : nullptr;
 }
 
-OwnedFieldGroup buildByKind(BaseRequest &request, IUserSession &connection, std::string *failure)
+OwnedFieldGroup buildByKind(BaseRequest &request, IUserSession &connection, ErrorText &error)
 {
     switch (request.kind()) {
     case RequestKind::RtmpCommand: return buildRtmpCommand(static_cast<RTMPCommandRequest &>(request), connection);
-    case RequestKind::Command: return buildQelCommand(static_cast<CommandRequest &>(request), connection, failure);
+    case RequestKind::Command: return buildQelCommand(static_cast<CommandRequest &>(request), connection, error);
     case RequestKind::RtmpInit: return buildRtmpInit(static_cast<RTMPInitRequest &>(request), connection);
     case RequestKind::CarriedMessage: return buildCarriedMessage(static_cast<FixRequest &>(request), connection);
     case RequestKind::Other: break;
     }
-    report(failure, "The request is of no kind that has a message");
+    error = "The request is of no kind that has a message";
     return nullptr;
 }
 
 } // namespace
 
-OwnedFieldGroup sendRequestMessage(BaseRequest *request, IUserSession *connection, std::string *failure)
+OwnedFieldGroup sendRequestMessage(BaseRequest *request, IUserSession *connection, ErrorText &error)
 {
     if (!request || !connection) {
-        report(failure, "No request or no connection to build it for");
+        error = "No request or no connection to build it for";
         return nullptr;
     }
     try {
-        return buildByKind(*request, *connection, failure);
+        return buildByKind(*request, *connection, error);
     } catch (const transport::GenericException &e) {
-        report(failure, std::string("The transport failed while building request '") + request->getRequestID() +
-                            "': " + e.getMessage());
+        error = std::string("The transport failed while building request '") + request->getRequestID() + "': " +
+                e.getMessage();
         return nullptr;
     }
 }
 
-Ref<CZQELTradeSessionRequest> buildQelRequestMessage(IZTGRequest *request, int commandCode, std::string *failure)
+Ref<CZQELTradeSessionRequest> buildQelRequestMessage(IZTGRequest *request, int commandCode, ErrorText &error)
 {
     if (!request)
         return nullptr;
@@ -132,18 +126,18 @@ Ref<CZQELTradeSessionRequest> buildQelRequestMessage(IZTGRequest *request, int c
     }
     message->setCommandID(commandCode);
     message->assignRequestId(request->getRequestID());
-    if (!fillQelMessage(*message, *request, failure))
+    if (!fillQelMessage(*message, *request, error))
         return nullptr;
     if (batch) {
         batch->setBatchResponse(false);
-        if (!addChildRequestMessages(batch.get(), request, commandCode, failure))
+        if (!addChildRequestMessages(batch.get(), request, commandCode, error))
             return nullptr;
     }
     return message;
 }
 
 bool addChildRequestMessages(CTradeSessionRequestBatch *batch, IZTGRequest *request, int commandCode,
-                             std::string *failure)
+                             ErrorText &error)
 {
     if (!batch || !request)
         return false;
@@ -153,11 +147,11 @@ bool addChildRequestMessages(CTradeSessionRequestBatch *batch, IZTGRequest *requ
         if (!child)
             continue;
         if (child->getChildrenCount() != 0) {
-            if (!addChildRequestMessages(batch, child.get(), commandCode, failure))
+            if (!addChildRequestMessages(batch, child.get(), commandCode, error))
                 return false;
             continue;
         }
-        const Ref<CZQELTradeSessionRequest> message = buildQelRequestMessage(child.get(), commandCode, failure);
+        const Ref<CZQELTradeSessionRequest> message = buildQelRequestMessage(child.get(), commandCode, error);
         if (!message)
             return false;
         batch->addRequest(message.get());

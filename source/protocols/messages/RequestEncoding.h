@@ -11,6 +11,7 @@
 // the request's parameter named exactly "Parties"; that parameter is read, not removed,
 // so encoding a request again gives the same message.
 // Threads: any thread; a request is only read. No state is kept between calls.
+#include "common/ErrorText.h"
 #include "common/Ref.h"
 #include "protocols/requests/BaseRequest.h"
 #include "protocols/requests/CTradeSessionRequestBatch.h"
@@ -28,19 +29,19 @@ inline constexpr const char *kPartyApplicationName = "Korvane";
 /// request or connection, a request of another class, a party value that a party block
 /// cannot carry, or a failure of the transport while building (GenericException, also
 /// when no request id could be created). Then every object made on the way is released
-/// and, when failure is given, it receives the reason. Other exceptions pass on.
+/// and error receives the reason. Other exceptions pass on.
 OwnedFieldGroup sendRequestMessage(BaseRequest *request, transport::IUserSession *connection,
-                                   std::string *failure = nullptr);
+                                   ErrorText &error);
 
 /// The QEL message object of request (one reference, for the caller): a
 /// CTradeSessionRequestBatch when the request has children. Null, with the reason in
-/// failure when given, when a party value in the tree is refused.
+/// error, when a party value in the tree is refused.
 Ref<CZQELTradeSessionRequest> buildQelRequestMessage(IZTGRequest *request, int commandCode,
-                                                     std::string *failure = nullptr);
+                                                     ErrorText &error);
 
 /// Adds the messages of request's leaves to batch, depth first, each with commandCode.
-/// False, with the reason in failure when given, when a party value is refused.
+/// False, with the reason in error, when a party value is refused.
 bool addChildRequestMessages(CTradeSessionRequestBatch *batch, IZTGRequest *request, int commandCode,
-                             std::string *failure = nullptr);
+                             ErrorText &error);
 
 } // namespace ztg

@@ -91,13 +91,13 @@ Ref<CommandRequest> OrderRequestFactory::createRequest()
     m_refusedFinally = false;
     m_resolved.clear();
     if (!m_valueMap) {
-        m_lastError = texts::kForeignValueMap;
+        setLastError(texts::kForeignValueMap);
         return {};
     }
     const TradeDeskScope tradeDeskScope(m_tradeDesk);
     Ref<CommandRequest> request = buildRequest();
     if (!request && m_lastError.empty())
-        m_lastError = texts::commandNotCreated(commandName());
+        setLastError(texts::commandNotCreated(commandName()));
     return request;
 }
 
@@ -108,7 +108,7 @@ Ref<CommandRequest> OrderRequestFactory::buildRequest()
         return {};
     const unsigned kind = m_tradeDesk->getUserKind();
     if (kind != UserTrader) {
-        m_lastError = commandNotAllowedFor(kind);
+        setLastError(commandNotAllowedFor(kind));
         return {};
     }
     if (command->special) {
@@ -152,7 +152,7 @@ Ref<CommandRequest> OrderRequestFactory::buildBatches(const OrderCommand &comman
     // A contingency group cut into chunks would be sent as groups that no longer cancel
     // each other: refuse it instead.
     if (contingencyType != kNoContingency && count > kChunkSize) {
-        m_lastError = texts::contingencyGroupTooLarge(count, kChunkSize);
+        setLastError(texts::contingencyGroupTooLarge(count, kChunkSize));
         return {};
     }
     Ref<CommandRequest> nested = makeRef<NestedBatchRequest>();
@@ -172,12 +172,12 @@ const char *OrderRequestFactory::commandName() const { return textOf(param::Comm
 const OrderCommand *OrderRequestFactory::findCommand(std::span<const OrderCommand> table, const char *name)
 {
     if (!name || !*name) {
-        m_lastError = formatRequiredParameter("Command");
+        setLastError(formatRequiredParameter("Command"));
         return nullptr;
     }
     const OrderCommand *command = findOrderCommand(table, name);
     if (!command)
-        m_lastError = formatCommandNotExist(name);
+        setLastError(formatCommandNotExist(name));
     return command;
 }
 
@@ -185,7 +185,7 @@ bool OrderRequestFactory::takeTradeDesk()
 {
     m_tradeDesk = Ref<TradeDesk>::adopt(m_session ? m_session->getTradeDesk() : nullptr);
     if (!m_tradeDesk)
-        m_lastError = texts::kNoTradeDesk;
+        setLastError(texts::kNoTradeDesk);
     return static_cast<bool>(m_tradeDesk);
 }
 
@@ -196,7 +196,7 @@ std::optional<int> OrderRequestFactory::readContingencyGroupType()
         return kNoContingency;
     if (value->type() != ValueMap::Integer || value->intValue() < kNoContingency ||
         value->intValue() > kMaxContingencyType) {
-        m_lastError = texts::kContingencyTypeRange;
+        setLastError(texts::kContingencyTypeRange);
         return std::nullopt;
     }
     return value->intValue();
@@ -218,7 +218,7 @@ std::optional<int> OrderRequestFactory::getContingencyType(const char *name)
 Ref<CommandRequest> OrderRequestFactory::runBuilder(const OrderCommand &command, int contingencyType)
 {
     if (!command.build) {
-        m_lastError = texts::commandWithoutBuilder(command.name);
+        setLastError(texts::commandWithoutBuilder(command.name));
         return {};
     }
     return command.build(*this, command, contingencyType);
@@ -281,7 +281,7 @@ bool OrderRequestFactory::applyRequired(CommandRequest &request, const char *rul
         int alternative = 0;
         if (m_rules->getAlternative(rulesKey, id, &alternative) && setFromMap(request, alternative))
             continue;
-        m_lastError = formatRequiredParameter(m_rules->getParameterName(id));
+        setLastError(formatRequiredParameter(m_rules->getParameterName(id)));
         return false;
     }
     return true;
@@ -322,30 +322,30 @@ bool OrderRequestFactory::addChildRequests(CommandRequest &parent, ValueMap &map
     for (int i = first; i < end; ++i) {
         ValueMap *childMap = map.getChildMap(i);
         if (!childMap) {
-            m_lastError = texts::kCannotGetChildMap + std::to_string(i);
+            setLastError(texts::kCannotGetChildMap + std::to_string(i));
             return false;
         }
         ValueMap::Value *childName = childMap->getValue(param::Command);
         if (!childName) {
-            m_lastError = formatRequiredParameter("Command");
+            setLastError(formatRequiredParameter("Command"));
             return false;
         }
         const OrderCommand *childCommand = findCommand(traderOrderCommands(), childName->toString());
         if (!childCommand)
             return false;
         if (childCommand->code != code) {
-            m_lastError = texts::childCommandDiffers(i, childCommand->name);
+            setLastError(texts::childCommandDiffers(i, childCommand->name));
             return false;
         }
         // A map may hold itself among its children: the depth bounds the recursion.
         if (m_depth >= kMaxNestingDepth) {
-            m_lastError = texts::childMapsTooDeep(kMaxNestingDepth);
+            setLastError(texts::childMapsTooDeep(kMaxNestingDepth));
             return false;
         }
         OrderRequestFactory childFactory(childMap, m_tradeSession, m_session, m_requestFactory, m_depth + 1);
         Ref<CommandRequest> child = childFactory.createRequest();
         if (!child) {
-            m_lastError = texts::kCannotCreateChild + std::to_string(i) + ": " + childFactory.getLastError();
+            setLastError(texts::kCannotCreateChild + std::to_string(i) + ": " + childFactory.getLastError());
             return false;
         }
         parent.addChild(child.detach());
@@ -376,18 +376,18 @@ bool OrderRequestFactory::applyHostRequestId(Ref<CommandRequest> &request)
         return true;
     const std::string id = hostId;
     if (id.empty()) {
-        m_lastError = texts::kHostRequestIdEmpty;
+        setLastError(texts::kHostRequestIdEmpty);
         return false;
     }
     // The sender sends the children of a request with this id in its place.
     if (id == NestedBatchRequest::kRequestID) {
-        m_lastError = texts::hostRequestIdReserved(id.c_str());
+        setLastError(texts::hostRequestIdReserved(id.c_str()));
         return false;
     }
     // Answers are matched to requests by id alone: a second request under a pending id
     // would take the first one's answer.
     if (m_session && m_session->isRequestPending(id.c_str())) {
-        m_lastError = texts::hostRequestIdPending(id.c_str());
+        setLastError(texts::hostRequestIdPending(id.c_str()));
         return false;
     }
     request = copyWithRequestId(*request, id);

@@ -18,6 +18,7 @@
 // change meanwhile), the rules registry (read-only) and, through the trade desk, tables
 // that guard themselves.
 #include "IZTGValueMap.h"
+#include "common/ErrorText.h"
 #include "common/Ref.h"
 #include "common/ValueMap.h"
 #include "protocols/requests/CommandRequest.h"
@@ -63,7 +64,7 @@ public:
 
     /// The request, or null with getLastError set.
     Ref<CommandRequest> createRequest();
-    const std::string &getLastError() const { return m_lastError; }
+    const ErrorText &getLastError() const { return m_lastError; }
 
     // ---- For the builders (valid inside createRequest) ----
 
@@ -74,12 +75,12 @@ public:
     RequestFactorySession *session() const { return m_session; }
     transport::IUserSession *tradeSession() const { return m_tradeSession; }
     const RequestRulesRegistry &rules() const { return *m_rules; }
-    /// Replaces the last error.
-    void setLastError(std::string text) { m_lastError = std::move(text); }
+    /// Replaces the last error: the one way a builder reports its refusal.
+    void setLastError(ErrorText text) { m_lastError = std::move(text); }
     /// A special builder's refusal that the common path must not try to mend.
-    void refuseFinally(std::string text)
+    void refuseFinally(ErrorText text)
     {
-        m_lastError = std::move(text);
+        setLastError(std::move(text));
         m_refusedFinally = true;
     }
 
@@ -149,7 +150,7 @@ private:
     bool setFromMap(CommandRequest &request, int id) const;
 
     const Ref<ValueMap> m_valueMap;
-    std::string m_lastError;
+    ErrorText m_lastError;
     bool m_refusedFinally = false; // set by refuseFinally, cleared by createRequest
     transport::IUserSession *const m_tradeSession;
     RequestFactorySession *const m_session;

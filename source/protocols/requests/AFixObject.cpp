@@ -41,14 +41,11 @@ const char *AFixObject::getRequestId(transport::IFieldGroup *message)
 {
     if (!message)
         return "";
-    const char *type = message->getString(IFixDefs::FLDTAG_MSGTYPE);
-    for (const RequestIdField &row : requestIdFields()) {
-        if (sameText(type, row.messageType)) {
-            const char *id = message->getString(row.tag);
-            return id ? id : "";
-        }
-    }
-    return "";
+    const ReceivedMessageKind *kind = findReceivedMessageKind(message->getString(IFixDefs::FLDTAG_MSGTYPE));
+    if (!kind || !kind->requestIdTag)
+        return "";
+    const char *id = message->getString(kind->requestIdTag);
+    return id ? id : "";
 }
 
 OwnedFieldGroup AFixObject::newMessage(transport::IUserSession &connection, const char *messageType)

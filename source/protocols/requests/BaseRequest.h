@@ -1,6 +1,6 @@
 #pragma once
-// Common base of the library's requests: the id, the reference count, the time-out
-// state, and the request's kind and expected answer type (fixed per class). Born with one reference, owned by its creator; destroyed by the release that
+// Common base of the library's requests: the id, the reference count, the deadline
+// (a RequestTimeout the request holds), and the request's kind and expected answer type (fixed per class). Born with one reference, owned by its creator; destroyed by the release that
 // reaches 0. The id is fixed at construction, so any thread may read it.
 #include "IZTGRequest.h"
 #include "IZTGResponse.h"
@@ -26,7 +26,6 @@ enum class RequestKind
 class BaseRequest : public IZTGRequest,
                     public CThreadSafeAddRefImpl,
                     public platform::Performance,
-                    public RequestTimeout,
                     public LoggedRequest
 {
 public:
@@ -46,11 +45,16 @@ public:
     /// Commands are logged with their parameters, carried messages by id, others not.
     Layout logLayout() const override;
 
+    /// The request's deadline, in server time (see RequestTimeout for its threads).
+    RequestTimeout &timeout() { return m_timeout; }
+    const RequestTimeout &timeout() const { return m_timeout; }
+
 protected:
     ~BaseRequest() override = default;
 
 private:
     const std::string m_requestID;
+    RequestTimeout m_timeout;
 };
 
 /// The library's own request behind request; null for null or for a request the host

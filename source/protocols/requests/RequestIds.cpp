@@ -16,7 +16,7 @@ struct RequestIdReturn
 
 } // namespace
 
-std::optional<std::string> takeRequestId(transport::IUserSession *connection, std::string &error)
+std::optional<std::string> takeRequestId(transport::IUserSession *connection, ErrorText &error)
 {
     if (!connection) {
         error = texts::kNoTradingConnection;

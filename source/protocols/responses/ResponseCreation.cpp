@@ -74,7 +74,7 @@ Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
     return nullptr;
 }
 
-Ref<Response> createResponseForRequest(IZTGRequest *request, std::string &errorText, AFixObject *messageObject)
+Ref<Response> createResponseForRequest(IZTGRequest *request, ErrorText &error, AFixObject *messageObject)
 {
     auto *answer = dynamic_cast<CZELQResponse *>(messageObject);
     if (!answer || !request)
@@ -82,7 +82,7 @@ Ref<Response> createResponseForRequest(IZTGRequest *request, std::string &errorT
     const ZTGResponseType type = responseTypeOf(request);
     if (type == MarketDataSnapshot)
         return marketDataSnapshotResponse(*asCarried(request), *answer);
-    if (!checkQelResult(answer->getText(), errorText))
+    if (!checkQelResult(answer->getText(), error))
         return nullptr;
     const CommandRequest *command = asCommand(request);
     if (command && command->getCommandCode() != kNoCommandCode)

@@ -5,6 +5,7 @@
 // and requests stay the caller's; a response is returned with one reference for the
 // caller.
 #include "IZTGRequest.h"
+#include "common/ErrorText.h"
 #include "common/Ref.h"
 #include "protocols/requests/AFixObject.h"
 #include "protocols/responses/Response.h"
@@ -22,9 +23,9 @@ Ref<Response> createResponseFromMessage(transport::IFieldGroup *message);
 /// The response of request's answer messageObject: only a command answer (CZELQResponse)
 /// gives one, typed by the request's command code (any other request's type -1); a
 /// price-history request's (a FixRequest carrying a CMarketDataRequest) is a
-/// MarketDataSnapshotResponse. Null, with errorText set when the answer's QEL result
+/// MarketDataSnapshotResponse. Null, with error set when the answer's QEL result
 /// reports a failure, for an answer that gives no response.
-Ref<Response> createResponseForRequest(IZTGRequest *request, std::string &errorText, AFixObject *messageObject);
+Ref<Response> createResponseForRequest(IZTGRequest *request, ErrorText &error, AFixObject *messageObject);
 
 /// The host's text for a received reject: "Description=<text>" for a QEL command's
 /// reject, "Reason=<reason>, Description=<text>" for a market-data reject; "" for any
