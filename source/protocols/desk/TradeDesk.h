@@ -8,6 +8,7 @@
 // with a reference added. getTablesManager takes a reference for the caller.
 // Threads: any thread; the user kind never changes.
 #include "IAddRef.h"
+#include "IZTGSystemPropertiesReader.h"
 #include "protocols/desk/ICommonTableManager.h"
 
 namespace ztg {
@@ -19,6 +20,11 @@ public:
     virtual unsigned getUserKind() = 0;
     /// The table manager with a reference for the caller, or null.
     virtual ICommonTableManager *getTablesManager() = 0;
+    /// Whether the "MARKET_OPEN" system property last said "Y"; false until the trade
+    /// desk reads its properties.
+    virtual bool isMarketOpen() { return false; }
+    /// The login's system properties with a reference for the caller, or null.
+    virtual IZTGSystemPropertiesReader *getSystemProperties() { return nullptr; }
 };
 
 } // namespace ztg
