@@ -29,7 +29,7 @@ public:
     virtual ZTGSessionStatus getSessionStatus() = 0;
     /// The server's time as an OLE date, 0 when the session has none.
     virtual DATE getServerTime() = 0;
-    /// The login's user name; never null.
+    /// The login's user name, or null while there is no login.
     virtual const char *getUserName() = 0;
     /// The process-wide closed-trade history size (-1: no limit).
     virtual int getClosedHistorySize() = 0;

@@ -12,9 +12,9 @@
 // row after the listeners.
 //
 // Locks, in the order they may be taken: the row-change mutex (held by the writer across
-// each row operation, events included, and only tried by a search that wants to erase an
-// index entry whose row is gone, so a search never waits for it), the row store's
-// table-wide lock and buckets, the index maps' buckets. The subscription mutex
+// each row operation, events included, and by lockTable; a search only tries it, before
+// it erases an index entry whose row is gone, so a search never waits for it), the row
+// store's table-wide lock and buckets, the index maps' buckets. The subscription mutex
 // (TableSubscriptions) serialises connects and disconnects; events fire without it.
 // Threads: rows are written by one thread at a time (the one that applies the login's
 // answers and updates); everything else may be called from any thread.
@@ -238,8 +238,20 @@ public:
 
     // Operations of the table itself.
     virtual void fireEachRow() { m_store.forEach(); }
-    virtual void lockTable() { m_store.lockAll(); }
-    virtual void unlockTable() { m_store.unlockAll(); }
+    /// Waits for the row operation under way, then keeps every other thread's row
+    /// operations out until unlockTable (re-entrant for the holder), so a walk sees
+    /// exactly size() rows. The holder may go on reading; it must not write rows.
+    virtual void lockTable()
+    {
+        m_rowChangeMutex.lock();
+        m_store.lockAll();
+    }
+    /// Undoes one lockTable of the calling thread; nothing for a thread that holds none.
+    virtual void unlockTable()
+    {
+        if (m_store.unlockAll())
+            m_rowChangeMutex.unlock();
+    }
     /// Stores the status; Refreshed also lets the processor recompute what depends on the
     /// accounts' properties. Notifies no status listener: see notifyStatus.
     virtual void setStatus(ZTGTableStatus status)
