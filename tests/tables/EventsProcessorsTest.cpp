@@ -1,8 +1,11 @@
 #include "TableTestSupport.h"
+#include "tables/processors/AccountsPropertiesTableEventsProcessor.h"
 #include "tables/processors/ClosedTradesTableEventsProcessor.h"
+#include "tables/processors/ComparingTableEventsProcessor.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ztg::testing {
@@ -120,6 +123,52 @@ TEST(EventsProcessorFactory, MakesOneProcessorPerTableType)
         EXPECT_EQ(&processor->table(), table);
     }
     EXPECT_NE(dynamic_cast<ClosedTradesTableEventsProcessor *>(closed->eventsProcessor()), nullptr);
+}
+
+class PropertiesTable final : public TThreadSafeAddRefImpl<IAccountsPropertiesTable>
+{
+public:
+    void addListener(IAccountsPropertiesTableListener *listener) override
+    {
+        listeners.push_back(Ref<IAccountsPropertiesTableListener>::share(listener));
+    }
+    void removeListener(IAccountsPropertiesTableListener *listener) override
+    {
+        const auto found = std::find(listeners.begin(), listeners.end(), listener);
+        if (found != listeners.end())
+            listeners.erase(found);
+    }
+    void fireChanged()
+    {
+        for (const auto &listener : std::vector(listeners))
+            listener->onAccountsPropertiesChanged(this);
+    }
+    std::vector<Ref<IAccountsPropertiesTableListener>> listeners;
+};
+
+class CountingAccountsProcessor final : public ComparingTableEventsProcessor<AccountRow>
+{
+public:
+    using ComparingTableEventsProcessor::ComparingTableEventsProcessor;
+    void onAccountPropertiesChanged() override { ++changes; }
+    int changes = 0;
+};
+
+TEST(AccountsPropertiesForwarder, ForwardsEachChangeUntilStopped)
+{
+    const Ref<GenericAccountsTable> accounts = makeRef<GenericAccountsTable>(nullptr);
+    CountingAccountsProcessor processor(*accounts, nullptr);
+    const Ref<PropertiesTable> properties = makeRef<PropertiesTable>();
+    Ref<AccountsPropertiesTableEventsProcessor> forwarder =
+        makeRef<AccountsPropertiesTableEventsProcessor>(properties.get(), processor);
+    properties->fireChanged();
+    properties->fireChanged();
+    EXPECT_EQ(processor.changes, 2);
+    forwarder->stop();
+    forwarder.reset();
+    EXPECT_TRUE(properties->listeners.empty());
+    properties->fireChanged();
+    EXPECT_EQ(processor.changes, 2);
 }
 
 } // namespace
