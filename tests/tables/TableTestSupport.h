@@ -138,6 +138,7 @@ class OffersOnlyManager final : public TThreadSafeAddRefImpl<ICommonTableManager
 {
 public:
     OffersOnlyManager() : offers(makeRef<GenericOffersTable>(this)) {}
+    IZTGOffersTable *getOffersTable() override { return offers.share(); }
     IZTGTable *getTableByType(ZTGTableType type) override { return type == Offers ? offers.share() : nullptr; }
 
     Ref<GenericOffersTable> offers;

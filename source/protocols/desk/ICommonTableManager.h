@@ -14,7 +14,6 @@
 namespace ztg {
 
 class InstrumentsTable;
-class OffersTable;
 class TableSession;
 
 class ICommonTableManager : public IAddRef
@@ -27,7 +26,7 @@ public:
     /// table.
     virtual int getTableSize(ZTGTableType table) { return -1; }
     /// The offers table with a reference for the caller, or null.
-    virtual OffersTable *getOffersTable() { return nullptr; }
+    virtual IZTGOffersTable *getOffersTable() { return nullptr; }
     /// Whether the manager keeps the login's tables (IZTGSession::useTableManager); No
     /// until the tables subsystem says otherwise.
     virtual ZTGTableManagerMode getMode() { return No; }

@@ -12,16 +12,9 @@ namespace {
 constexpr int kPLColumn = 28;
 constexpr int kNetPLColumn = 30;
 
-// The offers table of the manager, or null. The manager's table of type Offers is the
-// offers interface: the type code names it.
 Ref<IZTGOffersTable> offersTableOf(ICommonTableManager *manager)
 {
-    if (!manager)
-        return {};
-    Ref<IZTGTable> table = Ref<IZTGTable>::adopt(manager->getTableByType(Offers));
-    if (!table || table->getType() != Offers)
-        return {};
-    return Ref<IZTGOffersTable>::share(static_cast<IZTGOffersTable *>(table.get()));
+    return Ref<IZTGOffersTable>::adopt(manager ? manager->getOffersTable() : nullptr);
 }
 
 } // namespace
