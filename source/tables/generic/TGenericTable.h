@@ -18,6 +18,7 @@
 // (TableSubscriptions) serialises connects and disconnects; events fire without it.
 // Threads: rows are written by one thread at a time (the one that applies the login's
 // answers and updates); everything else may be called from any thread.
+#include "IZTGRequestFactory.h"
 #include "IZTGTable.h"
 #include "common/ThreadSafeAddRef.h"
 #include "common/containers/RowStore.h"
@@ -259,6 +260,12 @@ public:
         m_status.store(status, std::memory_order_release);
         if (status == Refreshed && m_processor)
             m_processor->onAccountPropertiesChanged();
+    }
+
+    /// The request that refreshes the table (the per-account tables ask for their account).
+    virtual IZTGRequest *createRefreshRequest(IZTGRequestFactory *factory)
+    {
+        return factory ? factory->createRefreshTableRequest(this->getType()) : nullptr;
     }
 
     /// Calls every status listener with the status (the callers of setStatus do).
