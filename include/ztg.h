@@ -39,5 +39,8 @@
 #include "IZTGAllEventQueueItem.h"
 #include "IZTGEventQueueListener.h"
 #include "IZTGEventQueue.h"
+#include "IZTGTableListener.h"
+#include "IZTGGenericTableResponseReader.h"
+#include "IZTGTable.h"
 #include "IZTGTableManagerListener.h"
 #include "IZTGSession.h"

@@ -15,21 +15,25 @@
 
 namespace ztg {
 
+/// Boost's 64-bit hash_combine step: mixes k into the running hash.
+constexpr uint64_t hashCombineStep(uint64_t hash, uint64_t k) noexcept
+{
+    constexpr uint64_t kM = 0xc6a4a7935bd1e995ULL;
+    k *= kM;
+    k ^= k >> 47;
+    k *= kM;
+    hash ^= k;
+    hash *= kM;
+    return hash + 0xe6546b64ULL;
+}
+
 /// Boost's hash_range over the bytes before the terminating zero, each taken as a signed
 /// 8-bit value, with the 64-bit hash_combine. The empty text hashes to 0.
 inline uint64_t hashText(const char *text) noexcept
 {
-    constexpr uint64_t kM = 0xc6a4a7935bd1e995ULL;
     uint64_t hash = 0;
-    for (const char *p = text; *p != '\0'; ++p) {
-        uint64_t k = static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*p)));
-        k *= kM;
-        k ^= k >> 47;
-        k *= kM;
-        hash ^= k;
-        hash *= kM;
-        hash += 0xe6546b64ULL;
-    }
+    for (const char *p = text; *p != '\0'; ++p)
+        hash = hashCombineStep(hash, static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*p))));
     return hash;
 }
 

@@ -1,8 +1,9 @@
 #include "session/CZTGSession.h"
 
 #include "common/Logging.h"
-#include "protocols/requests/BaseRequest.h"
+#include "protocols/factories/ClosedHistorySize.h"
 #include "protocols/factories/ProtocolChoice.h"
+#include "protocols/requests/BaseRequest.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
 #include "transport/ConnectionManagerEx.h"
@@ -249,6 +250,8 @@ const char *CZTGSession::getUserName()
     const Ref<LoginData> loginData = getCommunicator() ? getCommunicator()->getLoginData() : nullptr;
     return loginData ? loginData->getUserName() : nullptr; // the login's text, valid until the login ends
 }
+
+int CZTGSession::getClosedHistorySize() { return closedHistorySize(); }
 
 bool CZTGSession::setPullingInterval(int milliseconds)
 {

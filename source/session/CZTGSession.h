@@ -39,6 +39,7 @@
 #include "protocols/factories/IProtocolProvider.h"
 #include "protocols/factories/RequestFactoryFromSession.h"
 #include "protocols/desk/RequestFactorySession.h"
+#include "protocols/desk/TableSession.h"
 #include "session/IRequestSender.h"
 #include "session/IResponseProvider.h"
 #include "session/ServerCommunicator.h"
@@ -59,7 +60,8 @@ namespace ztg {
 class CZTGSession final : public TThreadSafeAddRefImpl<IZTGDealerSession>,
                           public IResponseProvider,
                           public CurrentRequestFactorySource,
-                          public RequestFactorySession
+                          public RequestFactorySession,
+                          public TableSession
 {
 public:
     /// connections: where the logins' trading connections come from (tests pass their own).
@@ -134,6 +136,9 @@ public:
     TradeDesk *getTradeDesk() override;
     /// The current login's trade desk, or null.
     Ref<SessionTradeDesk> currentTradeDesk() const;
+    /// What the login's tables use (TableSession); the rest of it is IZTGSession's.
+    void sendInternalRequest(IZTGRequest *request) override { m_requestSender.sendRequest(request); }
+    int getClosedHistorySize() override;
     bool isRequestPending(const char *requestId) override;
     /// The current login's provider, or null.
     Ref<IProtocolProvider> getProtocolProvider() const;

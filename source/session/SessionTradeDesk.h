@@ -41,7 +41,7 @@ public:
 
     /// "MARKET_OPEN" is "Y"; an absent property leaves the flag as it was.
     void readMarketOpen();
-    bool isMarketOpen() const { return m_marketOpen.load(); }
+    bool isMarketOpen() override { return m_marketOpen.load(); }
 
 private:
     ~SessionTradeDesk() override = default;

@@ -29,7 +29,13 @@ set(required
   "IZTGAllEventQueueItem::~IZTGAllEventQueueItem()" "IZTGUpdateEventQueueListener::IZTGUpdateEventQueueListener()"
   "IZTGAllEventQueueListener::~IZTGAllEventQueueListener()" "IZTGUpdateEventQueue::IZTGUpdateEventQueue()"
   "IZTGAllEventQueue::IZTGAllEventQueue()"
-  "IZTGLoginRules::~IZTGLoginRules()" "IZTGSystemPropertiesListener::IZTGSystemPropertiesListener()")
+  "IZTGLoginRules::~IZTGLoginRules()" "IZTGSystemPropertiesListener::IZTGSystemPropertiesListener()"
+  "IZTGGenericTableResponseReader::~IZTGGenericTableResponseReader()" "IZTGTable::IZTGTable()"
+  "IZTGTableListener::~IZTGTableListener()" "IZTGEachRowListener::IZTGEachRowListener()"
+  "IZTGUpdatesProcessStatusListener::~IZTGUpdatesProcessStatusListener()"
+  "typeinfo for IZTGOffersTable" "typeinfo for IZTGAccountsTable" "typeinfo for IZTGOrdersTable"
+  "typeinfo for IZTGTradesTable" "typeinfo for IZTGClosedTradesTable" "typeinfo for IZTGMessagesTable"
+  "typeinfo for IZTGSummaryTable")
 foreach(symbol ${required})
   string(FIND "${symbols}" "${symbol}" found)
   if(found EQUAL -1)

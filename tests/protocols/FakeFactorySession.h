@@ -6,9 +6,9 @@
 #include "common/ThreadSafeAddRef.h"
 #include "protocols/desk/RequestFactorySession.h"
 #include "protocols/desk/InstrumentsTable.h"
-#include "protocols/desk/OffersTable.h"
 #include "records/rows/OfferRow.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
+#include "tables/generic/GenericTables.h"
 
 #include <map>
 #include <optional>
@@ -46,15 +46,18 @@ inline Ref<OfferRow> makeOfferRow(double bid, double ask)
 }
 
 /// Offers by OfferID; an entry holding null stands for a row the table lost.
-class FakeOffersTable final : public TThreadSafeAddRefImpl<OffersTable>
+class FakeOffersTable final : public GenericOffersTable
 {
 public:
-    bool findRow(const char *offerId, IZTGOfferRow **row) override
+    FakeOffersTable() : GenericOffersTable(nullptr) {}
+
+    bool findRow(const char *offerId, IZTGOfferTableRow *&row) override
     {
+        row = nullptr;
         const auto found = offers.find(offerId ? offerId : "");
         if (found == offers.end())
             return false;
-        *row = found->second.share();
+        row = found->second.share();
         return true;
     }
 
@@ -68,7 +71,7 @@ class FakeTableManager final : public TThreadSafeAddRefImpl<ICommonTableManager>
 public:
     InstrumentsTable *getInstrumentsTable() override { return instrumentsTable ? instrumentsTable->share() : nullptr; }
     int getTableSize(ZTGTableType table) override { return table == Accounts ? accountsSize : -1; }
-    OffersTable *getOffersTable() override { return offersTable.share(); }
+    IZTGOffersTable *getOffersTable() override { return offersTable.share(); }
     ZTGTableManagerMode getMode() override { return mode; }
 
     std::optional<FakeInstrumentsTable> instrumentsTable = FakeInstrumentsTable();

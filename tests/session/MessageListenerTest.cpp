@@ -84,6 +84,18 @@ TEST_F(MessageListenerTest, AnswersRejectsAndUpdatesReachTheResponseListeners)
     EXPECT_EQ(listener->registry().size(), 0u);
 }
 
+TEST_F(MessageListenerTest, AListenerMayDropItselfInsideItsOwnCallback)
+{
+    Ref<ResponseRecorder> leaving = makeRef<ResponseRecorder>();
+    listener->responseListeners().add(leaving.get());
+    ResponseRecorder *self = leaving.get();
+    leaving->react([this, self](const std::string &) { listener->responseListeners().remove(self); });
+    leaving.reset(); // the list's reference is the last one
+    receive(trading, qelUpdate("OFFER;1"));
+    receive(trading, qelUpdate("OFFER;2"));
+    EXPECT_THAT(host->heard(), ElementsAre("updates OFFER;1", "updates OFFER;2"));
+}
+
 TEST_F(MessageListenerTest, MessagesItDoesNotHandleCallNoListener)
 {
     listener->registerRequest(makeRef<CommandRequest>("R1", 19).get(), RequestRoute::Trading);

@@ -1,5 +1,6 @@
 // The session object over the scripted server: what it answers before and during a
 // login, what it refuses outside Disconnected, and the customer filter of its sending.
+#include "CZTGTransport.h"
 #include "IZTGTimeConverter.h"
 #include "protocols/requests/CommandRequest.h"
 #include "session/CustomerRefusedCommands.h"
@@ -39,6 +40,21 @@ TEST_F(SessionObjectTest, ANewSessionAnswersAsOneThatIsNotLoggedIn)
     EXPECT_EQ(session->getSessionID(), nullptr);
     EXPECT_EQ(session->getTradeSessionInfo(), nullptr);
     EXPECT_FALSE(session->getProtocolProvider());
+}
+
+TEST_F(SessionObjectTest, TheTablesSeeTheSessionThroughTableSession)
+{
+    TableSession &tables = *session;
+    EXPECT_EQ(tables.getSessionStatus(), Disconnected);
+    EXPECT_EQ(tables.getServerTime(), 0.0);
+    EXPECT_EQ(tables.getUserName(), nullptr);
+    EXPECT_EQ(tables.getTradeDesk(), nullptr);
+    CZTGTransport::setClosedHistorySize(50);
+    EXPECT_EQ(tables.getClosedHistorySize(), 50);
+    CZTGTransport::setClosedHistorySize(-1);
+    const Ref<CommandRequest> request = makeRef<CommandRequest>("R1", 19);
+    tables.sendInternalRequest(request.get()); // no login: nothing is sent
+    EXPECT_EQ(session->getSessionStatus(), Disconnected);
 }
 
 TEST_F(SessionObjectTest, TheTimeConverterIsOneObjectForTheSessionsLife)

@@ -84,7 +84,7 @@ public:
     /// The next entry whose record's index key is key.
     bool nextIndexEntry(uint64_t key, Hit &hit, IZTGTableIterator &iterator) const
     {
-        return nextHit(hit, iterator, [key](const Record &record) { return Cells::indexKey(record) == key; });
+        return nextEntryWhere(hit, iterator, [key](const Record &record) { return Cells::indexKey(record) == key; });
     }
 
     /// EqualTo: the next entry whose index key is one of keys[0 .. count - 1]; NotEqualTo:
@@ -93,7 +93,7 @@ public:
     {
         if (count < 1 || (op != kEqualTo && op != kNotEqualTo))
             return endWalk(iterator);
-        return nextHit(hit, iterator, [=](const Record &record) {
+        return nextEntryWhere(hit, iterator, [=](const Record &record) {
             const uint64_t key = Cells::indexKey(record);
             bool listed = false;
             for (int i = 0; i < count && !listed; ++i)
@@ -107,7 +107,7 @@ public:
     bool nextIndexEntryMatching(Hit &hit, IZTGTableIterator &iterator, int op, const void *value,
                                 const void *upper) const
     {
-        return nextHit(hit, iterator, [=](const Record &record) {
+        return nextEntryWhere(hit, iterator, [=](const Record &record) {
             return Cells::matchesCondition(record, op, value, upper);
         });
     }
@@ -123,7 +123,7 @@ public:
             return nextIndexEntry(compositeKey, hit, iterator);
         if (count < 1 || (mode != kAllConditions && mode != kAnyCondition))
             return endWalk(iterator);
-        return nextHit(hit, iterator, [=](const Record &record) {
+        return nextEntryWhere(hit, iterator, [=](const Record &record) {
             const bool wantAll = mode == kAllConditions;
             for (int i = 0; i < count; ++i) {
                 const Record *child = Cells::child(record, static_cast<std::size_t>(i));
@@ -135,11 +135,10 @@ public:
         });
     }
 
-private:
-    using Map = ConcurrentHashMap<CStringKey, RecordPtr>;
-
+    /// The next entry whose record satisfies matches (const Record &), asked under the
+    /// bucket's read hold.
     template <class Matches>
-    bool nextHit(Hit &hit, IZTGTableIterator &iterator, Matches matches) const
+    bool nextEntryWhere(Hit &hit, IZTGTableIterator &iterator, Matches matches) const
     {
         return m_entries.nextMatching(iterator, [&](const char *rowId, const RecordPtr &record) {
             if (!record || !matches(*record))
@@ -149,6 +148,9 @@ private:
             return true;
         });
     }
+
+private:
+    using Map = ConcurrentHashMap<CStringKey, RecordPtr>;
 
     // A walk that can match nothing: ends at once, leaving the iterator cleared.
     static bool endWalk(IZTGTableIterator &iterator)

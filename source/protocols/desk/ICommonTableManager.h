@@ -7,12 +7,14 @@
 // Ownership: getters that return a table take a reference for the caller.
 // Threads: any thread; the tables guard themselves.
 #include "IAddRef.h"
+#include "IZTGTable.h"
+#include "IZTGTableListener.h"
 #include "ZTGTypes.h"
 
 namespace ztg {
 
 class InstrumentsTable;
-class OffersTable;
+class TableSession;
 
 class ICommonTableManager : public IAddRef
 {
@@ -24,10 +26,21 @@ public:
     /// table.
     virtual int getTableSize(ZTGTableType table) { return -1; }
     /// The offers table with a reference for the caller, or null.
-    virtual OffersTable *getOffersTable() { return nullptr; }
+    virtual IZTGOffersTable *getOffersTable() { return nullptr; }
     /// Whether the manager keeps the login's tables (IZTGSession::useTableManager); No
     /// until the tables subsystem says otherwise.
     virtual ZTGTableManagerMode getMode() { return No; }
+    /// The table of that type with a reference for the caller (its interface is the one
+    /// the type names: IZTGOffersTable for Offers, ...), or null.
+    virtual IZTGTable *getTableByType(ZTGTableType) { return nullptr; }
+    /// The session that owns the manager (it outlives the manager), or null.
+    virtual TableSession *getSession() { return nullptr; }
+    /// The number of decimals of the base currency ("BASE_CRNCY_PRECISION", 2 when absent).
+    virtual int getBaseCurrencyPrecision() { return 2; }
+    /// Adds (with a reference) or removes a listener of the bounds of each batch of
+    /// server updates.
+    virtual void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *) {}
+    virtual void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *) {}
 };
 
 } // namespace ztg

@@ -8,6 +8,7 @@
 // the caller.
 // Threads: any thread; the user kind never changes.
 #include "IAddRef.h"
+#include "IZTGSystemPropertiesReader.h"
 #include "protocols/desk/ICommonTableManager.h"
 #include "protocols/desk/SystemPropertiesStore.h"
 
@@ -24,6 +25,9 @@ public:
     virtual SystemPropertiesStore *getSystemProperties() { return nullptr; }
     /// A pushed change of one property (a "PARAM" row); the transport's callback thread.
     virtual void onSystemPropertyChanged(const char * /*name*/, const char * /*value*/) {}
+    /// Whether the "MARKET_OPEN" system property last said "Y"; false until the trade
+    /// desk reads its properties.
+    virtual bool isMarketOpen() { return false; }
 };
 
 } // namespace ztg

@@ -10,7 +10,6 @@
 #include "protocols/requests/RequestParameterId.h"
 #include "protocols/messages/TextLookup.h"
 #include "IZTGOfferRow.h"
-#include "protocols/desk/OffersTable.h"
 #include "ZTGOrderCommands.h"
 
 #include <iterator>
@@ -171,7 +170,7 @@ std::optional<bool> OrderCreation::entryIsStop()
         m_factory.setLastError(texts::kTableManagerNotUsed);
         return std::nullopt;
     }
-    const Ref<OffersTable> offers = Ref<OffersTable>::adopt(manager->getOffersTable());
+    const Ref<IZTGOffersTable> offers = Ref<IZTGOffersTable>::adopt(manager->getOffersTable());
     if (!offers) {
         m_factory.setLastError(texts::kOffersTableNotExist);
         return std::nullopt;
@@ -181,8 +180,8 @@ std::optional<bool> OrderCreation::entryIsStop()
         m_factory.setLastError(formatRequiredParameter("OfferID"));
         return std::nullopt;
     }
-    IZTGOfferRow *found = nullptr;
-    if (!offers->findRow(offerId, &found)) {
+    IZTGOfferTableRow *found = nullptr;
+    if (!offers->findRow(offerId, found)) {
         m_factory.setLastError(texts::offerRecordNotFound(offerId));
         return std::nullopt;
     }

@@ -38,6 +38,10 @@ public:
     ZTGTableColumnType getType() override { return m_type; }
     bool isKey() override { return m_isKey; }
 
+    /// The same as getID and getType, for callers that hold the column as const.
+    const char *id() const noexcept { return m_id.c_str(); }
+    ZTGTableColumnType type() const noexcept { return m_type; }
+
     bool isValid(IZTGRow *row) const
     {
         return !m_accessors.validity || m_accessors.validity(row, m_accessors.validityFlag);

@@ -1,0 +1,19 @@
+// Defined here, not inline, so that libztg.so exports them. Interfaces have no data: the
+// copies copy nothing.
+#include "IZTGGenericTableResponseReader.h"
+#include "IZTGTable.h"
+#include "IZTGTableListener.h"
+
+#define ZTG_INTERFACE_SPECIAL_MEMBERS(I)                                                                               \
+    I::I() = default;                                                                                                  \
+    I::I(const I &) = default;                                                                                         \
+    I::I(I &&) = default;                                                                                              \
+    I &I::operator=(const I &) = default;                                                                              \
+    I &I::operator=(I &&) = default;                                                                                   \
+    I::~I() = default;
+
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTableListener)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGEachRowListener)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGUpdatesProcessStatusListener)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGenericTableResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTable)

@@ -1,0 +1,43 @@
+#pragma once
+// What a login's tables and their processors use of the session that owns their table
+// manager (ICommonTableManager::getSession): the internal request sender, the response
+// listeners, the session's status, server time and user name, the closed-trade history
+// size and the login's trade desk.
+//
+// Ownership: the session outlives its table manager, so the manager hands out a plain
+// pointer. getTradeDesk takes a reference for the caller; subscribeResponse takes one on
+// the listener until unsubscribeResponse.
+// Threads: any thread. Response listeners are called on the receive thread on a snapshot
+// of the list, so a listener may unsubscribe itself from inside its own callback.
+#include "IZTGResponseListener.h"
+#include "ZTGTypes.h"
+#include "protocols/desk/TradeDesk.h"
+
+class IZTGRequest;
+
+namespace ztg {
+
+class TableSession
+{
+public:
+    /// Sends the request with no status check and no time-out; nothing is sent before the
+    /// login's protocol is chosen or after it ends. The caller keeps its reference.
+    virtual void sendInternalRequest(IZTGRequest *request) = 0;
+    virtual void subscribeResponse(IZTGResponseListener *listener) = 0;
+    virtual void unsubscribeResponse(IZTGResponseListener *listener) = 0;
+    /// The tables start no refresh while it is Disconnecting.
+    virtual ZTGSessionStatus getSessionStatus() = 0;
+    /// The server's time as an OLE date, 0 when the session has none.
+    virtual DATE getServerTime() = 0;
+    /// The login's user name, or null while there is no login.
+    virtual const char *getUserName() = 0;
+    /// The process-wide closed-trade history size (-1: no limit).
+    virtual int getClosedHistorySize() = 0;
+    /// The login's trade desk with a reference for the caller, or null before it exists.
+    virtual TradeDesk *getTradeDesk() = 0;
+
+protected:
+    ~TableSession() = default;
+};
+
+} // namespace ztg

@@ -1,0 +1,82 @@
+#pragma once
+// The event queues one table made, each with the receiver that feeds it. A queue stays
+// until the host releases it through the table that made it; the ones still there when
+// the table ends are stopped (waiting takes return with nothing) and freed with it.
+//
+// Lock: m_mutex guards the list only; subscribing and unsubscribing the receivers (the
+// table's subscriptions, the manager's updates-process listeners) and destroying a queue
+// happen outside it.
+#include "IZTGTable.h"
+#include "common/Ref.h"
+#include "common/queues/ConcurrentQueue.h"
+#include "platform/Mutex.h"
+#include "protocols/desk/ICommonTableManager.h"
+#include "tables/generic/QueueReceivers.h"
+#include "tables/generic/TableSubscriptions.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace ztg {
+
+class TableEventQueues
+{
+public:
+    TableEventQueues(ZTGTableType tableType, TableSubscriptions &subscriptions, ICommonTableManager *manager) noexcept
+        : m_tableType(tableType), m_subscriptions(subscriptions), m_manager(manager)
+    {
+    }
+    /// Releases every queue the host left.
+    ~TableEventQueues();
+    TableEventQueues(const TableEventQueues &) = delete;
+    TableEventQueues &operator=(const TableEventQueues &) = delete;
+
+    IZTGUpdateEventQueue *createUpdateEventQueue(ZTGTableUpdateType type, bool copyRows);
+    void releaseUpdateEventQueue(IZTGUpdateEventQueue *queue);
+    IZTGAllEventQueue *createAllEventQueue(bool copyRows);
+    void releaseAllEventQueue(IZTGAllEventQueue *queue);
+
+private:
+    struct UpdateQueue
+    {
+        std::unique_ptr<UpdateEventQueue> queue;
+        Ref<UpdateQueueReceiver> receiver;
+        ZTGTableUpdateType type;
+    };
+    struct AllQueue
+    {
+        std::unique_ptr<AllEventQueue> queue;
+        Ref<AllQueueReceiver> receiver;
+    };
+
+    void unsubscribe(UpdateQueue &entry);
+    void unsubscribe(AllQueue &entry);
+
+    // Takes the entry of the queue out of the list, then unsubscribes and destroys it;
+    // nothing when the list has none.
+    template <class Entry, class Queue>
+    void releaseQueue(std::vector<Entry> &list, Queue *queue)
+    {
+        Entry taken;
+        {
+            platform::MutexGuard guard(m_mutex);
+            const auto found = std::find_if(list.begin(), list.end(),
+                                            [&](const Entry &entry) { return entry.queue.get() == queue; });
+            if (found == list.end())
+                return;
+            taken = std::move(*found);
+            list.erase(found);
+        }
+        unsubscribe(taken);
+    }
+
+    const ZTGTableType m_tableType;
+    TableSubscriptions &m_subscriptions;
+    ICommonTableManager *const m_manager;
+    platform::Mutex m_mutex;
+    std::vector<UpdateQueue> m_updateQueues; // guarded by m_mutex
+    std::vector<AllQueue> m_allQueues;       // guarded by m_mutex
+};
+
+} // namespace ztg

@@ -1,0 +1,37 @@
+#include "tables/processors/TableEventsProcessor.h"
+
+#include "records/rows/AccountRow.h"
+#include "records/rows/MessageRow.h"
+#include "records/rows/OfferRow.h"
+#include "records/rows/OrderRow.h"
+#include "records/rows/SummariesRow.h"
+#include "records/rows/TradeRow.h"
+#include "tables/processors/ClosedTradesTableEventsProcessor.h"
+#include "tables/processors/ComparingTableEventsProcessor.h"
+
+namespace ztg {
+
+using MessagesTableEventsProcessor = ComparingTableEventsProcessor<MessageRow>;
+
+std::unique_ptr<TableEventsProcessor> TableEventsProcessor::create(IZTGTable &table, ICommonTableManager *manager)
+{
+    switch (table.getType()) {
+    case Offers:
+        return std::make_unique<ComparingTableEventsProcessor<OfferRow>>(table, manager);
+    case Accounts:
+        return std::make_unique<ComparingTableEventsProcessor<AccountRow>>(table, manager);
+    case Orders:
+        return std::make_unique<ComparingTableEventsProcessor<OrderRow>>(table, manager);
+    case Trades:
+        return std::make_unique<ComparingTableEventsProcessor<TradeRow>>(table, manager);
+    case ClosedTrades:
+        return std::make_unique<ClosedTradesTableEventsProcessor>(table, manager);
+    case Messages:
+        return std::make_unique<MessagesTableEventsProcessor>(table, manager);
+    case Summary:
+        return std::make_unique<ComparingTableEventsProcessor<SummariesRow>>(table, manager);
+    }
+    return nullptr;
+}
+
+} // namespace ztg
