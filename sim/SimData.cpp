@@ -230,7 +230,7 @@ SimAccount &SimData::addAccount(const std::string &user, const std::string &pass
     SimAccount &account = accounts[user];
     account.user = user;
     account.salt = transport::randomHex(16);
-    account.iterations = 64; // enough for a simulator; tests log in often
+    account.iterations = transport::kMinProofIterations; // the least a client accepts
     account.key = transport::deriveLoginKey(password, account.salt, account.iterations);
     account.userId = userId;
     account.tradingSessions = std::move(sessions);

@@ -5,6 +5,8 @@
 // login. Loaded from a small text file (see data/sample.sim for the format) or built in
 // code by tests. Accounts hold no password: only the salted key derived from it (and from
 // each PIN), as a real server would.
+#include "transport/LoginProof.h"
+
 #include <map>
 #include <optional>
 #include <set>
@@ -29,7 +31,7 @@ struct SimAccount
 {
     std::string user;
     std::string salt;        // hex
-    int iterations = 2048;
+    int iterations = transport::kMinProofIterations;
     std::string key;         // hex key of the password (see transport/LoginProof.h)
     std::map<std::string, std::string> pinKeys; // trading-session name -> hex key of its PIN
     int userId = 0;

@@ -55,6 +55,9 @@ std::vector<std::string> codesOf(const std::string &extra)
 
 /// The salt a server shows for an unknown user, stable per user, so that the challenge
 /// does not tell which users exist.
+/// The iteration count shown for an unknown user: the one the sample accounts use.
+constexpr int kDecoyIterations = 4096;
+
 std::string decoySalt(const std::string &user) { return transport::deriveLoginKey(user, "5eed", 1).substr(0, 32); }
 
 } // namespace
@@ -97,7 +100,7 @@ void SimServer::onHello(const std::shared_ptr<Connection> &connection, FieldGrou
     station.setGroupList(p::kSessions, std::move(sessions));
     const bool known = account != m_data.accounts.end();
     station.setString(p::kSalt, known ? account->second.salt.c_str() : decoySalt(connection->helloUser).c_str());
-    station.setInt(p::kIterations, known ? account->second.iterations : 64);
+    station.setInt(p::kIterations, known ? account->second.iterations : kDecoyIterations);
     station.setString(p::kNonce, connection->nonce.c_str());
     sendControl(connection, station);
 }
@@ -139,9 +142,17 @@ std::optional<std::string> SimServer::checkLogin(const std::shared_ptr<Connectio
     std::lock_guard lock(m_dataMutex);
 
     if (mode == p::kModeJoin) {
+        // One answer for an unknown session and a wrong proof: ids are not to be probed.
+        const std::string refused = "The session cannot be joined.";
         const auto session = m_sessions.find(text(frame, p::kSessionId));
-        if (session == m_sessions.end())
-            return "The session " + text(frame, p::kSessionId) + " does not exist.";
+        if (session == m_sessions.end() || session->second->joinKey.empty())
+            return refused;
+        const char *proof = frame.getString(p::kJoinProof);
+        if (!proof || nonce.empty() ||
+            !transport::equalInConstantTime(transport::loginProof(session->second->joinKey, p::kProofPurposeJoin,
+                                                                  nonce, text(frame, p::kClientNonce), user),
+                                            proof))
+            return refused;
         joined = session->second;
         const SimAccount &owner = m_data.accounts.at(joined->user);
         if (!user.empty() && user != owner.user && user != std::to_string(owner.userId))
@@ -208,8 +219,13 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
                             const SimAccount &account, std::shared_ptr<Session> joined)
 {
     auto session = std::make_shared<Session>();
-    session->id = "S" + std::to_string(m_nextSession++);
+    // Random ids: a session id is no secret, but it must not be guessed either.
+    do
+        session->id = "S" + transport::randomHex(16);
+    while (m_sessions.count(session->id));
     session->resumeKey = transport::randomHex(16);
+    if (!joined)
+        session->joinKey = transport::randomHex(p::kJoinKeyBytes);
     session->user = account.user;
     session->tradingSession = joined ? joined->tradingSession : account.tradingSessions.front();
     session->parentId = joined ? joined->id : "";
@@ -222,6 +238,8 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     FieldGroup ok = control(p::kLoginOk);
     ok.setString(p::kSessionId, session->id.c_str());
     ok.setString(p::kResumeKey, session->resumeKey.c_str());
+    if (!session->joinKey.empty())
+        ok.setString(p::kJoinKey, session->joinKey.c_str());
     ok.setInt(p::kUserKind, account.userKind);
     ok.setInt(p::kUserId, account.userId);
     std::lock_guard lock(m_dataMutex);

@@ -15,6 +15,7 @@ struct SimServer::Session
 {
     std::string id;
     std::string resumeKey;
+    std::string joinKey; // proved by the companions that join this session
     std::string user;
     std::string tradingSession; // name in SimData::tradingSessions
     std::string parentId;       // for a companion: the trading session it joined

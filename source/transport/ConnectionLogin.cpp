@@ -81,7 +81,10 @@ void ConnectionCore::onStation(FieldGroup &frame)
 
 bool ConnectionCore::passwordMayTravelPlain() const
 {
-    return m_settings.doNotHashPassword && m_link && (m_link->isEncrypted() || m_link->isLoopback());
+    if (!m_settings.doNotHashPassword || !m_link)
+        return false;
+    // The URL's own host, not the socket's peer: behind a local proxy the peer is the proxy.
+    return m_link->isEncrypted() || (m_identity.url.hasLoopbackHost() && m_settings.proxyHost.empty());
 }
 
 void ConnectionCore::sendLogin()
@@ -119,6 +122,11 @@ void ConnectionCore::sendLogin()
         login.setString(p::kMode, p::kModeJoin);
         const std::string &sid = m_join != Join::None ? m_joinSessionId : m_identity.companionOf;
         login.setString(p::kSessionId, sid.c_str());
+        // Without the login's join key there is nothing to prove: the server refuses.
+        if (!m_joinKey.empty()) {
+            const std::string proof = loginProof(m_joinKey, p::kProofPurposeJoin, m_nonce, clientNonce, user);
+            login.setString(p::kJoinProof, proof.c_str());
+        }
         if (m_identity.credential == ConnectionIdentity::Credential::Token)
             login.setString(p::kToken, m_secret.c_str());
     } else if (m_identity.credential == ConnectionIdentity::Credential::Token) {
@@ -130,9 +138,15 @@ void ConnectionCore::sendLogin()
         if (m_options.pin)
             login.setString(p::kPin, m_options.pin->c_str());
     } else {
+        if (iterations < kMinProofIterations || iterations > kMaxProofIterations) {
+            refuseLogin("The server asked for " + std::to_string(iterations) +
+                        " iterations of the password hash; only " + std::to_string(kMinProofIterations) + " to " +
+                        std::to_string(kMaxProofIterations) + " are accepted.");
+            return;
+        }
         if (m_settings.doNotHashPassword)
             transportLog("connection %s: the password is proved, not sent, over a link that is "
-                         "neither encrypted nor local", m_identity.url.toString().c_str());
+                         "neither encrypted nor straight to a loopback host", m_identity.url.toString().c_str());
         login.setString(p::kMode, p::kModeProof);
         std::string key = deriveLoginKey(m_secret, salt, iterations);
         const std::string proof = loginProof(key, p::kProofPurposePassword, m_nonce, clientNonce, user);
@@ -158,6 +172,7 @@ void ConnectionCore::onLoginOk(FieldGroup &frame)
     auto login = std::make_shared<LoginState>();
     login->sessionId = std::make_shared<const std::string>(fieldText(frame, p::kSessionId));
     login->resumeKey = fieldText(frame, p::kResumeKey);
+    login->joinKey = fieldText(frame, p::kJoinKey);
     login->userKind = frame.getInt(p::kUserKind);
     login->userId = frame.getInt(p::kUserId);
     login->tokenSupported = frame.getInt(p::kTokenSupported) == 1;
@@ -183,12 +198,24 @@ void ConnectionCore::onLoginOk(FieldGroup &frame)
     m_reloginAttempt = 0;
     m_reloginPending = false;
     startHeartbeat();
-    transportLog("connection %s: logged in, session %s", m_identity.url.toString().c_str(),
-                 login->sessionId->c_str());
+    transportLog("connection %s: logged in", m_identity.url.toString().c_str());
     if (m_goal == Goal::Open)
         completeCall(true);
     else
         report(ISessionStatus::STATUSCODE_LOGGEDIN, ISessionStatus::MSGCODE_CONNECTED, "logged in again");
+}
+
+void ConnectionCore::refuseLogin(const std::string &why)
+{
+    transportWarning("connection %s: login given up: %s", m_identity.url.toString().c_str(), why.c_str());
+    dropLink("login given up");
+    if (m_goal == Goal::Open) {
+        ++m_stepGeneration;
+        m_phase = Phase::Idle;
+        completeCall(false, why);
+    } else {
+        reloginFailed(why);
+    }
 }
 
 void ConnectionCore::onLoginReject(FieldGroup &frame)

@@ -10,6 +10,11 @@
 
 namespace ztg::transport {
 
+/// The key-stretching costs a client accepts from a server: fewer is a downgrade, more
+/// would hold the connection's thread for seconds.
+inline constexpr int kMinProofIterations = 4096;
+inline constexpr int kMaxProofIterations = 1000000;
+
 /// The 32-byte key of secret as hex; iterations below 1 count as 1.
 std::string deriveLoginKey(std::string_view secret, std::string_view saltHex, int iterations);
 std::string loginProof(std::string_view keyHex, std::string_view purpose,

@@ -4,6 +4,8 @@
 
 #include "SimMessages.h"
 
+#include <thread>
+
 namespace ztg::transport::testing {
 namespace {
 
@@ -37,6 +39,33 @@ TEST_F(ReconnectTest, DroppedLinkIsResumedAndMessagesFlowAgain)
     server->push(sim::qelMessage("after"));
     ASSERT_TRUE(messages->waitForCount(1));
     EXPECT_STREQ(messages->message(0)->getString(IFixDefs::FLDTAG_TEXT), "after");
+}
+
+TEST_F(ReconnectTest, SendQueueOfAServerThatStopsReadingIsBounded)
+{
+    ConnectionManagerEx::setMaxSendQueueBytes(256 * 1024);
+    IUserSession *session = loggedInWithRecorder();
+    ConnectionManagerEx::setMaxSendQueueBytes(ConnectionSettings{}.maxSendQueueBytes);
+    server->stopReading(sim::SimTarget::trading());
+    FieldGroup message;
+    message.setString(IFixDefs::FLDTAG_TEXT, std::string(1024, 'x').c_str());
+    // The kernel's buffers take some megabytes first; the queue's bound holds the rest.
+    int sent = 0;
+    while (sent < 200000 && session->sendMessage(&message))
+        ++sent;
+    EXPECT_LT(sent, 200000);
+    EXPECT_TRUE(session->isSendQueueFull());
+    EXPECT_FALSE(session->sendMessage(&message));
+
+    server->stopReading(sim::SimTarget::trading(), false); // the queue drains and sends work again
+    bool sendsAgain = false;
+    for (int attempt = 0; attempt < 500 && !sendsAgain; ++attempt) {
+        sendsAgain = session->sendMessage(&message);
+        if (!sendsAgain)
+            std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(sendsAgain);
+    EXPECT_FALSE(session->isSendQueueFull());
 }
 
 TEST_F(ReconnectTest, ClosedSessionIsLoggedInAgainWithThePassword)
