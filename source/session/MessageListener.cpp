@@ -21,8 +21,19 @@ std::string timeoutText(BaseRequest &request)
 
 } // namespace
 
+namespace {
+/// How often the timed requests are walked without a push.
+constexpr std::chrono::milliseconds kTimeoutWalkPeriod{500};
+} // namespace
+
+CMessageListener::CMessageListener()
+    : m_timeoutWalker(std::make_unique<PeriodicTicker>(kTimeoutWalkPeriod, [this] { walkTimeouts(); }))
+{
+}
+
 CMessageListener::~CMessageListener()
 {
+    m_timeoutWalker.reset(); // before anything it reads goes
     m_tradeSession.store(nullptr);
     m_priceSession.store(nullptr);
     m_chartSession.store(nullptr);
@@ -95,7 +106,7 @@ void CMessageListener::handleResponse(transport::IUserSession *session, transpor
         response = createResponseForRequest(request.get(), errorText, object.get());
     if (const ServerClock clock = serverClock()) {
         BaseRequest *timed = ownRequest(request.get());
-        if (timed && timed->isExpired(clock.provider->getServerTime())) {
+        if (timed && timed->isExpired(clock.provider->currentServerTime())) {
             response = nullptr; // too late: the time-out is what the host hears
             errorText = timeoutText(*timed);
         }
@@ -144,7 +155,7 @@ Ref<IZTGRequest> CMessageListener::takeAnswered(transport::IUserSession *session
 
 void CMessageListener::failExpiredRequests(const ServerClock &clock, const Snapshot &listeners)
 {
-    for (const Ref<BaseRequest> &request : clock.timedRequests->takeExpired(clock.provider->getServerTime())) {
+    for (const Ref<BaseRequest> &request : clock.timedRequests->takeExpired(clock.provider->currentServerTime())) {
         // A request none of whose parts is pending any more (a batch whose children were
         // all answered) has nothing left to fail.
         if (m_registry.remove(request.get()) == 0)
@@ -153,6 +164,19 @@ void CMessageListener::failExpiredRequests(const ServerClock &clock, const Snaps
         logDebug("\nMessageListener::onMessage : %s", text.c_str());
         notifyFailed(listeners, request->getRequestID(), text, false);
     }
+}
+
+void CMessageListener::walkTimeouts()
+{
+    platform::MutexGuard dispatchGuard(m_dispatchLock);
+    if (isStopped())
+        return;
+    const ServerClock clock = serverClock();
+    if (!clock)
+        return;
+    Snapshot listeners;
+    m_responseListeners.getSnapshot(listeners);
+    failExpiredRequests(clock, listeners);
 }
 
 void CMessageListener::notifyFailed(const Snapshot &listeners, const char *requestId, const std::string &text,
@@ -261,6 +285,15 @@ void CMessageListener::notifyRequestFailed(const char *requestId, const std::str
     Snapshot listeners;
     m_responseListeners.getSnapshot(listeners);
     notifyFailed(listeners, requestId ? requestId : "", text, false);
+}
+
+void CMessageListener::notifyRequestNotSent(IZTGRequest *request, const std::string &text)
+{
+    if (!request)
+        return;
+    if (const ServerClock clock = serverClock())
+        clock.timedRequests->erase(request);
+    notifyRequestFailed(request->getRequestID(), text);
 }
 
 void CMessageListener::notifyEndListen(transport::IUserSession *)

@@ -102,6 +102,11 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
     }
     const Route route = chooseConnection(request, Ref<transport::IUserSession>::share(&trading));
     const bool registered = *requestId != '\0';
+    if (registered && m_messageListener->registry().size() >= m_maxPendingRequests) {
+        logDebug("\nServerCommunicator(%d)::sendRequest(%s) : too many pending", id(), requestId);
+        m_messageListener->notifyRequestNotSent(request, kNotSentTooManyPending);
+        return;
+    }
     // Registered before it leaves, so that no answer can arrive unregistered.
     if (registered)
         m_messageListener->registerRequest(request, route.route);
@@ -119,7 +124,8 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
         if (registered)
             m_messageListener->unregisterRequest(request, route.route);
         logDebug("\nServerCommunicator(%d)::sendRequest(%s) : dropped by the connection", id(), requestId);
-        m_messageListener->notifyRequestFailed(requestId, kNotSentNotLoggedIn);
+        m_messageListener->notifyRequestNotSent(
+            request, route.connection->isSendQueueFull() ? kNotSentQueueFull : kNotSentNotLoggedIn);
     }
 }
 
