@@ -4,6 +4,7 @@
 #include "SimServerParts.h"
 
 #include "transport/LoginProof.h"
+#include "transport/ScramProof.h"
 #include "transport/SessionProtocol.h"
 
 #include <sstream>
@@ -178,20 +179,29 @@ std::optional<std::string> SimServer::checkLogin(const std::shared_ptr<Connectio
         return std::string(kWrongCredentials);
     account = found->second;
     const std::string clientNonce = text(frame, p::kClientNonce);
-    auto proves = [&](const std::string &key, const char *purpose, const char *proofTag, const char *plainTag) {
+    auto proves = [&](const transport::ScramKeys &keys, const std::string &nonceSuffix, const char *proofTag,
+                      const char *plainTag) {
         if (mode == p::kModePlain) {
             const char *secret = frame.getString(plainTag);
             return secret && (connection->link->isEncrypted() || connection->link->isLoopback()) &&
-                   transport::equalInConstantTime(transport::deriveLoginKey(secret, account.salt, account.iterations),
-                                                  key);
+                   transport::equalInConstantTime(
+                       transport::deriveScramKeys(secret, account.salt, account.iterations).storedKey, keys.storedKey);
         }
         const char *proof = frame.getString(proofTag);
-        return proof && !nonce.empty() &&
-               transport::equalInConstantTime(transport::loginProof(key, purpose, nonce, clientNonce, user), proof);
+        if (!proof || nonce.empty())
+            return false;
+        const std::string auth =
+            transport::scramAuthMessage(user, clientNonce + nonceSuffix, nonce, account.salt, account.iterations);
+        if (!transport::scramProofHolds(keys.storedKey, auth, proof))
+            return false;
+        if (nonceSuffix.empty())
+            connection->serverSignature = transport::scramServerSignature(keys.serverKey, auth);
+        return true;
     };
     if (mode != p::kModeToken && (mode != p::kModeProof && mode != p::kModePlain))
         return "Unknown login mode '" + mode + "'.";
-    if (mode != p::kModeToken && !proves(account.key, p::kProofPurposePassword, p::kProof, p::kPassword))
+    connection->serverSignature.clear();
+    if (mode != p::kModeToken && !proves(account.keys, "", p::kProof, p::kPassword))
         return std::string(kWrongCredentials);
 
     // The trading session: the one asked for by sub id, else the first offered.
@@ -208,7 +218,7 @@ std::optional<std::string> SimServer::checkLogin(const std::shared_ptr<Connectio
         const auto pinKey = account.pinKeys.find(chosen);
         if (!frame.getString(p::kPinProof) && !frame.getString(p::kPin))
             return std::string("A PIN is required for this trading session.");
-        if (pinKey == account.pinKeys.end() || !proves(pinKey->second, p::kProofPurposePin, p::kPinProof, p::kPin))
+        if (pinKey == account.pinKeys.end() || !proves(pinKey->second, transport::kScramPinNonceSuffix, p::kPinProof, p::kPin))
             return std::string("Wrong PIN.");
     }
     account.tradingSessions = {chosen};
@@ -240,6 +250,8 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     ok.setString(p::kResumeKey, session->resumeKey.c_str());
     if (!session->joinKey.empty())
         ok.setString(p::kJoinKey, session->joinKey.c_str());
+    if (!connection->serverSignature.empty())
+        ok.setString(p::kServerSignature, connection->serverSignature.c_str());
     ok.setInt(p::kUserKind, account.userKind);
     ok.setInt(p::kUserId, account.userId);
     std::lock_guard lock(m_dataMutex);

@@ -33,6 +33,7 @@ struct SimServer::Connection
     std::string serverName;
     std::string helloUser;
     std::string nonce; // the challenge of the next login; one use
+    std::string serverSignature; // of the password exchange that passed, for the answer
     bool greeted = false;
     bool loggedIn = false;
     std::string loginMode;

@@ -232,6 +232,7 @@ private:
     std::string m_joinSubId;
     std::string m_joinUser;
     std::string m_nonce;
+    std::string m_expectedServerSignature; // of the login under way (SCRAM)
     int m_reconnectAttempt = 0;
     int m_reloginAttempt = 0;
     bool m_reloginPending = false;

@@ -5,6 +5,7 @@
 
 #include "transport/ControlFrames.h"
 #include "transport/LoginProof.h"
+#include "transport/ScramProof.h"
 #include "transport/SessionProtocol.h"
 #include "transport/TransportLog.h"
 
@@ -100,6 +101,7 @@ void ConnectionCore::sendLogin()
         selected = station->descriptors.front();
     FieldGroup login = controlFrame(p::kLogin);
     const std::string clientNonce = randomHex(16);
+    m_expectedServerSignature.clear();
     const std::string &user = m_join == Join::BySession ? m_joinUser : m_identity.user;
     login.setString(p::kUser, user.c_str());
     login.setString(p::kClientNonce, clientNonce.c_str());
@@ -148,15 +150,18 @@ void ConnectionCore::sendLogin()
             transportLog("connection %s: the password is proved, not sent, over a link that is "
                          "neither encrypted nor straight to a loopback host", m_identity.url.toString().c_str());
         login.setString(p::kMode, p::kModeProof);
-        std::string key = deriveLoginKey(m_secret, salt, iterations);
-        const std::string proof = loginProof(key, p::kProofPurposePassword, m_nonce, clientNonce, user);
-        wipe(key);
-        login.setString(p::kProof, proof.c_str());
-        if (m_options.pin) {
-            std::string pinKey = deriveLoginKey(*m_options.pin, salt, iterations);
-            const std::string pinProof = loginProof(pinKey, p::kProofPurposePin, m_nonce, clientNonce, user);
-            wipe(pinKey);
-            login.setString(p::kPinProof, pinProof.c_str());
+        try {
+            const std::string auth = scramAuthMessage(user, clientNonce, m_nonce, salt, iterations);
+            login.setString(p::kProof,
+                            scramClientProof(m_secret, salt, iterations, auth, &m_expectedServerSignature).c_str());
+            if (m_options.pin) {
+                const std::string pinAuth =
+                    scramAuthMessage(user, clientNonce + kScramPinNonceSuffix, m_nonce, salt, iterations);
+                login.setString(p::kPinProof, scramClientProof(*m_options.pin, salt, iterations, pinAuth).c_str());
+            }
+        } catch (const std::exception &failure) {
+            refuseLogin(std::string("The login proof could not be made: ") + failure.what());
+            return;
         }
     }
     for (const auto &[name, value] : m_options.others)
@@ -169,6 +174,12 @@ void ConnectionCore::sendLogin()
 
 void ConnectionCore::onLoginOk(FieldGroup &frame)
 {
+    // Mutual proof: a server that does not know the password's ServerKey is not ours.
+    const std::string expected = std::exchange(m_expectedServerSignature, std::string());
+    if (!expected.empty() && !equalInConstantTime(fieldText(frame, p::kServerSignature), expected)) {
+        refuseLogin("The server did not prove that it knows the password.");
+        return;
+    }
     auto login = std::make_shared<LoginState>();
     login->sessionId = std::make_shared<const std::string>(fieldText(frame, p::kSessionId));
     login->resumeKey = fieldText(frame, p::kResumeKey);
