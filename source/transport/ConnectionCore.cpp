@@ -334,13 +334,22 @@ void ConnectionCore::onLinkUp(std::shared_ptr<FrameLink> link)
     hello.setString(p::kUser, m_identity.user.c_str());
     sendControl(hello);
     m_phase = Phase::AwaitStation;
-    armStepTimer("waiting for the station descriptor of " + m_identity.url.toString());
+    armStepTimer("waiting for the station descriptor of " + m_identity.url.toString(), loginStepTimeout());
 }
 
-void ConnectionCore::armStepTimer(const std::string &what)
+std::chrono::milliseconds ConnectionCore::loginStepTimeout() const
+{
+    // A server that stalls the handshake (a frame cut short, say) must not hold the login
+    // for the whole TCP time-out.
+    if (m_settings.reloginTimeoutMs <= 0)
+        return m_tcpTimeout;
+    return std::min(m_tcpTimeout, std::chrono::milliseconds(m_settings.reloginTimeoutMs));
+}
+
+void ConnectionCore::armStepTimer(const std::string &what, std::optional<std::chrono::milliseconds> limit)
 {
     const uint64_t generation = ++m_stepGeneration;
-    m_stepTimer.expires_after(m_tcpTimeout);
+    m_stepTimer.expires_after(limit.value_or(m_tcpTimeout));
     m_stepTimer.async_wait([this, generation, what](const asio::error_code &ec) {
         if (ec || generation != m_stepGeneration)
             return;

@@ -170,7 +170,10 @@ private:
     void reloginFailed(const std::string &reason);
     void startHeartbeat();
     void onHeartbeatTick();
-    void armStepTimer(const std::string &what);
+    /// Fails the step under way after limit (default: the TCP time-out) without progress.
+    void armStepTimer(const std::string &what, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+    /// The bound of each handshake step: the TCP time-out, or the re-login time-out when shorter.
+    std::chrono::milliseconds loginStepTimeout() const;
     void dropLink(const std::string &reason);
     void doClose();
     void doRelogin();

@@ -169,7 +169,7 @@ void ConnectionCore::sendLogin()
                      m_identity.url.toString().c_str(), name.c_str());
     sendControl(login);
     m_phase = Phase::AwaitLogin;
-    armStepTimer("waiting for the login answer of " + m_identity.url.toString());
+    armStepTimer("waiting for the login answer of " + m_identity.url.toString(), loginStepTimeout());
 }
 
 void ConnectionCore::onLoginOk(FieldGroup &frame)
@@ -259,7 +259,7 @@ void ConnectionCore::sendResume()
     resume.setInt(p::kExcludedChannels, m_excludedChannels.load());
     sendControl(resume);
     m_phase = Phase::AwaitResume;
-    armStepTimer("waiting for the server to resume the session");
+    armStepTimer("waiting for the server to resume the session", loginStepTimeout());
 }
 
 } // namespace ztg::transport

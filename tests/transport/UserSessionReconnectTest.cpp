@@ -127,6 +127,33 @@ TEST_F(ReconnectTest, ServerThatStopsAnsweringIsDroppedWithinTheTcpTimeout)
     EXPECT_NE(session->getSessionID(), nullptr);
 }
 
+TEST_F(ReconnectTest, HandshakeStalledOnAPartialFrameFailsWithinTheLoginTimeout)
+{
+    // A server that sends the start of a frame and then nothing.
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    std::thread stalling([&] {
+        asio::error_code ec;
+        asio::ip::tcp::socket peer = acceptor.accept(ec);
+        const char partial[] = {100, 0, 0, 0, 1, 0};
+        asio::write(peer, asio::buffer(partial), ec);
+        char rest[256];
+        while (!ec)
+            peer.read_some(asio::buffer(rest), ec); // until the client gives up
+    });
+    ConnectionManagerEx::setTcpTimeout(20000);
+    ConnectionManagerEx::setReloginTimeout(500);
+    const std::string url = "tcp://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port());
+    IUserSession *session = ConnectionManagerEx::createUserSession(url.c_str(), "Demo", "alice", "x", "ztg-tests");
+    sessions.push_back(session);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session->loadStationDescriptor());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    ConnectionManagerEx::setReloginTimeout(ConnectionSettings{}.reloginTimeoutMs);
+    session->close();
+    stalling.join();
+}
+
 class EndedSessionTest : public ReconnectTest, public ::testing::WithParamInterface<std::pair<const char *, int>>
 {
 };
