@@ -194,10 +194,14 @@ private:
             account.salt = value;
         else if (key == "iterations")
             account.iterations = number(value, m_line);
-        else if (key == "key")
-            account.key = value;
-        else if (key.rfind("pin_key.", 0) == 0)
-            account.pinKeys[key.substr(8)] = value;
+        else if (key == "stored_key")
+            account.keys.storedKey = value;
+        else if (key == "server_key")
+            account.keys.serverKey = value;
+        else if (key.rfind("pin_stored_key.", 0) == 0)
+            account.pinKeys[key.substr(15)].storedKey = value;
+        else if (key.rfind("pin_server_key.", 0) == 0)
+            account.pinKeys[key.substr(15)].serverKey = value;
         else if (key == "user_id")
             account.userId = number(value, m_line);
         else if (key == "user_kind")
@@ -323,12 +327,12 @@ SimAccount &SimData::addAccount(const std::string &user, const std::string &pass
     SimAccount &account = accounts[user];
     account.user = user;
     account.salt = transport::randomHex(16);
-    account.iterations = 64; // enough for a simulator; tests log in often
-    account.key = transport::deriveLoginKey(password, account.salt, account.iterations);
+    account.iterations = transport::kMinProofIterations; // the least a client accepts
+    account.keys = transport::deriveScramKeys(password, account.salt, account.iterations);
     account.userId = userId;
     account.tradingSessions = std::move(sessions);
     for (const auto &[session, pin] : pins)
-        account.pinKeys[session] = transport::deriveLoginKey(pin, account.salt, account.iterations);
+        account.pinKeys[session] = transport::deriveScramKeys(pin, account.salt, account.iterations);
     return account;
 }
 

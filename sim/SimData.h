@@ -7,6 +7,8 @@
 // or built in code by tests. Accounts hold no password: only the salted key derived from it (and from
 // each PIN), as a real server would.
 #include "SimRule.h"
+#include "transport/LoginProof.h"
+#include "transport/ScramProof.h"
 
 #include <map>
 #include <optional>
@@ -32,9 +34,9 @@ struct SimAccount
 {
     std::string user;
     std::string salt;        // hex
-    int iterations = 2048;
-    std::string key;         // hex key of the password (see transport/LoginProof.h)
-    std::map<std::string, std::string> pinKeys; // trading-session name -> hex key of its PIN
+    int iterations = transport::kMinProofIterations;
+    transport::ScramKeys keys; // of the password (see transport/ScramProof.h)
+    std::map<std::string, transport::ScramKeys> pinKeys; // trading-session name -> keys of its PIN
     int userId = 0;
     int userKind = 20;
     std::vector<std::string> tradingSessions;   // names, in the order offered

@@ -5,6 +5,7 @@
 #include "SimServerParts.h"
 
 #include "transport/LoginProof.h"
+#include "transport/ScramProof.h"
 #include "transport/SessionProtocol.h"
 
 #include <cstdio>
@@ -57,6 +58,9 @@ std::vector<std::string> codesOf(const std::string &extra)
 
 /// The salt a server shows for an unknown user, stable per user, so that the challenge
 /// does not tell which users exist.
+/// The iteration count shown for an unknown user: the one the sample accounts use.
+constexpr int kDecoyIterations = 4096;
+
 std::string decoySalt(const std::string &user) { return transport::deriveLoginKey(user, "5eed", 1).substr(0, 32); }
 
 } // namespace
@@ -99,7 +103,7 @@ void SimServer::onHello(const std::shared_ptr<Connection> &connection, FieldGrou
     station.setGroupList(p::kSessions, std::move(sessions));
     const bool known = account != m_data.accounts.end();
     station.setString(p::kSalt, known ? account->second.salt.c_str() : decoySalt(connection->helloUser).c_str());
-    station.setInt(p::kIterations, known ? account->second.iterations : 64);
+    station.setInt(p::kIterations, known ? account->second.iterations : kDecoyIterations);
     station.setString(p::kNonce, connection->nonce.c_str());
     sendControl(connection, station);
 }
@@ -141,9 +145,17 @@ std::optional<std::string> SimServer::checkLogin(const std::shared_ptr<Connectio
     std::lock_guard lock(m_dataMutex);
 
     if (mode == p::kModeJoin) {
+        // One answer for an unknown session and a wrong proof: ids are not to be probed.
+        const std::string refused = "The session cannot be joined.";
         const auto session = m_sessions.find(text(frame, p::kSessionId));
-        if (session == m_sessions.end())
-            return "The session " + text(frame, p::kSessionId) + " does not exist.";
+        if (session == m_sessions.end() || session->second->joinKey.empty())
+            return refused;
+        const char *proof = frame.getString(p::kJoinProof);
+        if (!proof || nonce.empty() ||
+            !transport::equalInConstantTime(transport::loginProof(session->second->joinKey, p::kProofPurposeJoin,
+                                                                  nonce, text(frame, p::kClientNonce), user),
+                                            proof))
+            return refused;
         joined = session->second;
         const SimAccount &owner = m_data.accounts.at(joined->user);
         if (!user.empty() && user != owner.user && user != std::to_string(owner.userId))
@@ -169,20 +181,29 @@ std::optional<std::string> SimServer::checkLogin(const std::shared_ptr<Connectio
         return std::string(kWrongCredentials);
     account = found->second;
     const std::string clientNonce = text(frame, p::kClientNonce);
-    auto proves = [&](const std::string &key, const char *purpose, const char *proofTag, const char *plainTag) {
+    auto proves = [&](const transport::ScramKeys &keys, const std::string &nonceSuffix, const char *proofTag,
+                      const char *plainTag) {
         if (mode == p::kModePlain) {
             const char *secret = frame.getString(plainTag);
             return secret && (connection->link->isEncrypted() || connection->link->isLoopback()) &&
-                   transport::equalInConstantTime(transport::deriveLoginKey(secret, account.salt, account.iterations),
-                                                  key);
+                   transport::equalInConstantTime(
+                       transport::deriveScramKeys(secret, account.salt, account.iterations).storedKey, keys.storedKey);
         }
         const char *proof = frame.getString(proofTag);
-        return proof && !nonce.empty() &&
-               transport::equalInConstantTime(transport::loginProof(key, purpose, nonce, clientNonce, user), proof);
+        if (!proof || nonce.empty())
+            return false;
+        const std::string auth =
+            transport::scramAuthMessage(user, clientNonce + nonceSuffix, nonce, account.salt, account.iterations);
+        if (!transport::scramProofHolds(keys.storedKey, auth, proof))
+            return false;
+        if (nonceSuffix.empty())
+            connection->serverSignature = transport::scramServerSignature(keys.serverKey, auth);
+        return true;
     };
     if (mode != p::kModeToken && (mode != p::kModeProof && mode != p::kModePlain))
         return "Unknown login mode '" + mode + "'.";
-    if (mode != p::kModeToken && !proves(account.key, p::kProofPurposePassword, p::kProof, p::kPassword))
+    connection->serverSignature.clear();
+    if (mode != p::kModeToken && !proves(account.keys, "", p::kProof, p::kPassword))
         return std::string(kWrongCredentials);
 
     // The trading session: the one asked for by sub id, else the first offered.
@@ -199,7 +220,7 @@ std::optional<std::string> SimServer::checkLogin(const std::shared_ptr<Connectio
         const auto pinKey = account.pinKeys.find(chosen);
         if (!frame.getString(p::kPinProof) && !frame.getString(p::kPin))
             return std::string("A PIN is required for this trading session.");
-        if (pinKey == account.pinKeys.end() || !proves(pinKey->second, p::kProofPurposePin, p::kPinProof, p::kPin))
+        if (pinKey == account.pinKeys.end() || !proves(pinKey->second, transport::kScramPinNonceSuffix, p::kPinProof, p::kPin))
             return std::string("Wrong PIN.");
     }
     account.tradingSessions = {chosen};
@@ -210,8 +231,13 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
                             const SimAccount &account, std::shared_ptr<Session> joined)
 {
     auto session = std::make_shared<Session>();
-    session->id = std::string("S").append(std::to_string(m_nextSession++));
+    // Random ids: a session id is no secret, but it must not be guessed either.
+    do
+        session->id = "S" + transport::randomHex(16);
+    while (m_sessions.count(session->id));
     session->resumeKey = transport::randomHex(16);
+    if (!joined)
+        session->joinKey = transport::randomHex(p::kJoinKeyBytes);
     session->user = account.user;
     session->tradingSession = joined ? joined->tradingSession : account.tradingSessions.front();
     session->parentId = joined ? joined->id : "";
@@ -229,6 +255,10 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     FieldGroup ok = control(p::kLoginOk);
     ok.setString(p::kSessionId, session->id.c_str());
     ok.setString(p::kResumeKey, session->resumeKey.c_str());
+    if (!session->joinKey.empty())
+        ok.setString(p::kJoinKey, session->joinKey.c_str());
+    if (!connection->serverSignature.empty())
+        ok.setString(p::kServerSignature, connection->serverSignature.c_str());
     ok.setInt(p::kUserKind, account.userKind);
     ok.setInt(p::kUserId, account.userId);
     std::lock_guard lock(m_dataMutex);

@@ -550,6 +550,14 @@ void SimServer::freeze(SimTarget target, bool frozen)
     });
 }
 
+void SimServer::stopReading(SimTarget target, bool stopped)
+{
+    runOnIo([&] {
+        for (const auto &connection : select(target))
+            connection->link->pauseReading(stopped);
+    });
+}
+
 void SimServer::setMessageDelay(int milliseconds)
 {
     runOnIo([&] { m_messageDelayMs = milliseconds; });

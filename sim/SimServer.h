@@ -114,6 +114,9 @@ public:
     void sendRaw(SimTarget target, const std::string &bytes);
     /// A frozen connection reads on but answers nothing (not even heartbeats).
     void freeze(SimTarget target, bool frozen = true);
+    /// A stopped reader reads nothing more (as a stopped server process): the client's
+    /// sends back up.
+    void stopReading(SimTarget target, bool stopped = true);
     /// A pause before each message the server sends.
     void setMessageDelay(int milliseconds);
 
@@ -196,7 +199,6 @@ private:
     std::map<std::string, std::string> m_tokens; // token -> user (one use each)
     int m_nextConnection = 1;
     std::atomic<int> m_connectionAttempts{0}; // any thread reads
-    int m_nextSession = 1000;
     ReconnectPolicy m_policy = ReconnectPolicy::Accept;
     int m_messageDelayMs = 0;
     std::vector<std::unique_ptr<asio::steady_timer>> m_timers; // the repeating pushes' timers

@@ -15,6 +15,7 @@ struct SimServer::Session
 {
     std::string id;
     std::string resumeKey;
+    std::string joinKey; // proved by the companions that join this session
     std::string user;
     std::string tradingSession; // name in SimData::tradingSessions
     std::string parentId;       // for a companion: the trading session it joined
@@ -32,6 +33,7 @@ struct SimServer::Connection
     std::string serverName;
     std::string helloUser;
     std::string nonce; // the challenge of the next login; one use
+    std::string serverSignature; // of the password exchange that passed, for the answer
     bool greeted = false;
     bool loggedIn = false;
     std::string loginMode;

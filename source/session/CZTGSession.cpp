@@ -369,7 +369,8 @@ void CZTGSession::stampAndKeep(IZTGRequest *request)
         return;
     // Only the library's requests carry a time-out; a nested batch is kept as a whole.
     if (BaseRequest *own = ownRequest(request)) {
-        own->timeout().stamp(static_cast<uint64_t>(timeout), getServerTime());
+        const std::shared_ptr<ServerTimeProvider> clock = getServerTimeProvider();
+        own->timeout().stamp(static_cast<uint64_t>(timeout), clock ? clock->currentServerTime() : 0.0);
         m_timedRequests.insert(own);
     }
 }

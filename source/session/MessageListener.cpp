@@ -22,8 +22,19 @@ std::string timeoutText(BaseRequest &request)
 
 } // namespace
 
+namespace {
+/// How often the timed requests are walked without a push.
+constexpr std::chrono::milliseconds kTimeoutWalkPeriod{500};
+} // namespace
+
+CMessageListener::CMessageListener()
+    : m_timeoutWalker(std::make_unique<PeriodicTicker>(kTimeoutWalkPeriod, [this] { walkTimeouts(); }))
+{
+}
+
 CMessageListener::~CMessageListener()
 {
+    m_timeoutWalker.reset(); // before anything it reads goes
     m_tradeSession.store(nullptr);
     m_priceSession.store(nullptr);
     m_chartSession.store(nullptr);
@@ -98,7 +109,7 @@ void CMessageListener::handleResponse(transport::IUserSession *session, transpor
         response = createResponseForRequest(request.get(), errorText, object.get());
     if (const ServerClock clock = serverClock()) {
         BaseRequest *timed = ownRequest(request.get());
-        if (timed && timed->timeout().isExpired(clock.provider->getServerTime())) {
+        if (timed && timed->timeout().isExpired(clock.provider->currentServerTime())) {
             response = nullptr; // too late: the time-out is what the host hears
             errorText = timeoutText(*timed);
         }
@@ -145,7 +156,7 @@ Ref<IZTGRequest> CMessageListener::takeAnswered(transport::IUserSession *session
 
 void CMessageListener::failExpiredRequests(const ServerClock &clock, const Snapshot &listeners)
 {
-    for (const Ref<BaseRequest> &request : clock.timedRequests->takeExpired(clock.provider->getServerTime())) {
+    for (const Ref<BaseRequest> &request : clock.timedRequests->takeExpired(clock.provider->currentServerTime())) {
         // A batch whose children were all answered has been heard of child by child. Any
         // other request ends here, registered or not (an empty id is never registered).
         const bool batch = request->getChildrenCount() > 0;
@@ -155,6 +166,19 @@ void CMessageListener::failExpiredRequests(const ServerClock &clock, const Snaps
         logResponse(nullptr, nullptr, request->getRequestID(), text.c_str());
         notifyFailed(listeners, request->getRequestID(), text, false);
     }
+}
+
+void CMessageListener::walkTimeouts()
+{
+    platform::MutexGuard dispatchGuard(m_dispatchLock);
+    if (isStopped())
+        return;
+    const ServerClock clock = serverClock();
+    if (!clock)
+        return;
+    Snapshot listeners;
+    m_responseListeners.getSnapshot(listeners);
+    failExpiredRequests(clock, listeners);
 }
 
 void CMessageListener::notifyFailed(const Snapshot &listeners, const char *requestId, const std::string &text,

@@ -2,7 +2,8 @@
 // CMessageListener: receives every message of a login's three connections (trading,
 // price feed, chart) and turns it into what the response listeners hear. By message
 // type: a pushed update goes to every listener's onTablesUpdates (and advances the
-// server clock, which fails the timed requests whose time-out has passed), an answer to
+// server clock, which fails the timed requests whose time-out has passed; a walker
+// thread does the same twice a second, so a quiet link times out too), an answer to
 // onRequestCompleted (or onRequestFailed when it cannot be read or came too late), a
 // reject to onRequestFailed. Answers and rejects are matched to the requests registered
 // when they were sent, by exact request id, and only from the connection the request
@@ -32,6 +33,7 @@
 #include "platform/Mutex.h"
 #include "protocols/responses/Response.h"
 #include "session/PendingRequestRegistry.h"
+#include "session/PeriodicTicker.h"
 #include "session/ServerTimeProvider.h"
 #include "session/TimedRequestMap.h"
 #include "transport/IUserMessageListener.h"
@@ -55,7 +57,8 @@ enum class RequestRoute
 class CMessageListener final : public TThreadSafeAddRefImpl<transport::IUserMessageListener>
 {
 public:
-    CMessageListener() = default;
+    /// Starts the walker of timed requests (its own thread, twice a second).
+    CMessageListener();
     ~CMessageListener() override;
 
     /// Transport threads. Dropped while stopped; nothing escapes to the transport.
@@ -123,6 +126,8 @@ private:
                                   std::string &requestId);
     /// Fails every timed request whose time-out has passed at the clock's time.
     void failExpiredRequests(const ServerClock &clock, const Snapshot &listeners);
+    /// The walker's tick: fails expired timed requests under m_dispatchLock, as a push would.
+    void walkTimeouts();
     void notifyFailed(const Snapshot &listeners, const char *requestId, const std::string &text, bool untilStopped);
     ServerClock serverClock() const;
     std::set<std::string> *routeIds(RequestRoute route);
@@ -144,6 +149,7 @@ private:
     platform::Mutex m_stopLock;
     platform::Mutex m_dispatchLock;
     std::atomic<bool> m_stopped{false};
+    std::unique_ptr<PeriodicTicker> m_timeoutWalker; // last: its ticks read the members above
 };
 
 } // namespace ztg

@@ -4,6 +4,7 @@
 #include "session/LoginJob.h"
 #include "session/LogoutJob.h"
 #include "session/UnansweredRequestTexts.h"
+#include "transport/ConnectionManagerEx.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -20,7 +21,8 @@ const char *textOf(const char *text) { return text ? text : ""; }
 } // namespace
 
 ServerCommunicator::ServerCommunicator(ServerCommunicatorCallbacks callbacks, UserSessionFactory &connections)
-    : m_callbacks(std::move(callbacks)), m_connections(connections), m_statuses(this)
+    : m_callbacks(std::move(callbacks)), m_connections(connections), m_statuses(this),
+      m_maxPendingRequests(static_cast<size_t>(transport::ConnectionManagerEx::getMaxPendingRequests()))
 {
     logDebug("\nServerCommunicator(%d)::ServerCommunicator()", id());
     m_messageListener = makeRef<CMessageListener>();

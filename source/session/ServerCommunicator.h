@@ -280,6 +280,8 @@ private:
     mutable platform::Mutex m_priceUpdateModeMutex;
     int m_priceUpdateMode = 0; // guarded by m_priceUpdateModeMutex
 
+    /// The session's bound on requests waiting for an answer (read at creation).
+    const size_t m_maxPendingRequests;
     Ref<CMessageListener> m_messageListener;
     Ref<CStatusListener> m_statusListener;
     Ref<PreEventResponseListener> m_preListener;

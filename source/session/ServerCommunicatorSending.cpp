@@ -113,6 +113,11 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
         else
             m_messageListener->unregisterRequest(request, route.route);
     };
+    if (registered && m_messageListener->registry().size() >= m_maxPendingRequests) {
+        logDebug("\nServerCommunicator(%d)::sendRequest(%s) : too many pending", id(), requestId);
+        m_messageListener->notifyRequestFailed(request, kNotSentTooManyPending);
+        return;
+    }
     // Registered before it leaves, so that no answer can arrive unregistered.
     if (registered && initial)
         initial->registry().add(request);
@@ -130,7 +135,8 @@ void ServerCommunicator::sendOne(IZTGRequest *request, transport::IUserSession &
     if (!sent) {
         unregister();
         logDebug("\nServerCommunicator(%d)::sendRequest(%s) : dropped by the connection", id(), requestId);
-        m_messageListener->notifyRequestFailed(request, kNotSentNotLoggedIn);
+        m_messageListener->notifyRequestFailed(
+            request, route.connection->isSendQueueFull() ? kNotSentQueueFull : kNotSentNotLoggedIn);
     }
 }
 

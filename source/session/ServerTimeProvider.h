@@ -1,7 +1,7 @@
 #pragma once
 // The session's server clock: the last server time that a pushed update carried, read by
-// the protocol's response-reader factory. It never advances by itself, so request
-// time-outs fire only while updates arrive.
+// the protocol's response-reader factory, and (for request time-outs) that time advanced
+// by the local time elapsed since it was read, so that a quiet link still times out.
 // Owned by the session (not reference counted); holds one reference on the factory.
 // Threads: onResponse runs on the transport's callback thread under the message
 // listener's dispatch lock; getServerTime may be called from any thread at any time and
@@ -11,6 +11,7 @@
 #include "session/ServerTimeListener.h"
 
 #include <atomic>
+#include <cstdint>
 
 namespace ztg {
 
@@ -26,6 +27,9 @@ public:
 
     /// OLE date of the last server time read; 0 until one is read.
     double getServerTime() const { return m_serverTime.load(std::memory_order_relaxed); }
+    /// The last server time plus the whole seconds of local (steady) time elapsed since it
+    /// was read; 0 until one is read. Request time-outs are stamped and checked with it.
+    double currentServerTime() const;
 
     /// The factory, without a reference: valid while the provider lives.
     ResponseReaderFactory *getResponseReaderFactory() const { return m_factory.get(); }
@@ -33,6 +37,9 @@ public:
 private:
     const Ref<ResponseReaderFactory> m_factory;
     std::atomic<double> m_serverTime{0.0};
+    /// Steady-clock nanoseconds of the last read; stored before m_serverTime (release), so
+    /// a reader that sees a time sees its read time or a later one.
+    std::atomic<int64_t> m_readAtNs{0};
 };
 
 } // namespace ztg

@@ -1,6 +1,7 @@
 #include "session/StatusListener.h"
 
 #include "session/ServerCommunicator.h"
+#include "session/UnansweredRequestTexts.h"
 
 namespace ztg {
 namespace {
@@ -42,11 +43,14 @@ bool CStatusListener::isSessionEnd(int statusCode)
 void CStatusListener::onTradeSessionStatus(int statusCode, int messageCode)
 {
     if (isDisconnectedWith(statusCode, messageCode, ISessionStatus::MSGCODE_RECONNETING)) {
+        noteSessionIdBeforeReconnect();
         m_communicator->onTradeSessionReconnecting();
         m_tradeReconnecting.store(kSet);
     } else if (isLoggedInAgain(statusCode, messageCode) && isSet(m_tradeReconnecting)) {
         for (std::atomic<int32_t> *mark : {&m_tradeReconnecting, &m_priceReconnecting, &m_chartReconnecting})
             mark->store(kNotSet);
+        if (sessionWasReplaced())
+            m_communicator->getMessageListener().failPendingRequests(kUnansweredAtRelogin);
         const Ref<transport::IUserSession> trading = m_communicator->getTradeSession();
         // A copy: the session may be released while it rebuilds.
         const auto reconnected = m_communicator->callbacks().mOnTradeSessionReconnected;
@@ -116,6 +120,26 @@ void CStatusListener::onChartSessionStatus(int statusCode, int messageCode)
     }
 }
 
+void CStatusListener::noteSessionIdBeforeReconnect()
+{
+    const Ref<transport::IUserSession> trading = m_communicator->getTradeSession();
+    const char *id = trading ? trading->getSessionID() : nullptr;
+    platform::MutexGuard guard(m_sessionIdMutex);
+    // Kept from the first report on: a later one may come after the new login landed.
+    if (m_sessionId.empty() && id)
+        m_sessionId = id;
+}
+
+bool CStatusListener::sessionWasReplaced()
+{
+    const Ref<transport::IUserSession> trading = m_communicator->getTradeSession();
+    const char *id = trading ? trading->getSessionID() : nullptr;
+    platform::MutexGuard guard(m_sessionIdMutex);
+    const bool replaced = id && !m_sessionId.empty() && m_sessionId != id;
+    m_sessionId = id ? id : "";
+    return replaced;
+}
+
 void CStatusListener::onPriceSessionEnded()
 {
     m_priceLost.store(kSet);
@@ -135,6 +159,8 @@ void CStatusListener::resetMarks()
     for (std::atomic<int32_t> *mark : {&m_tradeReconnecting, &m_priceReconnecting, &m_chartReconnecting, &m_stopped,
                                        &m_priceLost, &m_chartLost, &m_tradeLost, &m_tradeLossHandled})
         mark->store(kNotSet, std::memory_order_release);
+    platform::MutexGuard guard(m_sessionIdMutex);
+    m_sessionId.clear();
 }
 
 } // namespace ztg

@@ -5,7 +5,8 @@
 // (Reconnecting), back after a re-connection (the session rebuilt, Connected again), or
 // lost (SessionLost, then Disconnected, once per login); the price and chart connections'
 // reconnections and losses. A price or chart loss while the trading session is lost is
-// left to the trading session's loss.
+// left to the trading session's loss. A re-connection that ends in a new login (a new
+// session id, not a resume) fails the requests still waiting for the old session.
 //
 // Ownership: reference counted (the communicator's reference, one per subscribed
 // connection); the communicator is not owned and outlives every report not ignored.
@@ -19,8 +20,11 @@
 #include "transport/IUserSession.h"
 #include "transport/IUserSessionStatusListener.h"
 
+#include "platform/Mutex.h"
+
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace ztg {
 
@@ -56,6 +60,10 @@ private:
     static bool isSessionEnd(int statusCode);
     void onPriceSessionEnded();
     void onChartSessionEnded();
+    /// At a trading re-connection: keeps the session id the pending requests belong to.
+    void noteSessionIdBeforeReconnect();
+    /// Back after a re-connection: whether a new login replaced that session (not a resume).
+    bool sessionWasReplaced();
 
     ServerCommunicator *m_communicator;
     std::atomic<int32_t> m_tradeReconnecting{kNotSet};
@@ -66,6 +74,8 @@ private:
     std::atomic<int32_t> m_chartLost{kNotSet};
     std::atomic<int32_t> m_tradeLost{kNotSet};
     std::atomic<int32_t> m_tradeLossHandled{kNotSet};
+    platform::Mutex m_sessionIdMutex;
+    std::string m_sessionId; // guarded by m_sessionIdMutex: the trading id requests wait on
 };
 
 } // namespace ztg

@@ -50,16 +50,18 @@ std::chrono::milliseconds timeoutOf(const ConnectionSettings &settings)
 } // namespace
 
 namespace {
-ConnectionIdentity withoutSecret(ConnectionIdentity identity, std::string &secret)
+ConnectionIdentity withoutSecrets(ConnectionIdentity identity, std::string &secret, std::string &joinKey)
 {
     secret = std::move(identity.secret);
     identity.secret.clear();
+    joinKey = std::move(identity.joinKey);
+    identity.joinKey.clear();
     return identity;
 }
 } // namespace
 
 ConnectionCore::ConnectionCore(ConnectionIdentity identity, ConnectionSettings settings)
-    : m_identity(withoutSecret(std::move(identity), m_secret)), m_settings(std::move(settings)),
+    : m_identity(withoutSecrets(std::move(identity), m_secret, m_joinKey)), m_settings(std::move(settings)),
       m_tcpTimeout(timeoutOf(m_settings))
 {
 }
@@ -73,7 +75,10 @@ ConnectionCore::~ConnectionCore()
             m_ioThread.join();
     }
     wipe(m_secret);
+    wipe(m_joinKey);
 }
+
+LoginState::~LoginState() { wipe(joinKey); }
 
 void ConnectionCore::start()
 {
@@ -310,6 +315,7 @@ void ConnectionCore::onLinkUp(std::shared_ptr<FrameLink> link)
 {
     m_link = std::move(link);
     m_link->setMaxFrameBytes(m_settings.maxFrameBytes);
+    m_link->setSendGauge(m_queuedBytes);
     {
         std::lock_guard lock(m_stateMutex);
         if (m_login)
@@ -328,13 +334,22 @@ void ConnectionCore::onLinkUp(std::shared_ptr<FrameLink> link)
     hello.setString(p::kUser, m_identity.user.c_str());
     sendControl(hello);
     m_phase = Phase::AwaitStation;
-    armStepTimer("waiting for the station descriptor of " + m_identity.url.toString());
+    armStepTimer("waiting for the station descriptor of " + m_identity.url.toString(), loginStepTimeout());
 }
 
-void ConnectionCore::armStepTimer(const std::string &what)
+std::chrono::milliseconds ConnectionCore::loginStepTimeout() const
+{
+    // A server that stalls the handshake (a frame cut short, say) must not hold the login
+    // for the whole TCP time-out.
+    if (m_settings.reloginTimeoutMs <= 0)
+        return m_tcpTimeout;
+    return std::min(m_tcpTimeout, std::chrono::milliseconds(m_settings.reloginTimeoutMs));
+}
+
+void ConnectionCore::armStepTimer(const std::string &what, std::optional<std::chrono::milliseconds> limit)
 {
     const uint64_t generation = ++m_stepGeneration;
-    m_stepTimer.expires_after(m_tcpTimeout);
+    m_stepTimer.expires_after(limit.value_or(m_tcpTimeout));
     m_stepTimer.async_wait([this, generation, what](const asio::error_code &ec) {
         if (ec || generation != m_stepGeneration)
             return;
@@ -441,7 +456,7 @@ void ConnectionCore::onServerStatus(FieldGroup &frame)
 void ConnectionCore::onLinkClosed(const std::string &reason)
 {
     m_link.reset();
-    transportLog("connection %s: link closed: %s", m_identity.url.toString().c_str(), reason.c_str());
+    transportWarning("connection %s: link closed: %s", m_identity.url.toString().c_str(), reason.c_str());
     switch (m_phase) {
     case Phase::Open:
         linkLost(reason);
@@ -460,6 +475,8 @@ void ConnectionCore::onLinkClosed(const std::string &reason)
 
 void ConnectionCore::linkLost(const std::string &reason)
 {
+    if (m_link) // else onLinkClosed has logged it
+        transportWarning("connection %s: link lost: %s", m_identity.url.toString().c_str(), reason.c_str());
     dropLink(reason);
     m_open = false;
     ++m_stepGeneration;
@@ -480,7 +497,7 @@ void ConnectionCore::connectFailed(const std::string &reason)
 {
     dropLink(reason);
     ++m_stepGeneration;
-    transportLog("connection %s: %s", m_identity.url.toString().c_str(), reason.c_str());
+    transportWarning("connection %s: %s", m_identity.url.toString().c_str(), reason.c_str());
     switch (m_goal) {
     case Goal::Describe:
         m_phase = Phase::Idle;
@@ -519,7 +536,7 @@ void ConnectionCore::reloginFailed(const std::string &reason)
     dropLink(reason);
     ++m_stepGeneration;
     m_phase = Phase::Failed;
-    transportLog("connection %s: re-login failed: %s", m_identity.url.toString().c_str(), reason.c_str());
+    transportWarning("connection %s: re-login failed: %s", m_identity.url.toString().c_str(), reason.c_str());
     report(ISessionStatus::STATUSCODE_RELOGIN_FAILED, ISessionStatus::MSGCODE_SESSNCLOSED, reason);
 }
 
@@ -583,19 +600,32 @@ void ConnectionCore::sendControl(const FieldGroup &frame)
 bool ConnectionCore::sendMessage(const IFieldGroup *message)
 {
     const FieldGroup *group = asFieldGroup(message);
-    if (!group || !m_open)
+    if (!group || !m_open) {
+        m_lastRefusalForQueue = false;
         return false;
+    }
     std::string bytes;
     encodeFrame(FrameKind::Message, *group, bytes);
-    if (onIoThread()) {
+    const size_t size = bytes.size();
+    // Counted before it is posted, so that the closures waiting on the I/O thread count too.
+    if (m_queuedBytes->fetch_add(size) + size > m_settings.maxSendQueueBytes) {
+        m_queuedBytes->fetch_sub(size);
+        if (!m_lastRefusalForQueue.exchange(true))
+            transportLog("connection %s: the send queue is full (%zu bytes); messages are refused",
+                         m_identity.url.toString().c_str(), m_settings.maxSendQueueBytes);
+        return false;
+    }
+    m_lastRefusalForQueue = false;
+    auto hand = [this, size](std::string_view frame) {
+        m_queuedBytes->fetch_sub(size); // the link counts what it queues
         if (m_link && m_phase == Phase::Open)
-            m_link->sendBytes(bytes);
+            m_link->sendBytes(frame);
+    };
+    if (onIoThread()) {
+        hand(bytes);
         return true;
     }
-    asio::post(m_io, [self = shared_from_this(), bytes = std::move(bytes)] {
-        if (self->m_link && self->m_phase == Phase::Open)
-            self->m_link->sendBytes(bytes);
-    });
+    asio::post(m_io, [self = shared_from_this(), hand, bytes = std::move(bytes)] { hand(bytes); });
     return true;
 }
 
@@ -718,6 +748,12 @@ void ConnectionCore::report(int statusCode, int messageCode, std::string text)
 }
 
 // ---- published state ----------------------------------------------------------------
+
+std::string ConnectionCore::joinKey()
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_login ? m_login->joinKey : std::string();
+}
 
 const char *ConnectionCore::sessionId()
 {

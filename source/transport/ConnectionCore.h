@@ -48,8 +48,10 @@ struct ConnectionIdentity
     std::string application;
     enum class Credential { Password, Token, None } credential = Credential::None;
     std::string secret; // the password or the token; moved into the core, which wipes it
-    /// A companion of a trading connection: the session it joins with "SID=".
+    /// A companion of a trading connection: the session it joins with "SID=", and the
+    /// join key that session's login gave (moved into the core, which wipes it).
     std::string companionOf;
+    std::string joinKey;
 };
 
 using TextPairs = std::vector<std::pair<std::string, std::string>>;
@@ -70,6 +72,7 @@ struct LoginState
 {
     std::shared_ptr<const std::string> sessionId;
     std::string resumeKey;
+    std::string joinKey; // a secret: never logged, wiped with the state
     int userKind = 0;
     int userId = 0;
     bool tokenSupported = false;
@@ -77,6 +80,11 @@ struct LoginState
     TextPairs sessionProperties;
     TextPairs connectionProperties;
     std::map<std::string, std::string> extraData;
+
+    LoginState() = default;
+    LoginState(const LoginState &) = delete;
+    LoginState &operator=(const LoginState &) = delete;
+    ~LoginState();
 };
 
 class ConnectionCore : public std::enable_shared_from_this<ConnectionCore>
@@ -99,7 +107,11 @@ public:
     bool openWithSession(const char *sessionId, const char *subId, const char *userName);
 
     // Any thread.
+    /// False when not logged in, or when the message would take the send queue over its
+    /// bound (sendQueueFull() then tells which).
     bool sendMessage(const IFieldGroup *message);
+    /// Whether the last refused send was refused for the send queue's bound.
+    bool sendQueueFull() const { return m_lastRefusalForQueue.load(std::memory_order_relaxed); }
     void close();
     void prepareClose();
     void relogin();
@@ -117,6 +129,8 @@ public:
     const char *sessionProperty(const char *name);
     const char *connectionProperty(const char *name);
     const char *extraLoginData(const char *code, size_t *length);
+    /// The join key of the current login (empty before one); for its companions alone.
+    std::string joinKey();
     const ConnectionIdentity &identity() const { return m_identity; }
     const ConnectionSettings &connectionSettings() const { return m_settings; }
 
@@ -146,6 +160,8 @@ private:
     void sendResume();
     void onLoginOk(FieldGroup &frame);
     void onLoginReject(FieldGroup &frame);
+    /// The client will not log in (an unsafe demand of the server): fails the login.
+    void refuseLogin(const std::string &why);
     void onSessionClosed(FieldGroup &frame);
     void onServerStatus(FieldGroup &frame);
     void connectFailed(const std::string &reason);
@@ -154,7 +170,10 @@ private:
     void reloginFailed(const std::string &reason);
     void startHeartbeat();
     void onHeartbeatTick();
-    void armStepTimer(const std::string &what);
+    /// Fails the step under way after limit (default: the TCP time-out) without progress.
+    void armStepTimer(const std::string &what, std::optional<std::chrono::milliseconds> limit = std::nullopt);
+    /// The bound of each handshake step: the TCP time-out, or the re-login time-out when shorter.
+    std::chrono::milliseconds loginStepTimeout() const;
     void dropLink(const std::string &reason);
     void doClose();
     void doRelogin();
@@ -167,6 +186,7 @@ private:
     bool passwordMayTravelPlain() const;
 
     std::string m_secret;                // I/O thread (and construction); wiped at the end
+    std::string m_joinKey;               // as m_secret: the key a companion proves
     const ConnectionIdentity m_identity; // without the secret (declared after m_secret)
     const ConnectionSettings m_settings;
     const std::chrono::milliseconds m_tcpTimeout;
@@ -188,6 +208,9 @@ private:
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_closePrepared{false};
     std::atomic<int> m_excludedChannels{0};
+    /// Bytes handed to sendMessage and not yet written (posted, or queued in the link).
+    const std::shared_ptr<std::atomic<size_t>> m_queuedBytes = std::make_shared<std::atomic<size_t>>(0);
+    std::atomic<bool> m_lastRefusalForQueue{false};
 
     std::mutex m_stateMutex;
     std::shared_ptr<const StationState> m_station;     // guarded by m_stateMutex
@@ -212,6 +235,7 @@ private:
     std::string m_joinSubId;
     std::string m_joinUser;
     std::string m_nonce;
+    std::string m_expectedServerSignature; // of the login under way (SCRAM)
     int m_reconnectAttempt = 0;
     int m_reloginAttempt = 0;
     bool m_reloginPending = false;

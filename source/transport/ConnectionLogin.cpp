@@ -5,6 +5,7 @@
 
 #include "transport/ControlFrames.h"
 #include "transport/LoginProof.h"
+#include "transport/ScramProof.h"
 #include "transport/SessionProtocol.h"
 #include "transport/TransportLog.h"
 
@@ -81,7 +82,10 @@ void ConnectionCore::onStation(FieldGroup &frame)
 
 bool ConnectionCore::passwordMayTravelPlain() const
 {
-    return m_settings.doNotHashPassword && m_link && (m_link->isEncrypted() || m_link->isLoopback());
+    if (!m_settings.doNotHashPassword || !m_link)
+        return false;
+    // The URL's own host, not the socket's peer: behind a local proxy the peer is the proxy.
+    return m_link->isEncrypted() || (m_identity.url.hasLoopbackHost() && m_settings.proxyHost.empty());
 }
 
 void ConnectionCore::sendLogin()
@@ -97,6 +101,7 @@ void ConnectionCore::sendLogin()
         selected = station->descriptors.front();
     FieldGroup login = controlFrame(p::kLogin);
     const std::string clientNonce = randomHex(16);
+    m_expectedServerSignature.clear();
     const std::string &user = m_join == Join::BySession ? m_joinUser : m_identity.user;
     login.setString(p::kUser, user.c_str());
     login.setString(p::kClientNonce, clientNonce.c_str());
@@ -119,6 +124,11 @@ void ConnectionCore::sendLogin()
         login.setString(p::kMode, p::kModeJoin);
         const std::string &sid = m_join != Join::None ? m_joinSessionId : m_identity.companionOf;
         login.setString(p::kSessionId, sid.c_str());
+        // Without the login's join key there is nothing to prove: the server refuses.
+        if (!m_joinKey.empty()) {
+            const std::string proof = loginProof(m_joinKey, p::kProofPurposeJoin, m_nonce, clientNonce, user);
+            login.setString(p::kJoinProof, proof.c_str());
+        }
         if (m_identity.credential == ConnectionIdentity::Credential::Token)
             login.setString(p::kToken, m_secret.c_str());
     } else if (m_identity.credential == ConnectionIdentity::Credential::Token) {
@@ -130,19 +140,28 @@ void ConnectionCore::sendLogin()
         if (m_options.pin)
             login.setString(p::kPin, m_options.pin->c_str());
     } else {
+        if (iterations < kMinProofIterations || iterations > kMaxProofIterations) {
+            refuseLogin("The server asked for " + std::to_string(iterations) +
+                        " iterations of the password hash; only " + std::to_string(kMinProofIterations) + " to " +
+                        std::to_string(kMaxProofIterations) + " are accepted.");
+            return;
+        }
         if (m_settings.doNotHashPassword)
             transportLog("connection %s: the password is proved, not sent, over a link that is "
-                         "neither encrypted nor local", m_identity.url.toString().c_str());
+                         "neither encrypted nor straight to a loopback host", m_identity.url.toString().c_str());
         login.setString(p::kMode, p::kModeProof);
-        std::string key = deriveLoginKey(m_secret, salt, iterations);
-        const std::string proof = loginProof(key, p::kProofPurposePassword, m_nonce, clientNonce, user);
-        wipe(key);
-        login.setString(p::kProof, proof.c_str());
-        if (m_options.pin) {
-            std::string pinKey = deriveLoginKey(*m_options.pin, salt, iterations);
-            const std::string pinProof = loginProof(pinKey, p::kProofPurposePin, m_nonce, clientNonce, user);
-            wipe(pinKey);
-            login.setString(p::kPinProof, pinProof.c_str());
+        try {
+            const std::string auth = scramAuthMessage(user, clientNonce, m_nonce, salt, iterations);
+            login.setString(p::kProof,
+                            scramClientProof(m_secret, salt, iterations, auth, &m_expectedServerSignature).c_str());
+            if (m_options.pin) {
+                const std::string pinAuth =
+                    scramAuthMessage(user, clientNonce + kScramPinNonceSuffix, m_nonce, salt, iterations);
+                login.setString(p::kPinProof, scramClientProof(*m_options.pin, salt, iterations, pinAuth).c_str());
+            }
+        } catch (const std::exception &failure) {
+            refuseLogin(std::string("The login proof could not be made: ") + failure.what());
+            return;
         }
     }
     for (const auto &[name, value] : m_options.others)
@@ -150,14 +169,21 @@ void ConnectionCore::sendLogin()
                      m_identity.url.toString().c_str(), name.c_str());
     sendControl(login);
     m_phase = Phase::AwaitLogin;
-    armStepTimer("waiting for the login answer of " + m_identity.url.toString());
+    armStepTimer("waiting for the login answer of " + m_identity.url.toString(), loginStepTimeout());
 }
 
 void ConnectionCore::onLoginOk(FieldGroup &frame)
 {
+    // Mutual proof: a server that does not know the password's ServerKey is not ours.
+    const std::string expected = std::exchange(m_expectedServerSignature, std::string());
+    if (!expected.empty() && !equalInConstantTime(fieldText(frame, p::kServerSignature), expected)) {
+        refuseLogin("The server did not prove that it knows the password.");
+        return;
+    }
     auto login = std::make_shared<LoginState>();
     login->sessionId = std::make_shared<const std::string>(fieldText(frame, p::kSessionId));
     login->resumeKey = fieldText(frame, p::kResumeKey);
+    login->joinKey = fieldText(frame, p::kJoinKey);
     login->userKind = frame.getInt(p::kUserKind);
     login->userId = frame.getInt(p::kUserId);
     login->tokenSupported = frame.getInt(p::kTokenSupported) == 1;
@@ -183,12 +209,24 @@ void ConnectionCore::onLoginOk(FieldGroup &frame)
     m_reloginAttempt = 0;
     m_reloginPending = false;
     startHeartbeat();
-    transportLog("connection %s: logged in, session %s", m_identity.url.toString().c_str(),
-                 login->sessionId->c_str());
+    transportLog("connection %s: logged in", m_identity.url.toString().c_str());
     if (m_goal == Goal::Open)
         completeCall(true);
     else
         report(ISessionStatus::STATUSCODE_LOGGEDIN, ISessionStatus::MSGCODE_CONNECTED, "logged in again");
+}
+
+void ConnectionCore::refuseLogin(const std::string &why)
+{
+    transportWarning("connection %s: login given up: %s", m_identity.url.toString().c_str(), why.c_str());
+    dropLink("login given up");
+    if (m_goal == Goal::Open) {
+        ++m_stepGeneration;
+        m_phase = Phase::Idle;
+        completeCall(false, why);
+    } else {
+        reloginFailed(why);
+    }
 }
 
 void ConnectionCore::onLoginReject(FieldGroup &frame)
@@ -221,7 +259,7 @@ void ConnectionCore::sendResume()
     resume.setInt(p::kExcludedChannels, m_excludedChannels.load());
     sendControl(resume);
     m_phase = Phase::AwaitResume;
-    armStepTimer("waiting for the server to resume the session");
+    armStepTimer("waiting for the server to resume the session", loginStepTimeout());
 }
 
 } // namespace ztg::transport

@@ -44,6 +44,7 @@ IUserSession *createCompanion(IUserSession *trading, const char *token, const ch
     identity.user = of.user;
     identity.application = of.application;
     identity.companionOf = ours->getSessionID();
+    identity.joinKey = ours->core().joinKey();
     const bool withToken = token && *token;
     identity.credential = withToken ? ConnectionIdentity::Credential::Token : ConnectionIdentity::Credential::None;
     identity.secret = textOf(token);
@@ -59,6 +60,10 @@ ConnectionIdentity makeIdentity(const char *url, const char *terminal, const cha
 {
     ConnectionIdentity identity;
     identity.url = parseUrl(url);
+    if (!identity.url.tls && !identity.url.hasLoopbackHost() && !ConnectionManagerEx::settings().plainTcpToRemoteHosts)
+        throw GenericException("The server address '" + textOf(url) +
+                               "' is plain tcp to a host that is not local: the login would travel in the "
+                               "clear. Use tls://, or allow plain tcp to remote hosts.");
     identity.terminal = textOf(terminal);
     identity.serverName = textOf(serverName);
     identity.user = textOf(user);

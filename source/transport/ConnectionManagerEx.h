@@ -42,6 +42,12 @@ struct ConnectionSettings
     uint32_t maxFrameBytes = 16u * 1024u * 1024u;
     /// Pause before each re-connection attempt after a lost link.
     int reconnectDelayMs = 1000;
+    /// Bytes one connection may hold queued for sending; a send beyond it is refused.
+    size_t maxSendQueueBytes = 8u * 1024u * 1024u;
+    /// Requests one session may have waiting for an answer; one more is failed at once.
+    int maxPendingRequests = 10000;
+    /// Whether tcp:// (no TLS) may go to a host that is not a loopback address.
+    bool plainTcpToRemoteHosts = false;
 };
 
 class ConnectionManagerEx
@@ -77,14 +83,25 @@ public:
     static int getPullingInterval();
     static void setMaxFrameBytes(uint32_t bytes);
     static void setReconnectDelay(int milliseconds);
+    /// Bounds of one connection's send queue and of one session's pending requests
+    /// (values below 1 keep the current bound).
+    static void setMaxSendQueueBytes(size_t bytes);
+    static void setMaxPendingRequests(int requests);
+    static int getMaxPendingRequests();
+    /// Lets connections created afterwards use tcp:// to hosts that are not loopback
+    /// (refused by default: the login's secrets would travel in the clear).
+    static void setPlainTcpToRemoteHosts(bool allowed);
     /// The pulling interval set at start, and the largest one accepted.
     static int getOriginPullingInterval();
     static int getMaxPullingInterval();
 
     static ConnectionSettings settings();
+    /// The debug log file while the debug switch is on, else "".
+    static std::string debugLogFileWhenOn();
 
     // Connections. url: "tcp://host:port" or "tls://host:port" (a bare "host:port" is
-    // tcp). Throws GenericException for a url of another form.
+    // tcp). Throws GenericException for a url of another form, and for tcp:// to a host
+    // that is not a loopback address unless setPlainTcpToRemoteHosts allowed it.
 
     /// A trading connection logging in with a password.
     static IUserSession *createUserSession(const char *url, const char *connection,

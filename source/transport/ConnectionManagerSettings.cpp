@@ -119,6 +119,22 @@ void ConnectionManagerEx::setReconnectDelay(int milliseconds)
 {
     update([&](ConnectionSettings &s) { s.reconnectDelayMs = milliseconds; });
 }
+void ConnectionManagerEx::setMaxSendQueueBytes(size_t bytes)
+{
+    if (bytes > 0)
+        update([&](ConnectionSettings &s) { s.maxSendQueueBytes = bytes; });
+}
+void ConnectionManagerEx::setMaxPendingRequests(int requests)
+{
+    if (requests > 0)
+        update([&](ConnectionSettings &s) { s.maxPendingRequests = requests; });
+}
+int ConnectionManagerEx::getMaxPendingRequests() { return settings().maxPendingRequests; }
+void ConnectionManagerEx::setPlainTcpToRemoteHosts(bool allowed)
+{
+    update([&](ConnectionSettings &s) { s.plainTcpToRemoteHosts = allowed; });
+}
+
 int ConnectionManagerEx::getOriginPullingInterval() { return ConnectionSettings{}.pullingIntervalMs; }
 int ConnectionManagerEx::getMaxPullingInterval() { return kMaxPullingIntervalMs; }
 
@@ -126,6 +142,17 @@ ConnectionSettings ConnectionManagerEx::settings()
 {
     std::lock_guard lock(g_settingsMutex);
     return settingsStore();
+}
+
+} // namespace ztg::transport
+
+namespace ztg::transport {
+
+std::string ConnectionManagerEx::debugLogFileWhenOn()
+{
+    std::lock_guard lock(g_settingsMutex);
+    const ConnectionSettings &s = settingsStore();
+    return s.debug ? s.debugLogFile : std::string();
 }
 
 } // namespace ztg::transport

@@ -345,7 +345,8 @@ private:
             return false;
         if (count > remaining())
             return fail("group count " + std::to_string(count) + " exceeds the frame");
-        if (!spend(count * sizeof(FieldGroup)))
+        // The list's own heap object counts too: a frame of empty lists is all of those.
+        if (!spend(sizeof(FieldGroupList) + count * sizeof(FieldGroup)))
             return false;
         auto groups = std::make_unique<FieldGroupList>();
         groups->reserve(count);

@@ -1,5 +1,6 @@
 #include "transport/FrameLink.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ztg::transport {
@@ -27,6 +28,7 @@ public:
         if (m_closed)
             return;
         m_pending.append(bytes);
+        countQueued(bytes.size());
         if (!m_writing)
             flush();
     }
@@ -36,6 +38,8 @@ public:
         if (m_closed)
             return;
         m_closed = true;
+        uncountAllQueued();
+        m_pending.clear();
         asio::error_code ignored;
         socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
         socket().close(ignored);
@@ -53,6 +57,15 @@ public:
             close(reason);
         else
             m_closeReason = reason, m_closeWhenFlushed = true;
+    }
+
+    void pauseReading(bool paused) override
+    {
+        m_readPaused = paused;
+        if (!paused && m_readParked && !m_closed) {
+            m_readParked = false;
+            readMore();
+        }
     }
 
     bool isOpen() const override { return !m_closed; }
@@ -93,6 +106,10 @@ private:
 
     void readMore()
     {
+        if (m_readPaused) {
+            m_readParked = true;
+            return;
+        }
         makeRoom();
         auto self = std::static_pointer_cast<StreamLink>(shared_from_this());
         stream().async_read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end),
@@ -148,6 +165,8 @@ private:
             if (auto onFrame = m_callbacks.onFrame)
                 onFrame(kind, m_frame);
         }
+        // Handled: a large message's memory is not kept until the next frame arrives.
+        m_frame = FieldGroup();
         if (m_begin == m_end)
             m_begin = m_end = 0;
         if (!m_closed)
@@ -167,9 +186,12 @@ private:
     void onWritten(const asio::error_code &ec)
     {
         m_writing = false;
-        m_inFlight.clear();
-        if (m_closed)
+        if (m_closed) {
+            m_inFlight.clear(); // close() took every queued byte off the gauge
             return;
+        }
+        uncountQueued(m_inFlight.size());
+        m_inFlight.clear();
         if (ec) {
             close("write failed: " + ec.message());
             return;
@@ -189,11 +211,28 @@ private:
     std::string m_inFlight;
     bool m_writing = false;
     bool m_closed = false;
+    bool m_readPaused = false;
+    bool m_readParked = false; // no read outstanding while paused
     bool m_closeWhenFlushed = false;
     std::string m_closeReason;
 };
 
 } // namespace
+
+void FrameLink::countQueued(size_t bytes)
+{
+    m_counted += bytes;
+    if (m_sendGauge)
+        m_sendGauge->fetch_add(bytes, std::memory_order_relaxed);
+}
+
+void FrameLink::uncountQueued(size_t bytes)
+{
+    bytes = std::min(bytes, m_counted);
+    m_counted -= bytes;
+    if (m_sendGauge)
+        m_sendGauge->fetch_sub(bytes, std::memory_order_relaxed);
+}
 
 void FrameLink::send(FrameKind kind, const FieldGroup &group)
 {

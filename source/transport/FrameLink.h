@@ -10,6 +10,7 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,6 +44,9 @@ public:
     /// Ends the link once the queued bytes are written.
     virtual void closeAfterFlush(const std::string &reason) = 0;
 
+    /// Stops reading (the peer's sends then back up into its own queue) or reads on.
+    virtual void pauseReading(bool paused) = 0;
+
     virtual bool isOpen() const = 0;
     virtual bool isEncrypted() const = 0;
     virtual bool isLoopback() const = 0;
@@ -52,12 +56,23 @@ public:
     /// The connection id stamped on every received message (getSessionID).
     void setSessionId(std::shared_ptr<const std::string> id) { m_sessionId = std::move(id); }
     void setMaxFrameBytes(uint32_t bytes) { m_maxFrameBytes = bytes; }
+    /// A counter the link adds its queued, unwritten bytes to (and takes them off again
+    /// once written or dropped at close), so that an owner on another thread can bound them.
+    void setSendGauge(std::shared_ptr<std::atomic<size_t>> gauge) { m_sendGauge = std::move(gauge); }
 
 protected:
+    void countQueued(size_t bytes);
+    void uncountQueued(size_t bytes);
+    void uncountAllQueued() { uncountQueued(m_counted); }
+
     Callbacks m_callbacks;
     std::shared_ptr<const std::string> m_sessionId = std::make_shared<const std::string>();
     uint32_t m_maxFrameBytes = kDefaultMaxFrameBytes;
     std::string m_encodeBuffer;
+
+private:
+    std::shared_ptr<std::atomic<size_t>> m_sendGauge;
+    size_t m_counted = 0; // this link's part of the gauge
 };
 
 using TlsStream = asio::ssl::stream<asio::ip::tcp::socket>;

@@ -79,8 +79,11 @@ public:
     virtual void unsubscribeStatusListener(IUserSessionStatusListener *listener) = 0;
 
     /// Sends a copy of message (the caller keeps and frees it). False when the connection
-    /// is not logged in (for example while it re-connects); the message is then dropped.
+    /// is not logged in (for example while it re-connects), or when the connection's send
+    /// queue is at its bound; the message is then dropped.
     virtual bool sendMessage(IFieldGroup *message) = 0;
+    /// Whether the last refused sendMessage was refused for the send queue's bound.
+    virtual bool isSendQueueFull() { return false; }
     /// A new request id, unique in the process; the caller gives it back with
     /// releaseRequestID or ConnectionManagerEx::freePointer. May throw GenericException.
     virtual char *createRequestID() = 0;

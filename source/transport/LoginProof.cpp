@@ -13,6 +13,8 @@ namespace {
 
 constexpr size_t kKeyBytes = 32;
 
+} // namespace
+
 std::string toHex(const unsigned char *bytes, size_t count)
 {
     static constexpr char digits[] = "0123456789abcdef";
@@ -47,15 +49,14 @@ std::vector<unsigned char> fromHex(std::string_view hex)
     return bytes;
 }
 
-} // namespace
-
 std::string deriveLoginKey(std::string_view secret, std::string_view saltHex, int iterations)
 {
     const std::vector<unsigned char> salt = fromHex(saltHex);
     unsigned char key[kKeyBytes];
-    PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt.data(),
-                      static_cast<int>(salt.size()), iterations < 1 ? 1 : iterations, EVP_sha256(),
-                      sizeof key, key);
+    if (PKCS5_PBKDF2_HMAC(secret.data(), static_cast<int>(secret.size()), salt.data(),
+                          static_cast<int>(salt.size()), iterations < 1 ? 1 : iterations, EVP_sha256(),
+                          sizeof key, key) != 1)
+        throw std::runtime_error("the password hash failed");
     std::string hex = toHex(key, sizeof key);
     OPENSSL_cleanse(key, sizeof key);
     return hex;
@@ -72,9 +73,12 @@ std::string loginProof(std::string_view keyHex, std::string_view purpose,
         .append("|").append(user);
     unsigned char mac[EVP_MAX_MD_SIZE];
     unsigned int macLength = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-         reinterpret_cast<const unsigned char *>(message.data()), message.size(), mac, &macLength);
+    const bool made = HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+                           reinterpret_cast<const unsigned char *>(message.data()), message.size(), mac,
+                           &macLength) != nullptr;
     OPENSSL_cleanse(key.data(), key.size());
+    if (!made)
+        throw std::runtime_error("the login proof failed");
     return toHex(mac, macLength);
 }
 

@@ -1,8 +1,16 @@
 #include "transport/OpenOptions.h"
 
+#include "transport/LoginProof.h"
+
 #include <string_view>
 
 namespace ztg::transport {
+
+OpenOptions::~OpenOptions()
+{
+    if (pin)
+        wipe(*pin);
+}
 namespace {
 
 std::vector<std::string> split(std::string_view text, char separator)

@@ -18,6 +18,14 @@ struct OpenOptions
     std::vector<std::pair<std::string, std::string>> others;
 
     static OpenOptions parse(const char *text);
+
+    OpenOptions() = default;
+    OpenOptions(const OpenOptions &) = default;
+    OpenOptions &operator=(const OpenOptions &) = default;
+    OpenOptions(OpenOptions &&) = default;
+    OpenOptions &operator=(OpenOptions &&) = default;
+    /// Wipes the PIN of every copy.
+    ~OpenOptions();
 };
 
 } // namespace ztg::transport

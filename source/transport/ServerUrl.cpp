@@ -1,5 +1,7 @@
 #include "transport/ServerUrl.h"
 
+#include <asio/ip/address.hpp>
+
 #include <charconv>
 #include <string_view>
 
@@ -18,7 +20,8 @@ bool validHost(std::string_view host)
     if (host.empty())
         return false;
     for (char c : host)
-        if (c == '/' || c == '@' || c == ' ' || c == '?' || c == '#')
+        if (c == '/' || c == '@' || c == ' ' || c == '?' || c == '#' || static_cast<unsigned char>(c) < 0x20 ||
+            c == 0x7f)
             return false;
     return true;
 }
@@ -66,6 +69,19 @@ std::string ServerUrl::toString() const
 {
     const bool v6 = host.find(':') != std::string::npos;
     return std::string(tls ? "tls://" : "tcp://") + (v6 ? "[" + host + "]" : host) + ":" + port;
+}
+
+} // namespace ztg::transport
+
+namespace ztg::transport {
+
+bool ServerUrl::hasLoopbackHost() const
+{
+    if (host == "localhost")
+        return true;
+    asio::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    return !ec && address.is_loopback();
 }
 
 } // namespace ztg::transport

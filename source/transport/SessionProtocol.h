@@ -8,18 +8,20 @@
 //                                         <- station {ok text props sessions salt iter nonce}
 //   login {mode user proof|password|token
 //          cnonce sess sub pinproof|pin
-//          extra tkr sid excl}            ->
-//                                         <- loginok {sid rkey kind uid tok sprops cprops
-//                                                     extra comp}
+//          extra tkr sid jproof excl}     ->
+//                                         <- loginok {sid rkey jkey ssig kind uid tok
+//                                                     sprops cprops extra comp}
 //                                         <- loginreject {text code}
 //   resume {sid rkey excl}                ->
 //                                         <- resumed {}   or   closed {text nonce}
 //   ping {id} <-> pong {id}  (either side)
 //   exclude {mask}  logout {}             ->
 //                                         <- status {code text}  (the server ends it)
-// Login modes: "proof" (salted challenge-response, the default), "plain" (password in
+// Login modes: "proof" (SCRAM-SHA-256, see ScramProof.h: proof and pinproof are the
+// client's proofs, ssig the server's signature; the default), "plain" (password in
 // the frame: only over TLS or loopback), "token" (single-sign-on token), "join" (a
-// companion connection joining session sid).
+// companion connection joining session sid: jproof proves the session's join key, a
+// random secret of the login given only over the login's own connection in jkey).
 namespace ztg::transport::protocol {
 
 // Control message names (field kType).
@@ -67,6 +69,9 @@ inline constexpr const char *kTokenKeyRequired = "tkr";
 inline constexpr const char *kSessionId = "sid";
 inline constexpr const char *kExcludedChannels = "excl";
 inline constexpr const char *kResumeKey = "rkey";
+inline constexpr const char *kJoinKey = "jkey";
+inline constexpr const char *kJoinProof = "jproof";
+inline constexpr const char *kServerSignature = "ssig";
 inline constexpr const char *kUserKind = "kind";
 inline constexpr const char *kUserId = "uid";
 inline constexpr const char *kTokenSupported = "tok";
@@ -103,8 +108,10 @@ inline constexpr const char *kStatusExpired = "expired";
 inline constexpr const char *kStatusShutdown = "shutdown";
 inline constexpr const char *kStatusForcedRelogin = "forced_relogin";
 
-// The purposes mixed into the two proofs, so one cannot stand in for the other.
-inline constexpr const char *kProofPurposePassword = "password";
-inline constexpr const char *kProofPurposePin = "pin";
+// The purpose mixed into a companion's join proof.
+inline constexpr const char *kProofPurposeJoin = "join";
+
+// The join key's random bytes (128 bits or more).
+inline constexpr unsigned kJoinKeyBytes = 32;
 
 } // namespace ztg::transport::protocol

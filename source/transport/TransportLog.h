@@ -7,5 +7,8 @@
 namespace ztg::transport {
 
 void transportLog(const char *format, ...) __attribute__((format(printf, 1, 2)));
+/// As transportLog, and also a warning of the library's common log (a link lost, a login
+/// given up): the host's log shows why without the debug switch.
+void transportWarning(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 } // namespace ztg::transport

@@ -75,6 +75,7 @@ void UserSession::unsubscribeStatusListener(IUserSessionStatusListener *listener
 }
 
 bool UserSession::sendMessage(IFieldGroup *message) { return m_core->sendMessage(message); }
+bool UserSession::isSendQueueFull() { return m_core->sendQueueFull(); }
 
 char *UserSession::createRequestID()
 {

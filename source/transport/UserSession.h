@@ -38,6 +38,7 @@ public:
     void subscribeStatusListener(IUserSessionStatusListener *listener) override;
     void unsubscribeStatusListener(IUserSessionStatusListener *listener) override;
     bool sendMessage(IFieldGroup *message) override;
+    bool isSendQueueFull() override;
     char *createRequestID() override;
     void releaseRequestID(char *requestId) override;
     void close() override;

@@ -58,6 +58,7 @@ public:
         m_inner->unsubscribeStatusListener(l);
     }
     bool sendMessage(transport::IFieldGroup *message) override { return m_inner->sendMessage(message); }
+    bool isSendQueueFull() override { return m_inner->isSendQueueFull(); }
     char *createRequestID() override { return m_inner->createRequestID(); }
     void releaseRequestID(char *id) override { m_inner->releaseRequestID(id); }
     void close() override { m_inner->close(); }

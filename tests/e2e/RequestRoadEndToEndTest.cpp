@@ -3,7 +3,12 @@
 // how a dropped link, an ended session and a logout from inside a callback end it.
 #include "e2e/RequestRoadEndToEnd.h"
 
+#include "transport/ConnectionManagerEx.h"
+
 #include <gmock/gmock.h>
+
+#include <chrono>
+#include <fstream>
 
 namespace ztg::test {
 namespace {
@@ -16,6 +21,16 @@ using transport::IFixDefs;
 class RequestRoadEndToEndTest : public RequestRoadEndToEnd
 {
 };
+
+long residentKilobytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stol(line.substr(6));
+    return 0;
+}
 
 TEST_F(RequestRoadEndToEndTest, AnswersAndRejectsReachTheHostWithTheirTexts)
 {
@@ -110,6 +125,61 @@ TEST_F(RequestRoadEndToEndTest, AnExpiredSessionIsLostOnceAndFailsWhatIsPending)
     EXPECT_THAT(host->events(),
                 ElementsAre(status(Connecting), status(Connected), status(SessionLost), status(Disconnected)));
     EXPECT_THAT(responses->heard(), ElementsAre("failed pending The session was lost before the request was answered."));
+}
+
+TEST_F(RequestRoadEndToEndTest, ARequestTimesOutOnAQuietLink)
+{
+    session->setRequestTimeout(2000);
+    ASSERT_TRUE(pushUpdateAt("01052024093000")); // the last server time; nothing is pushed afterwards
+    const auto sent = std::chrono::steady_clock::now();
+    send("quiet");
+    ASSERT_TRUE(responses->waitFor(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(4));
+    EXPECT_THAT(responses->heard().back(),
+                ::testing::StartsWith("failed quiet Timeout (2000 ms) was elapsed ("));
+    EXPECT_EQ(session->getTimedRequests().size(), 0u);
+}
+
+TEST_F(RequestRoadEndToEndTest, ARequestPendingWhenANewLoginReplacesTheSessionFailsOnce)
+{
+    send("pending");
+    ASSERT_TRUE(server->waitUntil([&] { return serverReceived("pending"); }));
+    server->setReconnectPolicy(sim::ReconnectPolicy::CloseSessions); // no resume: a new login
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(host->waitFor(Reconnecting));
+    ASSERT_TRUE(eventually([&] { return host->events().back() == status(Connected); }));
+    ASSERT_TRUE(responses->waitFor(1));
+    answerQel("after", "0;done");
+    send("after");
+    ASSERT_TRUE(responses->waitFor(2));
+    EXPECT_THAT(responses->heard(),
+                ElementsAre("failed pending The session was replaced by a new login before the request was answered.",
+                            "completed after 10 0;done"));
+}
+
+TEST_F(RequestRoadEndToEndTest, RequestsOverThePendingBoundFailAtOnceAndEachOnce)
+{
+    sim::SimRule silent; // the server takes every request and answers none (heartbeats go on)
+    silent.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
+    silent.action = sim::SimRule::Action::Ignore;
+    server->addRule(silent);
+    constexpr int kRequests = 150000; // 600,000 hold too, in a minute under the sanitizers
+    const int bound = transport::ConnectionManagerEx::getMaxPendingRequests();
+    const long residentBefore = residentKilobytes();
+    for (int i = 0; i < kRequests; ++i)
+        send(("r" + std::to_string(i)).c_str());
+    const long grownMb = (residentKilobytes() - residentBefore) / 1024;
+    EXPECT_EQ(session->getTimedRequests().size(), 0u);
+    const std::vector<std::string> heard = responses->heard();
+    ASSERT_EQ(heard.size(), static_cast<size_t>(kRequests - bound));
+    for (size_t i = 0; i < heard.size(); ++i)
+        ASSERT_EQ(heard[i], "failed r" + std::to_string(i + static_cast<size_t>(bound)) +
+                                " The request was not sent: too many requests are waiting for an answer.");
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    EXPECT_LT(grownMb, 64);
+#else
+    (void)grownMb; // the sanitizers' own bookkeeping grows with every allocation
+#endif
 }
 
 TEST_F(RequestRoadEndToEndTest, AHostThatLogsOutInsideACompletionDoesNotDeadlock)

@@ -34,6 +34,13 @@ public:
         return m_request;
     }
 
+    /// Every byte the client sent through the tunnel (what a proxy could read).
+    std::string relayedUp()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_relayedUp;
+    }
+
 private:
     void serve()
     {
@@ -54,17 +61,21 @@ private:
         asio::ip::tcp::socket server(m_io);
         server.connect({asio::ip::make_address("127.0.0.1"), m_targetPort}, ec);
         asio::write(client, asio::buffer(std::string("HTTP/1.1 200 Connection established\r\n\r\n")), ec);
-        std::thread up([&] { relay(client, server); });
-        relay(server, client);
+        std::thread up([&] { relay(client, server, &m_relayedUp); });
+        relay(server, client, nullptr);
         up.join();
     }
 
-    static void relay(asio::ip::tcp::socket &from, asio::ip::tcp::socket &to)
+    void relay(asio::ip::tcp::socket &from, asio::ip::tcp::socket &to, std::string *record)
     {
         char buffer[4096];
         asio::error_code ec;
         for (;;) {
             const size_t n = from.read_some(asio::buffer(buffer), ec);
+            if (!ec && record) {
+                std::lock_guard lock(m_mutex);
+                record->append(buffer, n);
+            }
             if (ec || asio::write(to, asio::buffer(buffer, n), ec) != n)
                 break;
         }
@@ -77,6 +88,7 @@ private:
     bool m_refuse;
     std::mutex m_mutex;
     std::string m_request;
+    std::string m_relayedUp; // guarded by m_mutex
     std::thread m_thread;
 };
 
@@ -88,6 +100,7 @@ protected:
         SimulatedServerTest::TearDown(); // closes the connections, so the relays end
         proxy.reset();
         ConnectionManagerEx::setProxyServer("", 0);
+        ConnectionManagerEx::setDoNotHashPassword(false);
     }
 
     void startProxy(bool refuse)
@@ -109,6 +122,19 @@ TEST_F(ProxyTunnelTest, LoginGoesThroughTheProxyWithBasicAuthorisation)
     EXPECT_EQ(proxy->request().rfind("CONNECT " + target + " HTTP/1.1\r\n", 0), 0u) << proxy->request();
     // base64("proxyuser:proxypass")
     EXPECT_NE(proxy->request().find("Proxy-Authorization: Basic cHJveHl1c2VyOnByb3h5cGFzcw==\r\n"), std::string::npos);
+}
+
+TEST_F(ProxyTunnelTest, PasswordIsProvedNotSentThroughALocalProxy)
+{
+    // The proxy's socket is on loopback; the password may travel only straight to a
+    // loopback host, so through the proxy it is proved.
+    startProxy(false);
+    ConnectionManagerEx::setDoNotHashPassword(true);
+    IUserSession *session = logIn();
+    EXPECT_NE(session->getSessionID(), nullptr);
+    EXPECT_EQ(server->connections().at(0).loginMode, "proof");
+    EXPECT_NE(proxy->relayedUp().find("alice"), std::string::npos); // the capture works
+    EXPECT_EQ(proxy->relayedUp().find(kAlicePassword), std::string::npos);
 }
 
 TEST_F(ProxyTunnelTest, RefusedTunnelFailsTheConnection)

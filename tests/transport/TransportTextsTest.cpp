@@ -29,6 +29,9 @@ TEST(ServerUrlTest, AcceptsTcpTlsAndBareFormsOnly)
         {"tcp://x:65536", false, false, "", ""},
         {"tcp://:80", false, false, "", ""},
         {"tcp://a b:80", false, false, "", ""},
+        {"tcp://a\r\nX-Injected: 1\r\n:80", false, false, "", ""},
+        {"tcp://a\nb:80", false, false, "", ""},
+        {"tls://a\tb:80", false, false, "", ""},
         {"::1:80", false, false, "", ""},
         {nullptr, false, false, "", ""},
     };
@@ -41,6 +44,14 @@ TEST(ServerUrlTest, AcceptsTcpTlsAndBareFormsOnly)
         EXPECT_EQ(url->host, c.host);
         EXPECT_EQ(url->port, c.port);
     }
+}
+
+TEST(ServerUrlTest, LoopbackIsTheHostItselfNotWhatItResolvesTo)
+{
+    for (const char *local : {"tcp://127.0.0.1:1", "tcp://127.8.9.10:1", "[::1]:1", "localhost:1"})
+        EXPECT_TRUE(ServerUrl::parse(local)->hasLoopbackHost()) << local;
+    for (const char *remote : {"tcp://10.0.0.1:1", "tcp://trade.example:1", "tcp://localhost.example:1", "[::2]:1"})
+        EXPECT_FALSE(ServerUrl::parse(remote)->hasLoopbackHost()) << remote;
 }
 
 TEST(OpenOptionsTest, ReadsExtraPinSidAndTokenKey)

@@ -6,11 +6,25 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <thread>
 
 namespace ztg::transport::testing {
 namespace {
 
 using LoginTest = SimulatedServerTest;
+
+/// Polls condition for a few seconds; true once it holds.
+template <class Condition>
+bool waitUntil(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
 
 std::vector<TradingSessionDesc *> descriptorsOf(IUserSession *session)
 {
@@ -147,6 +161,25 @@ TEST_F(LoginTest, UrlOfAnotherFormIsRefusedAtCreation)
     EXPECT_THROW(ConnectionManagerEx::createUserSession("tcp://x", "c", "u", "p", "a"), GenericException);
 }
 
+TEST_F(LoginTest, PlainTcpToARemoteHostIsRefusedUnlessAllowed)
+{
+    try {
+        ConnectionManagerEx::createUserSession("tcp://192.0.2.7:7000", "c", "u", "p", "a");
+        FAIL() << "plain tcp to a remote host was accepted";
+    } catch (const GenericException &refused) {
+        EXPECT_NE(std::string(refused.what()).find("in the clear"), std::string::npos) << refused.what();
+    }
+    EXPECT_THROW(ConnectionManagerEx::createUserSession("192.0.2.7:7000", "c", "u", "p", "a"), GenericException);
+    ConnectionManagerEx::setPlainTcpToRemoteHosts(true);
+    IUserSession *allowed = ConnectionManagerEx::createUserSession("tcp://192.0.2.7:7000", "c", "u", "p", "a");
+    ConnectionManagerEx::setPlainTcpToRemoteHosts(false);
+    ASSERT_NE(allowed, nullptr);
+    sessions.push_back(allowed);
+    IUserSession *tls = ConnectionManagerEx::createUserSession("tls://192.0.2.7:7000", "c", "u", "p", "a");
+    ASSERT_NE(tls, nullptr);
+    sessions.push_back(tls);
+}
+
 TEST_F(LoginTest, TokenLoginWorksOnceForItsUser)
 {
     const std::string token = server->issueToken("alice");
@@ -188,6 +221,60 @@ TEST_F(LoginTest, CompanionConnectionsJoinTheTradingSession)
             ++joins;
         }
     EXPECT_EQ(joins, 2);
+}
+
+TEST_F(LoginTest, SessionIdAloneDoesNotJoinASession)
+{
+    IUserSession *trading = logIn();
+    const std::string id = trading->getSessionID();
+    EXPECT_EQ(id.size(), 33u) << id; // "S" and 128 random bits, not a counter
+    EXPECT_NE(id, logIn()->getSessionID());
+
+    // A raw client with no credential, with the real id and with a guessed one.
+    for (const std::string &sid : {id, std::string("S1000")}) {
+        IUserSession *raw = connect("alice", "");
+        ASSERT_TRUE(raw->loadStationDescriptor());
+        EXPECT_THROW(raw->open(("SID=" + sid).c_str()), GenericException) << sid;
+    }
+    int joins = 0;
+    for (const sim::SimConnectionInfo &c : server->connections())
+        joins += c.loginMode == "join";
+    EXPECT_EQ(joins, 0);
+}
+
+TEST_F(LoginTest, CompanionOfAnEndedSessionCannotJoinIt)
+{
+    IUserSession *trading = logIn();
+    const std::string id = trading->getSessionID();
+    IUserSession *price = ConnectionManagerEx::createPriceSession(trading);
+    ASSERT_NE(price, nullptr);
+    sessions.push_back(price);
+    trading->close(); // the logout ends the session on the server
+    ASSERT_TRUE(waitUntil([&] {
+        for (const sim::SimConnectionInfo &c : server->connections())
+            if (c.open && c.serverName.empty())
+                return false;
+        return true;
+    }));
+    EXPECT_THROW(price->openWithSession(id.c_str(), "Demo", "alice", 0), GenericException);
+}
+
+TEST_F(LoginTest, IterationCountOutsideItsBoundsFailsTheLoginAtOnce)
+{
+    for (const int iterations : {1, 4095, 1000001, 40000000}) {
+        server->changeData([&](sim::SimData &data) { data.accounts["alice"].iterations = iterations; });
+        IUserSession *session = connect("alice", kAlicePassword);
+        ASSERT_TRUE(session->loadStationDescriptor());
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            session->open("");
+            ADD_FAILURE() << iterations << " iterations were accepted";
+        } catch (const GenericException &refused) {
+            EXPECT_NE(std::string(refused.what()).find(std::to_string(iterations) + " iterations"), std::string::npos)
+                << refused.what();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << iterations;
+    }
 }
 
 TEST_F(LoginTest, NoCompanionWhenTheServerOffersNone)

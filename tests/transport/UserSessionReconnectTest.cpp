@@ -4,6 +4,8 @@
 
 #include "SimMessages.h"
 
+#include <thread>
+
 namespace ztg::transport::testing {
 namespace {
 
@@ -37,6 +39,32 @@ TEST_F(ReconnectTest, DroppedLinkIsResumedAndMessagesFlowAgain)
     server->push(sim::qelMessage("after"));
     ASSERT_TRUE(messages->waitForCount(1));
     EXPECT_STREQ(messages->message(0)->getString(IFixDefs::FLDTAG_TEXT), "after");
+}
+
+TEST_F(ReconnectTest, SendQueueOfAServerThatStopsReadingIsBounded)
+{
+    ConnectionManagerEx::setMaxSendQueueBytes(256 * 1024);
+    IUserSession *session = loggedInWithRecorder();
+    ConnectionManagerEx::setMaxSendQueueBytes(ConnectionSettings{}.maxSendQueueBytes);
+    server->stopReading(sim::SimTarget::trading());
+    FieldGroup message;
+    message.setString(IFixDefs::FLDTAG_TEXT, std::string(1024, 'x').c_str());
+    // The kernel's buffers take some megabytes first; the queue's bound holds the rest.
+    int sent = 0;
+    while (sent < 200000 && session->sendMessage(&message))
+        ++sent;
+    EXPECT_LT(sent, 200000);
+    EXPECT_TRUE(session->isSendQueueFull());
+
+    server->stopReading(sim::SimTarget::trading(), false); // the queue drains and sends work again
+    bool sendsAgain = false;
+    for (int attempt = 0; attempt < 500 && !sendsAgain; ++attempt) {
+        sendsAgain = session->sendMessage(&message);
+        if (!sendsAgain)
+            std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(sendsAgain);
+    EXPECT_FALSE(session->isSendQueueFull());
 }
 
 TEST_F(ReconnectTest, ClosedSessionIsLoggedInAgainWithThePassword)
@@ -96,6 +124,33 @@ TEST_F(ReconnectTest, ServerThatStopsAnsweringIsDroppedWithinTheTcpTimeout)
     EXPECT_EQ(status->reports(), (std::vector<Report>{{S::STATUSCODE_DISCONNECTED, S::MSGCODE_RECONNETING},
                                                       {S::STATUSCODE_LOGGEDIN, S::MSGCODE_CONNECTED}}));
     EXPECT_NE(session->getSessionID(), nullptr);
+}
+
+TEST_F(ReconnectTest, HandshakeStalledOnAPartialFrameFailsWithinTheLoginTimeout)
+{
+    // A server that sends the start of a frame and then nothing.
+    asio::io_context io;
+    asio::ip::tcp::acceptor acceptor(io, {asio::ip::make_address("127.0.0.1"), 0});
+    std::thread stalling([&] {
+        asio::error_code ec;
+        asio::ip::tcp::socket peer = acceptor.accept(ec);
+        const char partial[] = {100, 0, 0, 0, 1, 0};
+        asio::write(peer, asio::buffer(partial), ec);
+        char rest[256];
+        while (!ec)
+            peer.read_some(asio::buffer(rest), ec); // until the client gives up
+    });
+    ConnectionManagerEx::setTcpTimeout(20000);
+    ConnectionManagerEx::setReloginTimeout(500);
+    const std::string url = "tcp://127.0.0.1:" + std::to_string(acceptor.local_endpoint().port());
+    IUserSession *session = ConnectionManagerEx::createUserSession(url.c_str(), "Demo", "alice", "x", "ztg-tests");
+    sessions.push_back(session);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session->loadStationDescriptor());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    ConnectionManagerEx::setReloginTimeout(ConnectionSettings{}.reloginTimeoutMs);
+    session->close();
+    stalling.join();
 }
 
 class EndedSessionTest : public ReconnectTest, public ::testing::WithParamInterface<std::pair<const char *, int>>
