@@ -5,8 +5,11 @@
 #include "SimMessages.h"
 #include "e2e/SessionEndToEnd.h"
 #include "session/ResponseRecorder.h"
+#include "transport/FrameCodec.h"
 #include "transport/IFixDefs.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace ztg::test {
@@ -58,6 +61,29 @@ protected:
                     return true;
             return false;
         }) && responses->count() > before;
+    }
+
+    /// The first message the server received that matches, once it has come.
+    std::optional<sim::SimLoggedMessage> firstReceived(const std::function<bool(const sim::SimLoggedMessage &)> &matches)
+    {
+        std::optional<sim::SimLoggedMessage> found;
+        eventually([&] {
+            for (const sim::SimLoggedMessage &message : server->receivedMessages())
+                if (matches(message)) {
+                    found = message;
+                    return true;
+                }
+            return false;
+        });
+        return found;
+    }
+
+    /// The bytes of a message's frame, as the wire carries it.
+    static std::string frameOf(const transport::FieldGroup &message)
+    {
+        std::string bytes;
+        transport::encodeFrame(transport::FrameKind::Message, message, bytes);
+        return bytes;
     }
 
     Ref<ResponseRecorder> responses = makeRef<ResponseRecorder>();

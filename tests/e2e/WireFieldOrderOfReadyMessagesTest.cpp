@@ -21,23 +21,7 @@ protected:
     /// The first message of that type the server received.
     std::optional<sim::SimLoggedMessage> receivedOfType(const std::string &type)
     {
-        std::optional<sim::SimLoggedMessage> found;
-        eventually([&] {
-            for (const sim::SimLoggedMessage &message : server->receivedMessages())
-                if (message.type == type) {
-                    found = message;
-                    return true;
-                }
-            return false;
-        });
-        return found;
-    }
-
-    static std::string frameOf(const FieldGroup &message)
-    {
-        std::string bytes;
-        transport::encodeFrame(transport::FrameKind::Message, message, bytes);
-        return bytes;
+        return firstReceived([&](const sim::SimLoggedMessage &message) { return message.type == type; });
     }
 
     /// A list of one group per text, each holding it under tag.

@@ -20,23 +20,7 @@ protected:
     /// The first message the server received with that request id.
     std::optional<sim::SimLoggedMessage> received(const std::string &requestId)
     {
-        std::optional<sim::SimLoggedMessage> found;
-        eventually([&] {
-            for (const sim::SimLoggedMessage &message : server->receivedMessages())
-                if (message.requestId == requestId) {
-                    found = message;
-                    return true;
-                }
-            return false;
-        });
-        return found;
-    }
-
-    static std::string frameOf(const FieldGroup &message)
-    {
-        std::string bytes;
-        transport::encodeFrame(transport::FrameKind::Message, message, bytes);
-        return bytes;
+        return firstReceived([&](const sim::SimLoggedMessage &message) { return message.requestId == requestId; });
     }
 
     static FieldGroup parameter(const char *name, const char *value)
