@@ -120,7 +120,10 @@ bool ServerCommunicator::beginLogin(Ref<LoginData> loginData)
 void ServerCommunicator::loginImpl()
 {
     std::shared_ptr<LoginJob> job = getLoginJob();
-    logDebug("\nServerCommunicator(%d)::loginImpl - 2", id());
+    // Once the job runs, the host may release us from its callbacks: nothing of this
+    // object is touched after a successful start.
+    const int self = id();
+    logDebug("\nServerCommunicator(%d)::loginImpl - 2", self);
     if (!startJob(*job)) {
         logDebug("\nServerCommunicator(%d)::loginImpl : start() - fail", id());
         job->endEvent().set();
@@ -129,7 +132,7 @@ void ServerCommunicator::loginImpl()
             invokeCallback(m_callbacks.mReleaseOnJobEnd); // the last step: it may destroy us
         return;
     }
-    logDebug("\nServerCommunicator(%d)::loginImpl - end", id());
+    logDebug("\nServerCommunicator(%d)::loginImpl - end", self);
 }
 
 void ServerCommunicator::logout()
