@@ -113,7 +113,8 @@ std::string instrumentsResultSet(const SimData &data)
     for (const SimRecord &instrument : data.instruments) {
         std::map<int, std::string> columns = columnsOf(instrument, kInstrumentColumns);
         columns[kInstrumentNameColumn] = instrument.name;
-        text += "\n" + buildResultRow("INSTRMT", columns);
+        text += '\n';
+        text += buildResultRow("INSTRMT", columns);
     }
     return text;
 }
@@ -124,7 +125,8 @@ std::string offersResultSet(const SimData &data)
     for (const SimRecord &offer : data.offers) {
         std::map<int, std::string> columns = columnsOf(offer, kOfferColumns);
         columns[0] = offer.name;
-        text += "\n" + buildResultRow("OFFER", columns);
+        text += '\n';
+        text += buildResultRow("OFFER", columns);
     }
     return text;
 }

@@ -233,7 +233,7 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     auto session = std::make_shared<Session>();
     // Random ids: a session id is no secret, but it must not be guessed either.
     do
-        session->id = "S" + transport::randomHex(16);
+        session->id = std::string("S").append(transport::randomHex(16));
     while (m_sessions.count(session->id));
     session->resumeKey = transport::randomHex(16);
     if (!joined)
