@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     c.listener->setServerClock(std::make_shared<ServerTimeProvider>(c.readers.get()), &timed);
     for (const char *id : {"R0", "R1", "R2", "R3"}) {
         auto request = makeRef<CommandRequest>(id, 19);
-        request->stamp(30000, 45296.0); // sent at a server time early on 2024-01-05
+        request->timeout().stamp(30000, 45296.0); // sent at a server time early on 2024-01-05
         timed.insert(request.get());
         c.listener->registerRequest(request.get(), RequestRoute::Trading);
     }
