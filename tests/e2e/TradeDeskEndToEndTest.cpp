@@ -134,7 +134,7 @@ TEST_F(TradeDeskEndToEndTest, AFailedInitialRequestFailsTheLoginWithTheServersTe
         answerCommand("139", c.answer);
         const std::size_t before = host->events().size();
         ASSERT_TRUE(loginDemo());
-        ASSERT_TRUE(host->waitFor(Disconnected)) << c.answer;
+        ASSERT_TRUE(host->waitFor(Disconnected, before)) << c.answer;
         ASSERT_TRUE(reaches(Disconnected));
         const std::vector<std::string> events = host->events();
         const std::vector<std::string> thisLogin(events.begin() + static_cast<std::ptrdiff_t>(before), events.end());
