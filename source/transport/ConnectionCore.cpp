@@ -638,6 +638,13 @@ void ConnectionCore::close()
     asio::post(m_io, [self = shared_from_this()] { self->doClose(); });
 }
 
+void ConnectionCore::detachThreads()
+{
+    if (m_ioThread.joinable() && !onIoThread())
+        m_ioThread.detach();
+    m_status.detachThread();
+}
+
 void ConnectionCore::doClose()
 {
     const bool wasOpen = m_phase == Phase::Open;

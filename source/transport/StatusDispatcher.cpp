@@ -23,6 +23,12 @@ void StatusDispatcher::start(std::shared_ptr<void> owner, Deliver deliver)
     m_threadId = m_thread.get_id();
 }
 
+void StatusDispatcher::detachThread()
+{
+    if (m_thread.joinable() && !isStatusThread())
+        m_thread.detach();
+}
+
 void StatusDispatcher::post(int statusCode, int messageCode, std::string text)
 {
     {

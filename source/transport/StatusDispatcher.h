@@ -27,6 +27,8 @@ public:
     void start(std::shared_ptr<void> owner, Deliver deliver);
     void post(int statusCode, int messageCode, std::string text);
     void stop();
+    /// Lets the started thread end on its own (it keeps its owner alive until then).
+    void detachThread();
     bool isStatusThread() const { return std::this_thread::get_id() == m_threadId; }
 
 private:
