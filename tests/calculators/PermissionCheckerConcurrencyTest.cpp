@@ -18,7 +18,7 @@ TEST(PermissionCheckerConcurrency, ThreadsAskingAtOnceGetThePropertiesAnswers)
     constexpr int kCodes = 200;
     std::string resultSet = "h\n";
     for (int code = 0; code < kCodes; code += 2)
-        resultSet += "TP_" + std::to_string(code) + ";Y;\n";
+        resultSet.append("TP_").append(std::to_string(code)).append(";Y;\n");
     const auto properties = makeRef<SystemProperties>();
     properties->loadResultSet(resultSet.c_str());
     const auto checker = makeRef<PermissionChecker>(properties, UserTrader);

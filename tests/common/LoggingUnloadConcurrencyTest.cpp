@@ -17,13 +17,15 @@ TEST(LoggingUnloadConcurrency, WritersRacingTheLoggersEndWriteWholeRecordsOrNoth
 {
     test::LoggingFolder folder;
     const auto file = folder.path() / "records.log";
-    folder.configure("log4cplus.rootLogger=TRACE, File\n"
-                     "log4cplus.appender.File=log4cplus::FileAppender\n"
-                     "log4cplus.appender.File.File=" + file.string() + "\n"
-                     "log4cplus.appender.File.layout=log4cplus::PatternLayout\n"
-                     "log4cplus.appender.File.layout.ConversionPattern=%m%n\n"
-                     "log4cplus.disableOverride=true\n"
-                     "ztg.globalLoggingLevel=2\n");
+    std::ostringstream properties;
+    properties << "log4cplus.rootLogger=TRACE, File\n"
+                  "log4cplus.appender.File=log4cplus::FileAppender\n"
+                  "log4cplus.appender.File.File=" << file.string() << "\n"
+                  "log4cplus.appender.File.layout=log4cplus::PatternLayout\n"
+                  "log4cplus.appender.File.layout.ConversionPattern=%m%n\n"
+                  "log4cplus.disableOverride=true\n"
+                  "ztg.globalLoggingLevel=2\n";
+    folder.configure(properties.str());
 
     std::atomic<bool> stop{false};
     std::atomic<int> written{0};
