@@ -638,11 +638,11 @@ void ConnectionCore::close()
     asio::post(m_io, [self = shared_from_this()] { self->doClose(); });
 }
 
-void ConnectionCore::detachThreads()
+void ConnectionCore::handOverThreads()
 {
     if (m_ioThread.joinable() && !onIoThread())
-        m_ioThread.detach();
-    m_status.detachThread();
+        ConnectionThreads::handOver(std::move(m_ioThread));
+    m_status.handOverThread();
 }
 
 void ConnectionCore::doClose()

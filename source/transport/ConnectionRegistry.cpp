@@ -40,7 +40,7 @@ void ConnectionRegistry::closeAll()
     }
     for (const Ref<UserSession> &session : sessions) {
         session->close();
-        session->core().detachThreads(); // a host that never frees the connection leaves none unjoined
+        session->core().handOverThreads(); // joined by the finalisation even if never freed
     }
 }
 

@@ -23,10 +23,10 @@ void StatusDispatcher::start(std::shared_ptr<void> owner, Deliver deliver)
     m_threadId = m_thread.get_id();
 }
 
-void StatusDispatcher::detachThread()
+void StatusDispatcher::handOverThread()
 {
     if (m_thread.joinable() && !isStatusThread())
-        m_thread.detach();
+        ConnectionThreads::handOver(std::move(m_thread));
 }
 
 void StatusDispatcher::post(int statusCode, int messageCode, std::string text)
