@@ -24,6 +24,8 @@
 #include "IZTGResponse.h"
 #include "IZTGResponseListener.h"
 #include "IZTGResponseReaderFactory.h"
+#include "IZTGPermissionChecker.h"
+#include "IZTGTradingSettingsProvider.h"
 #include "IZTGLoginRules.h"
 #include "IZTGTableColumn.h"
 #include "IZTGRow.h"

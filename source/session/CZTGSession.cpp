@@ -436,7 +436,7 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
     }
     setUpTradeDesk(*tradeDesk, *provider);
     // Without price-feed or chart logins of their own, the login is ready now.
-    buildLoginRules(trading);
+    buildLoginRules(trading, *tradeDesk);
     return loginResult(*tradeDesk);
 }
 
@@ -463,7 +463,7 @@ void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool
         std::swap(m_tradeDesk, replaced);
     }
     setUpTradeDesk(*tradeDesk, *provider);
-    buildLoginRules(communicator->getTradeSession().get());
+    buildLoginRules(communicator->getTradeSession().get(), *tradeDesk);
     communicator->finishOpenedLogin(loginResult(*tradeDesk));
 }
 
@@ -476,9 +476,21 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
     m_timeConverter->setServerTimeZone(timeZone ? timeZone : "");
 }
 
-void CZTGSession::buildLoginRules(transport::IUserSession *trading)
+void CZTGSession::buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk)
 {
     Ref<LoginRules> rules = LoginRules::fill(trading, {Offers, Accounts});
+    const Ref<PermissionChecker> checker = Ref<PermissionChecker>::adopt(tradeDesk.getPermissionChecker());
+    // No accounts reader is made of the login's Accounts rows: the dealer flag stays clear.
+    if (rules->isTableLoadedByDefault(Accounts)) {
+        checker->setDealerFlag(nullptr);
+    } else {
+        checker->setTrailingMode();
+        checker->setDefaultPermissions();
+    }
+    rules->setPermissionChecker(checker);
+    const Ref<TradingSettingsProvider> &settings = tradeDesk.tradingSettingsProvider();
+    settings->init();
+    rules->setTradingSettingsProvider(settings);
     platform::MutexGuard guard(m_loginMutex);
     std::swap(m_loginRules, rules); // the old rules go after the guard
 }

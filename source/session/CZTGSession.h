@@ -184,7 +184,9 @@ private:
                           const std::string &error);
     /// The pre-listener's unchanged-field text and the server's time zone of tradeDesk.
     void setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider);
-    void buildLoginRules(transport::IUserSession *trading);
+    /// The login rules of trading's login results, with tradeDesk's permission checker and
+    /// trading-settings provider set up and kept in them.
+    void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk);
     /// 1, or -1 when the server asks for a password change.
     static int loginResult(SessionTradeDesk &tradeDesk);
     /// Drops the trade desk, the login rules and the initializer (after the lock).

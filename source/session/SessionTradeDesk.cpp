@@ -19,7 +19,10 @@ bool equals(const char *a, const char *b) { return std::strcmp(a, b) == 0; }
 
 } // namespace
 
-SessionTradeDesk::SessionTradeDesk(unsigned userKind) : m_userKind(userKind) {}
+SessionTradeDesk::SessionTradeDesk(unsigned userKind)
+    : m_userKind(userKind), m_permissionChecker(makeRef<PermissionChecker>(m_systemProperties, userKind))
+{
+}
 
 void SessionTradeDesk::onSystemPropertyChanged(const char *name, const char *value)
 {

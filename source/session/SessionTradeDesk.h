@@ -4,9 +4,9 @@
 // open, and the host's system-properties listeners, told of every change.
 //
 // Ownership: born with one reference (the initializer's caller); getters add one for
-// their caller. The table manager, permission checker and trading-settings provider are
-// none: getTablesManager answers null, so the protocol provider reads only the system
-// properties.
+// their caller. It owns its permission checker and trading-settings provider, both over
+// its system properties and its user kind. It has no table manager: getTablesManager
+// answers null, so the protocol provider reads only the system properties.
 // Threads: any thread. onSystemPropertyChanged runs on the transport's callback thread;
 // listeners are called on a snapshot outside the list's lock, so they may subscribe or
 // unsubscribe from inside the call. The properties guard themselves; m_marketOpen is
@@ -14,6 +14,8 @@
 #include "IZTGSystemPropertiesListener.h"
 #include "common/ListenerList.h"
 #include "common/Ref.h"
+#include "calculators/permissions/PermissionChecker.h"
+#include "calculators/settings/TradingSettingsProvider.h"
 #include "common/ThreadSafeAddRef.h"
 #include "protocols/desk/TradeDesk.h"
 #include "records/properties/SystemProperties.h"
@@ -30,6 +32,8 @@ public:
     unsigned getUserKind() override { return m_userKind; }
     ICommonTableManager *getTablesManager() override { return nullptr; }
     SystemPropertiesStore *getSystemProperties() override { return m_systemProperties.share(); }
+    PermissionChecker *getPermissionChecker() override { return m_permissionChecker.share(); }
+    const Ref<TradingSettingsProvider> &tradingSettingsProvider() const { return m_tradingSettingsProvider; }
     /// Nothing unless the property exists under name as received; then the derived
     /// settings that exist, the value itself, the market flag and the listeners.
     void onSystemPropertyChanged(const char *name, const char *value) override;
@@ -50,6 +54,8 @@ private:
 
     const unsigned m_userKind;
     const Ref<SystemProperties> m_systemProperties = makeRef<SystemProperties>();
+    const Ref<PermissionChecker> m_permissionChecker;
+    const Ref<TradingSettingsProvider> m_tradingSettingsProvider = makeRef<TradingSettingsProvider>();
     ListenerList<IZTGSystemPropertiesListener> m_listeners;
     std::atomic<bool> m_marketOpen{false};
 };

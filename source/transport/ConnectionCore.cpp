@@ -638,6 +638,13 @@ void ConnectionCore::close()
     asio::post(m_io, [self = shared_from_this()] { self->doClose(); });
 }
 
+void ConnectionCore::handOverThreads()
+{
+    if (m_ioThread.joinable() && !onIoThread())
+        ConnectionThreads::handOver(std::move(m_ioThread));
+    m_status.handOverThread();
+}
+
 void ConnectionCore::doClose()
 {
     const bool wasOpen = m_phase == Phase::Open;

@@ -113,6 +113,10 @@ public:
     /// Whether the last refused send was refused for the send queue's bound.
     bool sendQueueFull() const { return m_lastRefusalForQueue.load(std::memory_order_relaxed); }
     void close();
+    /// After close, at finalisation: the connection's threads go to ConnectionThreads to
+    /// be joined there, since its owner may never free it (they keep it alive until they
+    /// end).
+    void handOverThreads();
     void prepareClose();
     void relogin();
     void excludeChannels(int mask);

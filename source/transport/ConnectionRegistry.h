@@ -16,7 +16,7 @@ public:
     void add(UserSession *session);
     /// Drops the registry's reference; false when the session was not registered.
     bool remove(IUserSession *session);
-    /// Closes and drops every connection.
+    /// Closes and drops every connection, handing their threads to ConnectionThreads.
     void closeAll();
 
 private:

@@ -30,6 +30,7 @@ set(required
   "IZTGAllEventQueueListener::~IZTGAllEventQueueListener()" "IZTGUpdateEventQueue::IZTGUpdateEventQueue()"
   "IZTGAllEventQueue::IZTGAllEventQueue()"
   "IZTGLoginRules::~IZTGLoginRules()" "IZTGSystemPropertiesListener::IZTGSystemPropertiesListener()"
+  "IZTGPermissionChecker::~IZTGPermissionChecker()" "IZTGTradingSettingsProvider::IZTGTradingSettingsProvider()"
   "IZTGGenericTableResponseReader::~IZTGGenericTableResponseReader()" "IZTGTable::IZTGTable()"
   "IZTGTableListener::~IZTGTableListener()" "IZTGEachRowListener::IZTGEachRowListener()"
   "IZTGUpdatesProcessStatusListener::~IZTGUpdatesProcessStatusListener()"

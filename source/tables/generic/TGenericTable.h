@@ -47,13 +47,10 @@ public:
     using Store = RowStore<IZTGRow, Insertion>;
     static constexpr ZTGTableType kType = RowClass::kTableType;
 
-    explicit TGenericTable(ICommonTableManager *manager)
-        : m_manager(manager),
-          m_columns(Ref<TableColumnCollection>::share(ColumnCollectionRegistry::instance().getTableRowColumns(kType))),
-          m_processor(TableEventsProcessor::create(*this, manager)), m_subscriptions(m_store.events(), m_processor.get()),
-          m_queues(kType, m_subscriptions, manager)
-    {
-    }
+    /// Makes a table's events processor (null for none).
+    using ProcessorMaker = std::unique_ptr<TableEventsProcessor> (*)(IZTGTable &, ICommonTableManager *);
+
+    explicit TGenericTable(ICommonTableManager *manager) : TGenericTable(manager, &TableEventsProcessor::create) {}
 
     // The generic reader.
     int size() override { return static_cast<int>(m_store.size()); }
@@ -336,6 +333,16 @@ public:
 
     TableEventsProcessor *eventsProcessor() const noexcept { return m_processor.get(); }
     ICommonTableManager *manager() const noexcept { return m_manager; }
+
+protected:
+    /// A table whose processor makeProcessor makes.
+    TGenericTable(ICommonTableManager *manager, ProcessorMaker makeProcessor)
+        : m_manager(manager),
+          m_columns(Ref<TableColumnCollection>::share(ColumnCollectionRegistry::instance().getTableRowColumns(kType))),
+          m_processor(makeProcessor(*this, manager)), m_subscriptions(m_store.events(), m_processor.get()),
+          m_queues(kType, m_subscriptions, manager)
+    {
+    }
 
 private:
     Ref<IZTGRow> rowAt(int position) const
