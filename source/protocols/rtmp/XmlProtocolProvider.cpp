@@ -112,8 +112,9 @@ bool RTMPProtocolProvider::processSystemProperties(TradeDesk &tradeDesk, const c
     CommandSAXParser handler(properties);
     xml::parseServerDocument("system properties document", document.c_str(), handler);
     const char *subscription = findPair(properties, "RTMP_SYMBOL_SUBSCR_ENABLED");
+    const bool subscriptionEnabled = subscription && equalsNoCase(subscription, "Y");
     installXmlSystemProperties(tradeDesk, std::move(properties));
-    tradeDesk.setSymbolSubscriptionEnabled(subscription && equalsNoCase(subscription, "Y"));
+    tradeDesk.setSymbolSubscriptionEnabled(subscriptionEnabled);
     return true;
 }
 
