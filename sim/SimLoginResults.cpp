@@ -1,5 +1,6 @@
 #include "SimLoginResults.h"
 #include "ResultSetRows.h"
+#include "SimXmlDocuments.h"
 
 #include <map>
 #include <sstream>
@@ -23,7 +24,7 @@ std::string row(int width, const std::map<int, std::string> &columns)
     return text + '\n';
 }
 
-std::string systemProperties(const SimData &data, const SimAccount *account)
+TextPairs systemPropertiesOf(const SimData &data, const SimAccount *account)
 {
     TextPairs properties = data.systemProperties;
     if (account)
@@ -37,6 +38,12 @@ std::string systemProperties(const SimData &data, const SimAccount *account)
             if (!replaced)
                 properties.emplace_back(name, value);
         }
+    return properties;
+}
+
+std::string systemProperties(const SimData &data, const SimAccount *account)
+{
+    const TextPairs properties = systemPropertiesOf(data, account);
     std::string text = "0;PROPERTIES;\n";
     for (const auto &[name, value] : properties)
         text += name + ';' + value + ";\n";
@@ -84,6 +91,15 @@ std::string accounts(const SimData &data, const SimAccount *login)
 
 } // namespace
 
+std::optional<std::string> xmlCommandAnswerText(const SimData &data, const SimAccount *account,
+                                                const std::string &command)
+{
+    const SimProtocol protocol = protocolOf(data);
+    if (protocol == SimProtocol::Qel)
+        return std::nullopt;
+    return xmlCommandAnswer(data, protocol, systemPropertiesOf(data, account), account, command);
+}
+
 std::optional<std::string> loginResultText(const SimData &data, const SimAccount *account, const std::string &code)
 {
     if (!data.extraLoginData.empty()) {
@@ -92,6 +108,8 @@ std::optional<std::string> loginResultText(const SimData &data, const SimAccount
             return std::nullopt;
         return found->second;
     }
+    if (const SimProtocol protocol = protocolOf(data); protocol != SimProtocol::Qel)
+        return xmlLoginResult(data, protocol, systemPropertiesOf(data, account), account, code);
     if (code == "3")
         return systemProperties(data, account);
     if (code == "139")

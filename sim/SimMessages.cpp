@@ -82,4 +82,24 @@ FieldGroup userResponse(const std::string &userRequestId, const std::string &sta
     return response;
 }
 
+FieldGroup rtmpResponse(const std::string &requestId, const std::string &document)
+{
+    FieldGroup response = message(IFixDefs::MSGTYPE_ZELQRTMPRESPONSE);
+    response.setString(IFixDefs::FLDTAG_TESTREQID, requestId.c_str());
+    response.setString(IFixDefs::FLDTAG_TEXT, document.c_str());
+    return response;
+}
+
+FieldGroup tradingSessionStatus(const std::string &requestId, int status, const std::vector<std::string> &symbols)
+{
+    FieldGroup pushed = message(IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS);
+    pushed.setString(IFixDefs::FLDTAG_TRADSESREQID, requestId.c_str());
+    pushed.setInt64(IFixDefs::FLDTAG_TRADSESSTATUS, status);
+    auto list = std::make_unique<FieldGroupList>();
+    for (const std::string &symbol : symbols)
+        list->appendGroup().setString(IFixDefs::FLDTAG_SYMBOL, symbol.c_str());
+    pushed.setGroupList(IFixDefs::FLDTAG_NORELATEDSYM, std::move(list));
+    return pushed;
+}
+
 } // namespace ztg::sim

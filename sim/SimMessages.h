@@ -6,6 +6,7 @@
 #include "transport/FieldGroup.h"
 
 #include <string>
+#include <vector>
 
 namespace ztg::sim {
 
@@ -27,6 +28,12 @@ transport::FieldGroup qelMessage(const std::string &text);
 /// A pushed QEL update whose header row carries the server time in its second field
 /// (timestamp: MMDDYYYYHHMMSS, optionally with milliseconds), then rows.
 transport::FieldGroup qelUpdateAt(const std::string &timestamp, const std::string &rows = "");
+/// MSGTYPE_ZELQRTMPRESPONSE: FLDTAG_TESTREQID and the answer document in FLDTAG_TEXT.
+transport::FieldGroup rtmpResponse(const std::string &requestId, const std::string &document);
+/// MSGTYPE_TRADINGSESSIONSTATUS with FLDTAG_TRADSESREQID, FLDTAG_TRADSESSTATUS and one
+/// FLDTAG_NORELATEDSYM group per symbol (FLDTAG_SYMBOL).
+transport::FieldGroup tradingSessionStatus(const std::string &requestId, int status,
+                                           const std::vector<std::string> &symbols);
 /// MSGTYPE_USERRESPONSE with FLDTAG_USERREQUESTID and FLDTAG_USERSTATUSTEXT.
 transport::FieldGroup userResponse(const std::string &userRequestId, const std::string &statusText);
 

@@ -1,6 +1,7 @@
 #include "SimServer.h"
 
 #include "SimLoginResults.h"
+#include "RequestDecoding.h"
 #include "SimMessages.h"
 #include "SimServerParts.h"
 
@@ -283,6 +284,8 @@ bool SimServer::answerBuiltIn(const std::shared_ptr<Connection> &connection, con
 {
     if (request.type == IFixDefs::MSGTYPE_ZELQREQUEST && !request.commandCode.empty())
         return answerLoginCommand(connection, request);
+    if (request.type == IFixDefs::MSGTYPE_ZELQXMLMESSAGE)
+        return answerXmlCommand(connection, request);
     if (request.type != IFixDefs::MSGTYPE_USERREQUEST ||
         request.message->getInt(IFixDefs::FLDTAG_USERREQUESTTYPE) != IFixDefs::USERREQUESTTYPE_OBTAINTOKEN)
         return false;
@@ -309,6 +312,27 @@ bool SimServer::answerLoginCommand(const std::shared_ptr<Connection> &connection
     if (!result)
         return false;
     deliver(connection, qelResponse(request.requestId, *result), 0);
+    return true;
+}
+
+bool SimServer::answerXmlCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+{
+    const std::optional<DecodedXmlCommand> command = decodeXmlCommand(*request.message);
+    if (!command)
+        return false;
+    // The session start is answered by a pushed properties document.
+    const bool sessionStart = command->command == "SessionInitMsg";
+    std::optional<std::string> document;
+    {
+        std::lock_guard lock(m_dataMutex);
+        const auto account = m_data.accounts.find(request.user);
+        document = xmlCommandAnswerText(m_data, account == m_data.accounts.end() ? nullptr : &account->second,
+                                        sessionStart ? "GetSystemRules" : command->command);
+    }
+    if (!document)
+        return false;
+    deliver(connection, sessionStart ? qelMessage(*document) : rtmpResponse(command->requestId.value_or(""), *document),
+            0);
     return true;
 }
 

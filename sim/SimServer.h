@@ -158,6 +158,9 @@ private:
     bool answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     /// The login results (SimLoginResults.h) as answers to the same commands.
     bool answerLoginCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    /// The XML protocols' commands (SimXmlDocuments.h): the session start with a pushed
+    /// properties document, the others with MSGTYPE_ZELQRTMPRESPONSE.
+    bool answerXmlCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     void deliver(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &message,
                  int delayMs);
     void sendControl(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &frame);

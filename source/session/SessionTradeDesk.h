@@ -46,6 +46,8 @@ public:
     /// "MARKET_OPEN" is "Y"; an absent property leaves the flag as it was.
     void readMarketOpen();
     bool isMarketOpen() override { return m_marketOpen.load(); }
+    void setSymbolSubscriptionEnabled(bool enabled) override { m_symbolSubscriptionEnabled.store(enabled); }
+    bool isSymbolSubscriptionEnabled() const { return m_symbolSubscriptionEnabled.load(); }
 
 private:
     ~SessionTradeDesk() override = default;
@@ -58,6 +60,7 @@ private:
     const Ref<TradingSettingsProvider> m_tradingSettingsProvider = makeRef<TradingSettingsProvider>();
     ListenerList<IZTGSystemPropertiesListener> m_listeners;
     std::atomic<bool> m_marketOpen{false};
+    std::atomic<bool> m_symbolSubscriptionEnabled{false};
 };
 
 } // namespace ztg

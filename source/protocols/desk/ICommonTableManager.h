@@ -10,6 +10,10 @@
 #include "IZTGTable.h"
 #include "IZTGTableListener.h"
 #include "ZTGTypes.h"
+#include "protocols/desk/XmlRecords.h"
+
+class IZTGOffersTableResponseReader;
+class IZTGAccountsTableResponseReader;
 
 namespace ztg {
 
@@ -41,6 +45,29 @@ public:
     /// server updates.
     virtual void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *) {}
     virtual void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *) {}
+
+    // What the XML protocols fill themselves at login. The targets belong to the manager
+    // and live as long as it; null when it keeps no such table.
+    virtual OfferRecordTarget *getOffersRecordTarget() { return nullptr; }
+    virtual AccountRecordTarget *getAccountsRecordTarget() { return nullptr; }
+    /// The load status of a table the protocol filled (Refreshed, or Failed for a document
+    /// that did not parse).
+    virtual void setTableStatus(ZTGTableType, ZTGTableStatus) {}
+    /// "BASE_CRNCY" and "BASE_UNIT_SIZE" as the protocol read them.
+    virtual void setBaseCurrency(const char *) {}
+    virtual void setDefaultBaseUnitSize(int) {}
+    /// A new offers (accounts) reader for the host with one reference, and through target
+    /// what fills it (owned by the reader); null when the manager makes none.
+    virtual IZTGOffersTableResponseReader *createOffersReader(OfferRecordTarget *&target)
+    {
+        target = nullptr;
+        return nullptr;
+    }
+    virtual IZTGAccountsTableResponseReader *createAccountsReader(AccountRecordTarget *&target)
+    {
+        target = nullptr;
+        return nullptr;
+    }
 };
 
 } // namespace ztg

@@ -31,6 +31,9 @@ public:
     /// Whether the "MARKET_OPEN" system property last said "Y"; false until the trade
     /// desk reads its properties.
     virtual bool isMarketOpen() { return false; }
+    /// The permission checker's symbol-subscription flag ("RTMP_SYMBOL_SUBSCR_ENABLED");
+    /// while it is false, permission kind 22 answers 0.
+    virtual void setSymbolSubscriptionEnabled(bool) {}
 };
 
 } // namespace ztg

@@ -13,6 +13,7 @@
 #include "protocols/responses/MarketDataSnapshotResponse.h"
 #include "protocols/qel/QelResultCheck.h"
 #include "protocols/qel/QelTableUpdatesResponse.h"
+#include "protocols/rtmp/CRTMPResponse.h"
 #include "protocols/responses/CommandCodeMappings.h"
 #include "transport/CUTCTimestamp.h"
 #include "transport/IFixDefs.h"
@@ -80,9 +81,13 @@ Ref<Response> createResponseForRequest(IZTGRequest *request, ErrorText &error, A
     if (!answer || !request)
         return nullptr;
     const ZTGResponseType type = responseTypeOf(request);
+    const bool xmlAnswer = dynamic_cast<CRTMPResponse *>(answer) != nullptr;
+    if (type == MarketDataSnapshot && xmlAnswer)
+        return makeRef<Response>(request->getRequestID(), type, answer->getText().c_str());
     if (type == MarketDataSnapshot)
         return marketDataSnapshotResponse(*asCarried(request), *answer);
-    if (!checkQelResult(answer->getText(), error))
+    // An XML document carries no QEL result line to check.
+    if (!xmlAnswer && !checkQelResult(answer->getText(), error))
         return nullptr;
     const CommandRequest *command = asCommand(request);
     if (command && command->getCommandCode() != kNoCommandCode)
