@@ -163,7 +163,13 @@ TEST_F(RequestRoadEndToEndTest, RequestsOverThePendingBoundFailAtOnceAndEachOnce
     silent.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
     silent.action = sim::SimRule::Action::Ignore;
     server->addRule(silent);
-    constexpr int kRequests = 150000; // 600,000 hold too, in a minute under the sanitizers
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs the sends some twenty times slower; a loaded machine could then
+    // miss heartbeats and re-login mid-test, which this test is not about.
+    constexpr int kRequests = 40000;
+#else
+    constexpr int kRequests = 150000; // 600,000 hold too, in a minute under AddressSanitizer
+#endif
     const int bound = transport::ConnectionManagerEx::getMaxPendingRequests();
     const long residentBefore = residentKilobytes();
     for (int i = 0; i < kRequests; ++i)
