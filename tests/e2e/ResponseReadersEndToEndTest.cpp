@@ -1,5 +1,6 @@
 // A host logged in to the simulated server reads the answers of its table refreshes and
 // the server's pushes through the session's reader factory, over loopback.
+#include "IZTGMarketDataReaders.h"
 #include "IZTGTableResponseReaders.h"
 #include "IZTGTablesUpdatesReader.h"
 #include "MailTextWrapping.h"
@@ -45,6 +46,19 @@ public:
                            [&] { return m_answers.count(requestId) || m_failures.count(requestId); });
         const auto found = m_answers.find(requestId);
         return found == m_answers.end() ? nullptr : found->second;
+    }
+    /// The first push of that type, once it came (at most 10 s).
+    Ref<IZTGResponse> pushOfType(ZTGResponseType type)
+    {
+        std::unique_lock lock(m_mutex);
+        Ref<IZTGResponse> found;
+        m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
+            for (const Ref<IZTGResponse> &push : m_pushes)
+                if (push->getType() == type)
+                    found = push;
+            return found != nullptr;
+        });
+        return found;
     }
     /// The first push whose text begins with prefix, once it came (at most 10 s).
     Ref<IZTGResponse> pushStartingWith(const std::string &prefix)
@@ -218,6 +232,32 @@ TEST_F(ResponseReadersEndToEndTest, APushReadsAsRowsWithTheirTablesKindsAndServe
     ASSERT_TRUE(forTables);
     EXPECT_EQ(forTables->size(), 2);
     EXPECT_STREQ(Ref<IZTGAccountRow>::adopt(forTables->getAccountRow(0))->getAccountID(), "A1");
+}
+
+TEST_F(ResponseReadersEndToEndTest, ALevel2QuoteReachesTheHostAsItsOwnTypeWithItsEntries)
+{
+    using transport::IFixDefs;
+    server->push(sim::level2Snapshot(
+        "MD1", {{1, 1704447000, 500,
+                 std::vector<sim::SimPriceEntry>{{IFixDefs::MDENTRYTYPE_BID, 1.0851, 1e6},
+                                                 {IFixDefs::MDENTRYTYPE_ASK, 1.0853, 2e6},
+                                                 {IFixDefs::MDENTRYTYPE_HIGH, 1.09},
+                                                 {IFixDefs::MDENTRYTYPE_LOW, 1.08},
+                                                 {IFixDefs::MDENTRYTYPE_VOLUME, 500}}},
+                {2, 1704447000, 0, std::nullopt}}));
+    const Ref<IZTGResponse> push = keeper->pushOfType(Level2MarketDataSnapshot);
+    ASSERT_TRUE(push);
+    const auto reader = Ref<IZTGLevel2MarketDataUpdatesReader>::adopt(readers->createLevel2MarketDataReader(push.get()));
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(reader->size(), 2);
+    EXPECT_EQ(reader->getVolume(0), 500);
+    ASSERT_EQ(reader->getPriceEntriesCount(0), 4);
+    EXPECT_TRUE(reader->isBid(0, 0));
+    EXPECT_TRUE(reader->isAsk(0, 1));
+    EXPECT_TRUE(reader->isHigh(0, 2));
+    EXPECT_TRUE(reader->isLow(0, 3));
+    EXPECT_DOUBLE_EQ(reader->getRate(0, 1), 1.0853);
+    EXPECT_EQ(reader->getPriceEntriesCount(1), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "records/readers/factory/QelResponseReaderFactory.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
 
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,9 +21,20 @@ class PropertyRecordingDesk final : public TThreadSafeAddRefImpl<TradeDesk>
 public:
     unsigned getUserKind() override { return 20; }
     ICommonTableManager *getTablesManager() override { return nullptr; }
-    void onSystemPropertyChanged(const char *name, const char *value) override { changes.emplace_back(name, value); }
+    void onSystemPropertyChanged(const char *name, const char *value) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_changes.emplace_back(name, value);
+    }
+    std::vector<std::pair<std::string, std::string>> changes()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_changes;
+    }
 
-    std::vector<std::pair<std::string, std::string>> changes;
+private:
+    std::mutex m_mutex;
+    std::vector<std::pair<std::string, std::string>> m_changes;
 };
 
 class DeskOnlySession final : public TableSession

@@ -118,8 +118,8 @@ TEST_F(TablesUpdatesReaderTest, KindsStayInStepWithTheRowsTheyBelongTo)
         EXPECT_EQ(entriesOf(*reader), c.expected) << c.name;
         EXPECT_DOUBLE_EQ(reader->getServerTime(), 45306.4375) << c.name;
     }
-    ASSERT_EQ(session.tradeDesk->changes.size(), 1u);
-    EXPECT_EQ(session.tradeDesk->changes[0], std::make_pair(std::string("NAME"), std::string("VALUE")));
+    ASSERT_EQ(session.tradeDesk->changes().size(), 1u);
+    EXPECT_EQ(session.tradeDesk->changes()[0], std::make_pair(std::string("NAME"), std::string("VALUE")));
 }
 
 TEST_F(TablesUpdatesReaderTest, AnInstrumentRowBecomesAnOfferCarryingOnlyTheInstrument)

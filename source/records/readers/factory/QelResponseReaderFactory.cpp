@@ -9,6 +9,8 @@
 #include "records/properties/SystemProperties.h"
 #include "records/properties/SystemPropertiesParser.h"
 #include "protocols/responses/MarketDataSnapshotResponse.h"
+#include "records/readers/market/Level2MarketDataUpdatesReader.h"
+#include "records/readers/market/MarketDataResponseReader.h"
 #include "records/readers/market/MarketDataSnapshotResponseReader.h"
 #include "records/readers/orders/LastOrderUpdateResponseReader.h"
 #include "records/readers/orders/OrderResponseReader.h"
@@ -96,11 +98,16 @@ IZTGMarketDataSnapshotResponseReader *QelResponseReaderFactory::createMarketData
     return reader.detach();
 }
 
-IZTGMarketDataResponseReader *QelResponseReaderFactory::createMarketDataReader(IZTGResponse *) { return nullptr; }
-
-IZTGLevel2MarketDataUpdatesReader *QelResponseReaderFactory::createLevel2MarketDataReader(IZTGResponse *)
+IZTGMarketDataResponseReader *QelResponseReaderFactory::createMarketDataReader(IZTGResponse *response)
 {
-    return nullptr;
+    auto *quote = dynamic_cast<MarketDataResponse *>(response);
+    return quote ? makeRef<MarketDataResponseReader>(quote).detach() : nullptr;
+}
+
+IZTGLevel2MarketDataUpdatesReader *QelResponseReaderFactory::createLevel2MarketDataReader(IZTGResponse *response)
+{
+    auto *snapshot = dynamic_cast<Level2MarketDataSnapshotResponse *>(response);
+    return snapshot ? makeRef<Level2MarketDataUpdatesReader>(snapshot).detach() : nullptr;
 }
 
 IZTGOffersTableResponseReader *QelResponseReaderFactory::createOffersTableReader(IZTGResponse *response)
