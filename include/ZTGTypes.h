@@ -21,7 +21,8 @@ struct SYSTEMTIME
 };
 #endif
 
-enum ZTGTableType
+/// -1 where no table applies.
+enum ZTGTableType : int
 {
     Offers = 0,
     Accounts = 1,

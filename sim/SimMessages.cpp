@@ -36,6 +36,36 @@ FieldGroup qelResponse(const std::string &requestId, const std::string &qelText,
     return response;
 }
 
+FieldGroup level2Snapshot(const std::string &mdReqId, const std::vector<SimQuote> &quotes)
+{
+    FieldGroup snapshot = message(IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH);
+    snapshot.setString(IFixDefs::FLDTAG_MDREQID, mdReqId.c_str());
+    auto list = std::make_unique<FieldGroupList>();
+    for (const SimQuote &quote : quotes) {
+        FieldGroup &group = list->appendGroup();
+        group.setInt(IFixDefs::FLDTAG_ZELQSYMID, quote.symbolId);
+        group.setDouble(IFixDefs::FLDTAG_ZELQMDQUOTEDATETIME, quote.utcSeconds);
+        // The volume's field is tagged with the volume entry type's text.
+        group.setInt(IFixDefs::MDENTRYTYPE_VOLUME, quote.volume);
+        if (!quote.entries)
+            continue;
+        auto entries = std::make_unique<FieldGroupList>();
+        for (const SimPriceEntry &entry : *quote.entries) {
+            FieldGroup &item = entries->appendGroup();
+            item.setString(IFixDefs::FLDTAG_MDENTRYTYPE, entry.type);
+            item.setDouble(IFixDefs::FLDTAG_MDENTRYPX, entry.price);
+            item.setDouble(IFixDefs::FLDTAG_ZELQMDENTRYAMOUNT, entry.amount);
+            if (!entry.quoteCondition.empty())
+                item.setString(IFixDefs::FLDTAG_QUOTECONDITION, entry.quoteCondition.c_str());
+            if (!entry.originator.empty())
+                item.setString(IFixDefs::FLDTAG_MDENTRYORIGINATOR, entry.originator.c_str());
+        }
+        group.setGroupList(IFixDefs::FLDTAG_ZELQMDENTRYLIST, std::move(entries));
+    }
+    snapshot.setGroupList(IFixDefs::FLDTAG_ZELQMDQUOTES, std::move(list));
+    return snapshot;
+}
+
 FieldGroup requestReject(const std::string &requestId, const std::string &text)
 {
     FieldGroup reject = message(IFixDefs::MSGTYPE_ZELQREQUESTREJECT);

@@ -4,6 +4,7 @@
 #include "protocols/factories/ClosedHistorySize.h"
 #include "protocols/factories/ProtocolChoice.h"
 #include "protocols/requests/BaseRequest.h"
+#include "records/readers/factory/QelResponseReaderFactory.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
 #include "transport/ConnectionManagerEx.h"
@@ -34,6 +35,8 @@ CZTGSession::CZTGSession(UserSessionFactory &connections)
     : m_requestFactory(makeRef<RequestFactoryFromSession>(this)),
       m_communicator(std::make_unique<ServerCommunicator>(makeCallbacks(), connections))
 {
+    // The QEL protocol provider of every login makes its reader factory with this.
+    installQelResponseReaders();
 }
 
 CZTGSession::~CZTGSession()
@@ -575,6 +578,7 @@ void CZTGSession::onPriceSessionOpened(transport::IUserSession *price)
     const Ref<ResponseReaderFactory> main = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
     const Ref<ResponseReaderFactory> chained = createResponseReaderFactoryByProvider(priceProtocol, price->getSessionID());
     chained->setTablesManager(main->getTablesManager().get());
+    chained->setNonChangedValue(main->getNonChangedValue());
     main->setChained(chained.get());
 }
 

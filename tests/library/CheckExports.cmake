@@ -34,6 +34,12 @@ set(required
   "IZTGGenericTableResponseReader::~IZTGGenericTableResponseReader()" "IZTGTable::IZTGTable()"
   "IZTGTableListener::~IZTGTableListener()" "IZTGEachRowListener::IZTGEachRowListener()"
   "IZTGUpdatesProcessStatusListener::~IZTGUpdatesProcessStatusListener()"
+  "IZTGTablesUpdatesReader::~IZTGTablesUpdatesReader()" "typeinfo for IZTGTablesUpdatesReader"
+  "IZTGOffersTableResponseReader::~IZTGOffersTableResponseReader()" "typeinfo for IZTGMessagesTableResponseReader"
+  "IZTGMarketDataSnapshotResponseReader::~IZTGMarketDataSnapshotResponseReader()"
+  "typeinfo for IZTGLevel2MarketDataUpdatesReader" "IZTGOrderResponseReader::IZTGOrderResponseReader()"
+  "typeinfo for IZTGLastOrderUpdateResponseReader" "IZTGGetInterestResponseReader::~IZTGGetInterestResponseReader()"
+  "typeinfo for IZTGGetTradingPropertiesResponseReader"
   "typeinfo for IZTGOffersTable" "typeinfo for IZTGAccountsTable" "typeinfo for IZTGOrdersTable"
   "typeinfo for IZTGTradesTable" "typeinfo for IZTGClosedTradesTable" "typeinfo for IZTGMessagesTable"
   "typeinfo for IZTGSummaryTable")

@@ -23,7 +23,7 @@ struct KindRow
 
 constexpr KindRow kKinds[] = {
     {IFixDefs::MSGTYPE_QELMESSAGE, 6},                     // CQelMessage
-    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, kNoObject},
+    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, 16}, // CLevel2MarketDataSnapshot
     {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, 2},        // CMarketDataRequestReject
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, 3},           // CTradingSessionStatus
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, 4},    // CTradingSessionStatusRequest

@@ -3,14 +3,7 @@
 #include "IZTGGenericTableResponseReader.h"
 #include "IZTGTable.h"
 #include "IZTGTableListener.h"
-
-#define ZTG_INTERFACE_SPECIAL_MEMBERS(I)                                                                               \
-    I::I() = default;                                                                                                  \
-    I::I(const I &) = default;                                                                                         \
-    I::I(I &&) = default;                                                                                              \
-    I &I::operator=(const I &) = default;                                                                              \
-    I &I::operator=(I &&) = default;                                                                                   \
-    I::~I() = default;
+#include "common/InterfaceSpecialMembers.h"
 
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTableListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGEachRowListener)

@@ -1,6 +1,7 @@
 #include "protocols/messages/ReceivedMessageKinds.h"
 
 #include "protocols/requests/CMarketDataRequest.h"
+#include "protocols/responses/CLevel2MarketDataSnapshot.h"
 #include "protocols/responses/CMarketDataRequestReject.h"
 #include "protocols/qel/CQelMessage.h"
 #include "protocols/responses/CResponseBatch.h"
@@ -35,7 +36,7 @@ constexpr MessageClass kReject = MessageClass::Reject;
 constexpr std::size_t kObjectKinds = 10;
 constexpr ReceivedMessageKind kReceivedMessageKinds[] = {
     {IFixDefs::MSGTYPE_QELMESSAGE, &create<CQelMessage>, kUpdates, nullptr},
-    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, nullptr, kUpdates, IFixDefs::FLDTAG_MDREQID},
+    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, &create<CLevel2MarketDataSnapshot>, kUpdates, IFixDefs::FLDTAG_MDREQID},
     {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, &create<CMarketDataRequestReject>, kReject, IFixDefs::FLDTAG_MDREQID},
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, &create<CTradingSessionStatus>, kIgnored, IFixDefs::FLDTAG_TRADSESREQID},
     {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, &create<CTradingSessionStatusRequest>, kIgnored,

@@ -2,7 +2,9 @@
 
 #include "common/MessageCatalogue.h"
 #include "protocols/requests/CMarketDataRequest.h"
+#include "protocols/responses/CLevel2MarketDataSnapshot.h"
 #include "protocols/responses/CMarketDataRequestReject.h"
+#include "protocols/responses/Level2MarketDataSnapshotResponse.h"
 #include "protocols/qel/CQelMessage.h"
 #include "protocols/qel/CZELQRequestReject.h"
 #include "protocols/qel/CZELQResponse.h"
@@ -71,7 +73,8 @@ Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
     const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
     if (auto *qel = dynamic_cast<CQelMessage *>(object.get()))
         return makeRef<QelTableUpdatesResponse>(qel->getText().c_str(), message->getSessionID());
-    // Level-2 snapshots join here with their message class.
+    if (auto *level2 = dynamic_cast<CLevel2MarketDataSnapshot *>(object.get()))
+        return makeRef<Level2MarketDataSnapshotResponse>(Ref<CLevel2MarketDataSnapshot>::share(level2));
     return nullptr;
 }
 
