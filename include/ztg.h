@@ -43,4 +43,5 @@
 #include "IZTGGenericTableResponseReader.h"
 #include "IZTGTable.h"
 #include "IZTGTableManagerListener.h"
+#include "IZTGTableManager.h"
 #include "IZTGSession.h"

@@ -33,6 +33,7 @@ set(required
   "IZTGGenericTableResponseReader::~IZTGGenericTableResponseReader()" "IZTGTable::IZTGTable()"
   "IZTGTableListener::~IZTGTableListener()" "IZTGEachRowListener::IZTGEachRowListener()"
   "IZTGUpdatesProcessStatusListener::~IZTGUpdatesProcessStatusListener()"
+  "IZTGTableManager::~IZTGTableManager()" "IZTGTableManagerListener::onStatusChanged("
   "typeinfo for IZTGOffersTable" "typeinfo for IZTGAccountsTable" "typeinfo for IZTGOrdersTable"
   "typeinfo for IZTGTradesTable" "typeinfo for IZTGClosedTradesTable" "typeinfo for IZTGMessagesTable"
   "typeinfo for IZTGSummaryTable")

@@ -3,6 +3,7 @@
 #include "IZTGGenericTableResponseReader.h"
 #include "IZTGTable.h"
 #include "IZTGTableListener.h"
+#include "IZTGTableManager.h"
 
 #define ZTG_INTERFACE_SPECIAL_MEMBERS(I)                                                                               \
     I::I() = default;                                                                                                  \
@@ -17,3 +18,4 @@ ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGEachRowListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGUpdatesProcessStatusListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGenericTableResponseReader)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTable)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTableManager)
