@@ -3,7 +3,6 @@
 // is complete (a trader's orders and trades account by account), and the manager's one
 // status follows them.
 #include "IZTGTableManager.h"
-#include "RequestDecoding.h"
 #include "ResultSetRows.h"
 #include "SimMessages.h"
 #include "e2e/SampleDataEndToEnd.h"
@@ -27,25 +26,19 @@ protected:
     {
         SampleDataEndToEnd::adjustData(data);
         data.rules.clear();
-        // Each request of a per-account batch is answered on its own, by its own id.
-        sim::SimRule batch;
-        batch.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUESTBATCH;
-        batch.action = sim::SimRule::Action::Handle;
-        batch.handler = [](sim::SimServer &server, const sim::SimRequest &request) {
-            const auto decoded = sim::decodeQelRequest(*request.message);
-            if (!decoded)
-                return;
-            for (const sim::DecodedQelRequest &child : decoded->children) {
-                const std::string text = child.commandCode == 46 ? oneRow("ORDER", "O1") : oneRow("TRADE", "T1");
-                server.sendTo(request.connection, sim::qelResponse(child.requestId, text));
-            }
-        };
-        data.rules.push_back(batch);
-        sim::SimRule closed;
-        closed.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
-        closed.commandCode = "67";
-        closed.answer = [](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, oneRow("CLSDTRADE", "C1")); };
-        data.rules.push_back(closed);
+        // The requests of a per-account batch are answered one by one, each by its own id.
+        answer(data, "46", oneRow("ORDER", "O1"));
+        answer(data, "44", oneRow("TRADE", "T1"));
+        answer(data, "67", oneRow("CLSDTRADE", "C1"));
+    }
+
+    static void answer(sim::SimData &data, const char *command, const std::string &text)
+    {
+        sim::SimRule rule;
+        rule.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
+        rule.commandCode = command;
+        rule.answer = [text](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, text); };
+        data.rules.push_back(std::move(rule));
     }
 
     void SetUp() override
