@@ -363,6 +363,20 @@ bool CZTGSession::acceptsForSending(IZTGRequest *request)
     return true;
 }
 
+void CZTGSession::sendLoadRequest(IZTGRequest *request)
+{
+    if (!request)
+        return;
+    stampAndKeep(request);
+    m_requestSender.sendRequest(request);
+}
+
+void CZTGSession::forgetLoadRequest(IZTGRequest *request)
+{
+    if (request)
+        m_timedRequests.erase(request);
+}
+
 void CZTGSession::stampAndKeep(IZTGRequest *request)
 {
     const int64_t timeout = m_requestTimeout.load();

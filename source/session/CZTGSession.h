@@ -138,6 +138,8 @@ public:
     Ref<SessionTradeDesk> currentTradeDesk() const;
     /// What the login's tables use (TableSession); the rest of it is IZTGSession's.
     void sendInternalRequest(IZTGRequest *request) override { m_requestSender.sendRequest(request); }
+    void sendLoadRequest(IZTGRequest *request) override;
+    void forgetLoadRequest(IZTGRequest *request) override;
     int getClosedHistorySize() override;
     bool isRequestPending(const char *requestId) override;
     /// The current login's provider, or null.

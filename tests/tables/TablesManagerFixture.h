@@ -41,6 +41,11 @@ public:
         const std::lock_guard guard(m_mutex);
         m_sent.push_back(Ref<IZTGRequest>::share(request));
     }
+    void forgetLoadRequest(IZTGRequest *request) override
+    {
+        const std::lock_guard guard(m_mutex);
+        m_forgotten.emplace_back(request->getRequestID());
+    }
     void subscribeResponse(IZTGResponseListener *listener) override { m_listeners.add(listener); }
     void unsubscribeResponse(IZTGResponseListener *listener) override { m_listeners.remove(listener); }
     ZTGSessionStatus getSessionStatus() override { return status; }
@@ -53,6 +58,12 @@ public:
     {
         const std::lock_guard guard(m_mutex);
         return m_sent;
+    }
+    /// The load requests whose time-out was ended.
+    std::vector<std::string> forgotten() const
+    {
+        const std::lock_guard guard(m_mutex);
+        return m_forgotten;
     }
     std::size_t listenerCount() const
     {
@@ -99,6 +110,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<Ref<IZTGRequest>> m_sent;
+    std::vector<std::string> m_forgotten;
     ListenerList<IZTGResponseListener> m_listeners;
 };
 

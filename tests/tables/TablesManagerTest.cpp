@@ -117,6 +117,22 @@ TEST_F(TablesManagerTest, AnEndedConnectionFailsTheLoadSoThatARefreshCanRetry)
     EXPECT_EQ(session.sent().size(), 2u);
 }
 
+TEST_F(TablesManagerTest, AnExpiredLoadRequestFailsTheLoadAndItsLateAnswerIsIgnored)
+{
+    loadAccounts({makeAccount("A1")});
+    const Ref<IZTGTable> orders = table(Orders);
+    const Ref<IZTGRequest> batch = session.sent().at(0);
+    const Ref<IZTGRequest> child = Ref<IZTGRequest>::adopt(batch->getChildRequest(0));
+    session.reject(batch->getRequestID(), "Timeout (10 ms) was elapsed");
+    EXPECT_EQ(orders->getStatus(), Failed);
+    EXPECT_THAT(session.forgotten(), ElementsAre(batch->getRequestID()));
+    session.answer(child->getRequestID(), GetOrders, resultSet("ORDER", {"O1"}));
+    EXPECT_EQ(orders->getStatus(), Failed);
+    EXPECT_EQ(orders->size(), 0);
+    manager->orders().refresh();
+    EXPECT_EQ(session.sent().size(), 2u) << "a failed load can be retried";
+}
+
 struct AccountsCase
 {
     const char *name;

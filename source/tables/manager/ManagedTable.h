@@ -163,8 +163,8 @@ protected:
             makeRef<Listener>(Ref<ManagedTable>::share(this), session, std::move(inputs));
         for (const std::string &id : pendingIds)
             listener->addPending(id.c_str());
-        listener->listen(listener);
-        session.sendInternalRequest(request);
+        listener->listen(listener, Ref<IZTGRequest>::share(request));
+        session.sendLoadRequest(request);
     }
 
 private:

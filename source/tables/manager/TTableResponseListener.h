@@ -11,6 +11,7 @@
 // connection. m_mutex guards the pending ids and the load's progress; the table is
 // written outside it, by one thread at a time (only the thread that takes the last id,
 // or the first failure, ends the load).
+#include "IZTGRequest.h"
 #include "IZTGResponse.h"
 #include "IZTGResponseListener.h"
 #include "common/Ref.h"
@@ -43,9 +44,11 @@ public:
         if (requestId)
             m_pending.insert(requestId);
     }
-    /// Subscribes to the session and keeps itself until the load ends.
-    void listen(Ref<TTableResponseListener> self)
+    /// Subscribes to the session and keeps itself until the load of request ends.
+    void listen(Ref<TTableResponseListener> self, Ref<IZTGRequest> request)
     {
+        m_request = std::move(request);
+        m_requestId = m_request ? m_request->getRequestID() : "";
         m_self = std::move(self);
         m_session.subscribeResponse(this);
     }
@@ -66,7 +69,7 @@ public:
     void onRequestFailed(const char *requestId, const char *) override
     {
         bool last = false;
-        if (takePending(requestId, last))
+        if (takePending(requestId, last) || isLoadRequest(requestId))
             end(false);
     }
 
@@ -85,6 +88,13 @@ public:
 
 private:
     ~TTableResponseListener() override = default;
+
+    /// The load's own request (a batch's id is not pending): its failure is its expiry.
+    bool isLoadRequest(const char *requestId)
+    {
+        platform::MutexGuard guard(m_mutex);
+        return requestId && !m_ended && !m_requestId.empty() && m_requestId == requestId;
+    }
 
     /// Whether requestId was pending (it no longer is); last: no other id is. The first
     /// answer of the load switches the processor off and marks the rows stale.
@@ -118,6 +128,7 @@ private:
             self = std::move(m_self); // released last, after the table is told
         }
         m_session.unsubscribeResponse(this);
+        m_session.forgetLoadRequest(m_request.get());
         // On first, so that the rows the answers no longer hold reach the listeners.
         m_table->enableEventsProcessor(true);
         if (loaded)
@@ -134,6 +145,8 @@ private:
     bool m_answered = false;           // guarded by m_mutex
     bool m_ended = false;              // guarded by m_mutex
     Ref<TTableResponseListener> m_self; // guarded by m_mutex
+    Ref<IZTGRequest> m_request;          // set before the request is sent
+    std::string m_requestId;
 };
 
 } // namespace ztg
