@@ -16,7 +16,7 @@ namespace {
 
 std::string oneRow(const std::string &code, const std::string &id)
 {
-    return "0;" + code + ";\n" + sim::buildResultRow(code, {{0, id}}) + "\n";
+    return std::string("0;").append(code).append(";\n").append(sim::buildResultRow(code, {{0, id}})).append("\n");
 }
 
 class TableManagerEndToEndTest : public SampleDataEndToEnd

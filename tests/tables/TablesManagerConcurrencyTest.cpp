@@ -59,7 +59,7 @@ TEST_F(TablesManagerConcurrencyTest, HostThreadsReadWhileLoadsAndPushesArrive)
         manager->closedTrades().refresh();
         const auto sent = session.sent();
         session.answer(sent.back()->getRequestID(), GetClosedTrades,
-                       resultSet("CLSDTRADE", {"C" + std::to_string(round % 3), "C9"}));
+                       resultSet("CLSDTRADE", {std::string("C").append(std::to_string(round % 3)), "C9"}));
         pushKind = round % 2 == 0 ? Insert : Delete;
         session.push(message.get());
     }

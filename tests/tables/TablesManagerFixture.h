@@ -124,7 +124,7 @@ public:
     IZTGRequest *createSendMailRequest(IZTGMessageTableRow *) override { return nullptr; }
     IZTGRequest *createRefreshTableRequest(ZTGTableType table) override
     {
-        const std::string id = "T" + std::to_string(table) + "-" + std::to_string(++m_next);
+        const std::string id = std::string("T").append(std::to_string(table)).append("-").append(std::to_string(++m_next));
         return makeRef<CommandRequest>(id.c_str(), 1).detach();
     }
     IZTGRequest *createRefreshTableRequestByAccount(ZTGTableType, const char *) override { return nullptr; }
@@ -151,7 +151,7 @@ public:
     const char *getLastError() override { return ""; }
 
 private:
-    std::string nextId(const char *prefix) { return prefix + std::to_string(++m_next); }
+    std::string nextId(const char *prefix) { return std::string(prefix).append(std::to_string(++m_next)); }
     int m_next = 0;
 };
 
@@ -213,7 +213,7 @@ inline Ref<OrderRow> makeOrder(const char *orderId, double rate = 1.1)
 /// A result set of table code with one row per id (the id in column 0).
 inline std::string resultSet(const std::string &tableCode, const std::vector<std::string> &ids)
 {
-    std::string text = "0;" + tableCode + ";\n";
+    std::string text = std::string("0;").append(tableCode).append(";\n");
     for (const std::string &id : ids)
         text.append(sim::buildResultRow(tableCode, {{0, id}})).append("\n");
     return text;

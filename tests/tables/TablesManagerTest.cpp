@@ -181,7 +181,7 @@ TEST_F(TablesManagerTest, SixtyAccountsGetOneNestedRequestAndTheOrdersLoadEndsWi
 {
     std::vector<Ref<AccountRow>> accounts;
     for (int i = 0; i < 60; ++i)
-        accounts.push_back(makeAccount(("A" + std::to_string(i)).c_str()));
+        accounts.push_back(makeAccount(std::string("A").append(std::to_string(i)).c_str()));
     loadAccounts(accounts);
     const Ref<IZTGTable> orders = table(Orders);
     ASSERT_EQ(session.sent().size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(TablesManagerTest, SixtyAccountsGetOneNestedRequestAndTheOrdersLoadEndsWi
     session.answer(Ref<IZTGRequest>::adopt(nested->getChildRequest(0))->getRequestID(), GetOrders,
                    resultSet("ORDER", {"X"})); // a batch's own id is not waited for
     for (std::size_t i = 0; i + 1 < children.size(); ++i) {
-        session.answer(children[i], GetOrders, resultSet("ORDER", {"O" + std::to_string(i)}));
+        session.answer(children[i], GetOrders, resultSet("ORDER", {std::string("O").append(std::to_string(i))}));
         ASSERT_EQ(orders->getStatus(), Refreshing) << "after answer " << i + 1;
     }
     session.answer(children.back(), GetOrders, resultSet("ORDER", {"O59"}));
