@@ -70,3 +70,11 @@ enum ZTGTableManagerMode
     No = 0,
     Yes = 1
 };
+
+/// The load status of the tables a table manager follows (IZTGTableManager::getStatus).
+enum ZTGTableManagerStatus
+{
+    TablesLoading = 0,
+    TablesLoaded = 1,
+    TablesLoadFailed = 2
+};

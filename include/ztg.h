@@ -50,4 +50,5 @@
 #include "IZTGGetPropertiesReaders.h"
 #include "IZTGTable.h"
 #include "IZTGTableManagerListener.h"
+#include "IZTGTableManager.h"
 #include "IZTGSession.h"

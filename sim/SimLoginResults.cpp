@@ -84,7 +84,7 @@ std::string accounts(const SimData &data, const SimAccount *login)
 {
     std::string text = "0;ACCT;\n";
     for (const auto &[user, account] : data.accounts)
-        if (!login || login == &account)
+        if (!login || login->userId == account.userId) // the login may hold a copy of its account
             text += accountRow(user, account);
     return text;
 }

@@ -234,17 +234,44 @@ void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGr
             entry.qelRequest = decodeQelRequest(message);
         m_log.add(std::move(entry));
     }
+    if (request.type == IFixDefs::MSGTYPE_ZELQREQUESTBATCH) {
+        answerBatch(connection, request);
+        return;
+    }
     if (!applyRules(connection, request))
         answerBuiltIn(connection, request);
 }
 
-bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+void SimServer::answerBatch(const std::shared_ptr<Connection> &connection, const SimRequest &batch)
+{
+    if (applyRules(connection, batch, true))
+        return;
+    // Each embedded request is answered as if it came alone.
+    const transport::IFieldGroupList *embedded = batch.message->getGroupList(IFixDefs::FLDTAG_EMBMSG);
+    for (int i = 0; embedded && i < embedded->size(); ++i) {
+        const auto *child = dynamic_cast<const FieldGroup *>(embedded->get(i));
+        if (!child)
+            continue;
+        SimRequest request = batch;
+        request.type = text(*child, IFixDefs::FLDTAG_MSGTYPE);
+        request.requestId = requestIdOf(*child);
+        request.commandCode = text(*child, IFixDefs::FLDTAG_ZELQCOMMANDID);
+        request.message = child;
+        if (!applyRules(connection, request))
+            answerBuiltIn(connection, request);
+    }
+}
+
+bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request,
+                           bool byTypeOnly)
 {
     std::shared_ptr<const SimRule> rule;
     {
         std::lock_guard lock(m_rulesMutex);
         for (auto it = m_rules.begin(); it != m_rules.end(); ++it) {
             const SimRule &r = *it->rule;
+            if (byTypeOnly && r.messageType != request.type)
+                continue;
             if (!matches(r.messageType, request.type) || !matches(r.requestId, request.requestId) ||
                 !matches(r.commandCode, request.commandCode))
                 continue;

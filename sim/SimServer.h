@@ -154,7 +154,12 @@ private:
                                           std::shared_ptr<Session> &joined);
     void acceptLogin(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame,
                      const SimAccount &account, std::shared_ptr<Session> joined);
-    bool applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    /// byTypeOnly: only rules that name the message's type match (a batch as a whole).
+    bool applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request,
+                    bool byTypeOnly = false);
+    /// A batch: a rule for batches takes it whole; else each embedded request is answered
+    /// by the rules and the built-in answers as if it came alone.
+    void answerBatch(const std::shared_ptr<Connection> &connection, const SimRequest &batch);
     bool answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     /// The login results (SimLoginResults.h) as answers to the same commands.
     bool answerLoginCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request);

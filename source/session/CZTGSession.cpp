@@ -7,6 +7,7 @@
 #include "records/readers/factory/QelResponseReaderFactory.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
+#include "session/TableManagerInstrumentsTarget.h"
 #include "transport/ConnectionManagerEx.h"
 
 #include <cstdint>
@@ -365,6 +366,20 @@ bool CZTGSession::acceptsForSending(IZTGRequest *request)
     return true;
 }
 
+void CZTGSession::sendLoadRequest(IZTGRequest *request)
+{
+    if (!request)
+        return;
+    stampAndKeep(request);
+    m_requestSender.sendRequest(request);
+}
+
+void CZTGSession::forgetLoadRequest(IZTGRequest *request)
+{
+    if (request)
+        m_timedRequests.erase(request);
+}
+
 void CZTGSession::stampAndKeep(IZTGRequest *request)
 {
     const int64_t timeout = m_requestTimeout.load();
@@ -412,7 +427,12 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
         if (Ref<RequestFactoryBase> factory = Ref<RequestFactoryBase>::adopt(previous->getRequestFactory()))
             factory->detachSession();
 
-    auto initializer = std::make_unique<TradeDeskInitializer>(provider);
+    Ref<IZTGTableManagerListener> tableManagerListener;
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        tableManagerListener = m_tableManagerListener;
+    }
+    auto initializer = std::make_unique<TradeDeskInitializer>(provider, std::move(tableManagerListener));
     Ref<SessionTradeDesk> tradeDesk = initializer->createTradeDesk(trading, getTableManagerMode());
     if (!tradeDesk) {
         ServerCommunicator *communicator = getCommunicator();
@@ -440,6 +460,11 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
     setUpTradeDesk(*tradeDesk, *provider);
     // Without price-feed or chart logins of their own, the login is ready now.
     buildLoginRules(trading, *tradeDesk);
+    // The loads' answers may come before the communicator takes the connection as the
+    // trading one once this returns: the message listener must know it already.
+    if (getCommunicator())
+        getCommunicator()->getMessageListener().setTradeSession(trading);
+    startTableLoads(*tradeDesk);
     return loginResult(*tradeDesk);
 }
 
@@ -467,16 +492,38 @@ void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool
     }
     setUpTradeDesk(*tradeDesk, *provider);
     buildLoginRules(communicator->getTradeSession().get(), *tradeDesk);
+    startTableLoads(*tradeDesk);
     communicator->finishOpenedLogin(loginResult(*tradeDesk));
 }
 
 void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider)
 {
+    TablesManager &tables = tradeDesk.tablesManager();
+    tables.setSession(this);
+    tables.setMode(getTableManagerMode());
+    tables.setProtocolProvider(&provider);
+    if (const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider.getResponseReaderFactory()))
+        readers->setTablesManager(&tables);
     if (getCommunicator())
-        getCommunicator()->getPreListener().setTablesManager(nullptr, provider.getNonChangedValue());
+        getCommunicator()->getPreListener().setTablesManager(
+            makeRef<TableManagerInstrumentsTarget>(Ref<TablesManager>::share(&tables)), provider.getNonChangedValue());
     const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk.getSystemProperties());
     const char *timeZone = properties ? properties->findProperty("BASE_TIME_ZONE") : nullptr;
     m_timeConverter->setServerTimeZone(timeZone ? timeZone : "");
+}
+
+void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
+{
+    if (getTableManagerMode() == Yes)
+        tradeDesk.tablesManager().onLoginCompleted();
+}
+
+IZTGTableManager *CZTGSession::getTableManager()
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    if (!tradeDesk || tradeDesk->tablesManager().getMode() != Yes)
+        return nullptr;
+    return Ref<TablesManager>::share(&tradeDesk->tablesManager()).detach();
 }
 
 void CZTGSession::buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk)
@@ -517,6 +564,8 @@ void CZTGSession::releaseTradeDesk()
         initializer = std::move(m_initializer);
     }
     initializer.reset(); // outside the lock: it waits for an answer under way
+    if (tradeDesk)
+        tradeDesk->tablesManager().detachSession();
 }
 
 Ref<SessionTradeDesk> CZTGSession::currentTradeDesk() const

@@ -19,8 +19,20 @@ bool equals(const char *a, const char *b) { return std::strcmp(a, b) == 0; }
 
 } // namespace
 
-SessionTradeDesk::SessionTradeDesk(unsigned userKind)
-    : m_userKind(userKind), m_permissionChecker(makeRef<PermissionChecker>(m_systemProperties, userKind))
+namespace {
+
+Ref<TablesManager> makeTablesManager(unsigned userKind, IZTGTableManagerListener *listener)
+{
+    if (userKind == UserDealer)
+        return makeRef<DealerTablesManager>(listener);
+    return makeRef<TablesManager>(listener);
+}
+
+} // namespace
+
+SessionTradeDesk::SessionTradeDesk(unsigned userKind, IZTGTableManagerListener *listener)
+    : m_userKind(userKind), m_tablesManager(makeTablesManager(userKind, listener)),
+      m_permissionChecker(makeRef<PermissionChecker>(m_systemProperties, userKind))
 {
 }
 

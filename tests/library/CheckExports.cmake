@@ -40,6 +40,7 @@ set(required
   "typeinfo for IZTGLevel2MarketDataUpdatesReader" "IZTGOrderResponseReader::IZTGOrderResponseReader()"
   "typeinfo for IZTGLastOrderUpdateResponseReader" "IZTGGetInterestResponseReader::~IZTGGetInterestResponseReader()"
   "typeinfo for IZTGGetTradingPropertiesResponseReader"
+  "IZTGTableManager::~IZTGTableManager()" "IZTGTableManagerListener::onStatusChanged("
   "typeinfo for IZTGOffersTable" "typeinfo for IZTGAccountsTable" "typeinfo for IZTGOrdersTable"
   "typeinfo for IZTGTradesTable" "typeinfo for IZTGClosedTradesTable" "typeinfo for IZTGMessagesTable"
   "typeinfo for IZTGSummaryTable")

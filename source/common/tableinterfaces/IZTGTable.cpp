@@ -4,9 +4,11 @@
 #include "IZTGTable.h"
 #include "IZTGTableListener.h"
 #include "common/InterfaceSpecialMembers.h"
+#include "IZTGTableManager.h"
 
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTableListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGEachRowListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGUpdatesProcessStatusListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGenericTableResponseReader)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTable)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTableManager)

@@ -44,6 +44,7 @@ class TGenericTable : public TThreadSafeAddRefImpl<I>
 {
 public:
     using R = typename I::RowInterface;
+    using RowType = RowClass;
     using Store = RowStore<IZTGRow, Insertion>;
     static constexpr ZTGTableType kType = RowClass::kTableType;
 
@@ -267,6 +268,30 @@ public:
 
     /// Calls every status listener with the status (the callers of setStatus do).
     void notifyStatus(ZTGTableStatus status) { m_statusListeners.notifyStatus(status); }
+
+    /// Sets Refreshing unless the table already is: of two threads that ask at once, one
+    /// gets true. Tells no listener and stores through the plain status only.
+    bool claimRefreshing()
+    {
+        ZTGTableStatus status = m_status.load(std::memory_order_acquire);
+        do {
+            if (status == Refreshing)
+                return false;
+        } while (!m_status.compare_exchange_weak(status, Refreshing, std::memory_order_acq_rel));
+        return true;
+    }
+
+    /// A reload: every stored row is marked stale (a second mark before the purge does
+    /// nothing); rows added again are present; purgeStaleRows removes the others, each
+    /// with its deleted event.
+    void markRowsStale() { m_store.markAllStale(); }
+    void purgeStaleRows()
+    {
+        const std::lock_guard change(m_rowChangeMutex);
+        m_store.purgeStale();
+    }
+    /// Switches the events processor (calculated columns and row events) off or on.
+    void enableEventsProcessor(bool enabled) { setProcessorEnabled(enabled); }
 
     /// Adds the row (true, added fired) or replaces the row of its id (false, changed
     /// fired with the previous row). The summary table refuses a present id instead:
