@@ -126,11 +126,11 @@ protected:
     const char *protocol() const override { return "rtmp2"; }
 };
 
-TEST_F(Rtmp2Login, CompletesFromItsLoginResultsAndReadsNothingWithoutATableManager)
+TEST_F(Rtmp2Login, CompletesFromItsLoginResultsAndReadsItsPropertiesIntoTheTradeDesk)
 {
     ASSERT_TRUE(loginAndWait("alice")) << ::testing::PrintToString(host->events());
     EXPECT_TRUE(xmlCommandsReceived().empty());
-    EXPECT_EQ(property("Note"), "(absent)");
+    EXPECT_EQ(property("Note"), "a < b & c");
 }
 
 TEST_F(XmlProtocolLogin, APushedTradingSessionStatusReachesNoListener)
