@@ -44,3 +44,5 @@
 #include "IZTGTable.h"
 #include "IZTGTableManagerListener.h"
 #include "IZTGSession.h"
+#include "IZTGPipCostCalculator.h"
+#include "IZTGInstrumentInfoProvider.h"

@@ -35,6 +35,10 @@ public:
     virtual IZTGTable *getTableByType(ZTGTableType) { return nullptr; }
     /// The session that owns the manager (it outlives the manager), or null.
     virtual TableSession *getSession() { return nullptr; }
+    /// The system property "BASE_CRNCY" of the login; empty before it is read.
+    virtual const char *getBaseCurrency() { return ""; }
+    /// The least BaseUnitSize of the accounts ("BASE_UNIT_SIZE" for an account without one).
+    virtual int getLeastBaseUnitSize() { return 0; }
     /// The number of decimals of the base currency ("BASE_CRNCY_PRECISION", 2 when absent).
     virtual int getBaseCurrencyPrecision() { return 2; }
     /// Adds (with a reference) or removes a listener of the bounds of each batch of
