@@ -44,6 +44,7 @@ class TGenericTable : public TThreadSafeAddRefImpl<I>
 {
 public:
     using R = typename I::RowInterface;
+    using RowType = RowClass;
     using Store = RowStore<IZTGRow, Insertion>;
     static constexpr ZTGTableType kType = RowClass::kTableType;
 

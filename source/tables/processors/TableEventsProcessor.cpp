@@ -8,6 +8,7 @@
 #include "records/rows/TradeRow.h"
 #include "tables/processors/ClosedTradesTableEventsProcessor.h"
 #include "tables/processors/ComparingTableEventsProcessor.h"
+#include "tables/processors/OffersTableEventsProcessor.h"
 
 namespace ztg {
 
@@ -17,7 +18,7 @@ std::unique_ptr<TableEventsProcessor> TableEventsProcessor::create(IZTGTable &ta
 {
     switch (table.getType()) {
     case Offers:
-        return std::make_unique<ComparingTableEventsProcessor<OfferRow>>(table, manager);
+        return std::make_unique<OffersTableEventsProcessor>(table, manager);
     case Accounts:
         return std::make_unique<ComparingTableEventsProcessor<AccountRow>>(table, manager);
     case Orders:
