@@ -122,3 +122,42 @@ inline Ref<AccountRow> makeAccount(const char *accountId, int baseUnitSize = 0)
 }
 
 } // namespace ztg::testing
+
+namespace ztg::testing {
+
+struct TradeSpec
+{
+    const char *tradeId;
+    const char *offerId;
+    const char *buySell;
+    int amount;
+    double openRate;
+    const char *tradeIdOrigin = "";
+};
+
+inline Ref<TradeRow> makeOpenTrade(const TradeSpec &spec)
+{
+    auto record = std::make_unique<TradeData>();
+    record->TradeID = spec.tradeId;
+    record->OfferID = spec.offerId;
+    record->BuySell = spec.buySell;
+    record->Amount = spec.amount;
+    record->OpenRate = spec.openRate;
+    record->TradeIDOrigin = spec.tradeIdOrigin;
+    record->AccountID = "A1";
+    return makeRef<TradeRow>(std::move(record), false);
+}
+
+inline Ref<OrderRow> makeOrder(const char *orderId, const char *tradeId, const char *type, double rate,
+                               const char *status = "W")
+{
+    auto record = std::make_unique<OrderData>();
+    record->OrderID = orderId;
+    record->TradeID = tradeId;
+    record->Type = type;
+    record->Rate = rate;
+    record->Status = status;
+    return makeRef<OrderRow>(std::move(record), false);
+}
+
+} // namespace ztg::testing
