@@ -214,6 +214,20 @@ TEST_F(OffersProcessor, AConversionPairsPriceRecomputesTheOffersConvertedThrough
     tables->quote("1", 0, 0); // an unpriced pair: no path is left
     EXPECT_EQ(tables->offer("12")->data().PipCostMode, -1);
     EXPECT_DOUBLE_EQ(tables->offer("12")->getPipCost(), 1.0);
+    tables->quote("1", 1.0999, 1.1001); // priced again: the path is back
+    EXPECT_EQ(tables->offer("12")->data().PipCostMode, 2);
+    EXPECT_NEAR(tables->offer("12")->getPipCost(), 1 / 1.1, 1e-12);
+}
+
+TEST_F(OffersProcessor, AnOfferLoadedBeforeItsConversionPairIsPricedWhenThePairArrives)
+{
+    tables->baseCurrency = "EUR";
+    tables->addInstrument({"12", "GBP/USD"}, 1.25, 1.2502);
+    EXPECT_EQ(tables->offer("12")->data().PipCostMode, -1);
+    tables->addInstrument({"1", "EUR/USD"}, 1.0999, 1.1001);
+    EXPECT_EQ(tables->offer("12")->data().PipCostMode, 2);
+    tables->addInstrument({"7", "AUD/JPY", 1, 10000, 0.01}, 90, 90);
+    EXPECT_EQ(tables->offer("12")->data().PipCostMode, 2) << "an unrelated pair changes nothing";
 }
 
 TEST_F(OffersProcessor, AnOfferOfAnUnknownInstrumentKeepsItsValuesAndStillFires)

@@ -110,20 +110,53 @@ void setChangeDirections(OfferData &offer, const OfferData &previous)
     offer.LowChangeDirection = changeDirection(previous.Low, offer.Low);
 }
 
-bool convertsThroughOtherPairs(int mode)
+struct CurrencyViews
 {
-    return mode >= pipCostMode::QuotePair && mode <= pipCostMode::BaseCross;
+    std::string_view base;
+    std::string_view quote;
+};
+
+// splitSymbol's reading of the offer's name, without copies.
+CurrencyViews currenciesOf(const OfferData &offer)
+{
+    std::string_view name = offer.Instrument.view();
+    if (name.size() > 31)
+        name = {};
+    const std::size_t slash = name.find('/');
+    if (slash == std::string_view::npos)
+        return {name, offer.ContractCurrency.view()};
+    return {name.substr(0, slash), name.substr(slash + 1)};
 }
 
-// Every conversion pair names the base currency, USD or EUR on one side.
-bool canServeAsConversionPair(const OfferData &offer, const std::string &baseCurrency)
+bool samePair(const CurrencyViews &pair, std::string_view a, std::string_view b)
 {
-    const InstrumentCurrencies pair = splitSymbol(offer.Instrument.c_str(), offer.ContractCurrency.c_str());
-    for (const std::string_view currency : {std::string_view(baseCurrency), std::string_view("USD"), std::string_view("EUR")}) {
-        if (!currency.empty() && (pair.base == currency || pair.quote == currency))
-            return true;
+    return (pair.base == a && pair.quote == b) || (pair.base == b && pair.quote == a);
+}
+
+// Whether the offer's conversion path prices through the pair, or, without a path, the
+// pair may give it one.
+bool convertsThrough(const OfferData &offer, const CurrencyViews &pair, std::string_view baseCurrency)
+{
+    const CurrencyViews own = currenciesOf(offer);
+    switch (offer.PipCostMode) {
+    case pipCostMode::QuotePair:
+        return samePair(pair, own.quote, baseCurrency);
+    case pipCostMode::BasePair:
+        return samePair(pair, own.base, baseCurrency);
+    case pipCostMode::QuoteCross:
+    case pipCostMode::BaseCross: {
+        const std::string_view from = offer.PipCostMode == pipCostMode::QuoteCross ? own.quote : own.base;
+        for (const std::string_view via : {std::string_view("USD"), std::string_view("EUR")}) {
+            if (samePair(pair, from, via) || samePair(pair, via, baseCurrency))
+                return true;
+        }
+        return false;
     }
-    return false;
+    case pipCostMode::NoPath: // a pair of one of its currencies may open a path
+        return pair.base == own.base || pair.base == own.quote || pair.quote == own.base || pair.quote == own.quote;
+    default:
+        return false;
+    }
 }
 
 void storePipCost(OfferData &offer, const PipCostFigures &figures, double units)
@@ -221,15 +254,17 @@ void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row)
 
 void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed)
 {
-    if (!manager() || !canServeAsConversionPair(changed.data(), manager()->getBaseCurrency()))
+    if (!manager())
         return;
+    const std::string_view baseCurrency = manager()->getBaseCurrency();
+    const CurrencyViews pair = currenciesOf(changed.data());
     IZTGTableIterator iterator;
     IZTGRow *found = nullptr;
     while (table().getNextGenericRow(iterator, found)) {
         const Ref<OfferRow> offer = Ref<OfferRow>::adopt(static_cast<OfferRow *>(found));
-        if (offer.get() == &changed || !convertsThroughOtherPairs(offer->data().PipCostMode))
+        OfferData &data = offer->data();
+        if (offer.get() == &changed || !convertsThrough(data, pair, baseCurrency))
             continue;
-        const OfferData &data = offer->data();
         const double pipCost = data.PipCost;
         const double factor = data.ConversionFactor;
         const int mode = data.PipCostMode;
