@@ -139,6 +139,26 @@ TEST_F(TradesProcessor, WaitingOrdersGiveStopAndLimitTheLastMatchWinning)
     EXPECT_EQ(third->getStop(), 0.0);
 }
 
+TEST_F(TradesProcessor, TradesCopyTheirAccountsProfiles)
+{
+    tables->addInstrument({"1", "EUR/USD"}, 1.1, 1.1002);
+    const Ref<AccountRow> account = makeAccount("A1");
+    account->data().ATPID = "ATP7";
+    account->data().LeverageProfileID = "L1";
+    tables->accounts->addRow(account.get());
+    const Ref<TradeRow> mine = open({"T1", "1", "B", 10000, 1.1});
+    const Ref<TradeRow> other = makeOpenTrade({"T2", "1", "B", 10000, 1.1});
+    other->data().AccountID = "A10";
+    tables->trades->addRow(other.get());
+    EXPECT_EQ(mine->data().ATPIDCopy, "ATP7");
+    EXPECT_EQ(mine->data().LeverageProfileIDCopy, "L1");
+
+    account->data().LeverageProfileID = "L2";
+    static_cast<TradesTableEventsProcessor *>(tables->trades->eventsProcessor())->updateLeverageProfileID(*account);
+    EXPECT_EQ(mine->data().LeverageProfileIDCopy, "L2");
+    EXPECT_EQ(other->data().LeverageProfileIDCopy, "");
+}
+
 TEST_F(TradesProcessor, ATradeWithoutItsOfferKeepsItsValues)
 {
     const Ref<TradeRow> trade = makeOpenTrade({"T1", "9", "B", 10000, 1.1});

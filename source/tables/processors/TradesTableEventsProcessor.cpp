@@ -165,6 +165,18 @@ void TradesTableEventsProcessor::fireTradeChanged(TradeRow &row)
         changedEvent().fire(row.data().TradeID.c_str(), &row);
 }
 
+void TradesTableEventsProcessor::updateLeverageProfileID(AccountRow &account)
+{
+    const AccountData &a = account.data();
+    forEachFound<TradeRow>([&](IZTGTableIterator &iterator,
+                               IZTGRow *&found) { return table().getNextGenericRow(iterator, found); },
+                           [&](TradeRow &trade) {
+                               if (trade.data().AccountID == a.AccountID)
+                                   assignText(trade.data().LeverageProfileIDCopy, a.LeverageProfileID);
+                               return true;
+                           });
+}
+
 // ---- Calculation --------------------------------------------------------------------
 
 void TradesTableEventsProcessor::calcTrade(bool events, bool removing, TradeRow &row)

@@ -12,6 +12,7 @@
 // free or already the caller's (a trades writer never waits for the offers table, which
 // lockAllTables takes first); no event fires under either.
 #include "common/events/ConnectionList.h"
+#include "records/rows/AccountRow.h"
 #include "records/rows/SummariesRow.h"
 #include "records/rows/TradeRow.h"
 #include "tables/processors/TableEventsProcessor.h"
@@ -44,6 +45,8 @@ public:
     /// Stop, Limit and their order ids from the trade's waiting orders; the account's ids.
     void linkOrders(TradeRow &row);
     void fireTradeChanged(TradeRow &row);
+    /// The LeverageProfileID copy of every trade of the account (AccountID compared exactly).
+    void updateLeverageProfileID(AccountRow &account);
     void setBaseCurrencyPrecision(int digits) noexcept { m_precision.store(digits, std::memory_order_relaxed); }
 
     // The summary rows of the trades' offers.
