@@ -1,9 +1,10 @@
-// One price push through the offers table's processor, at three costs of conversion, over
-// a table of 300 offers (EUR base):
-//  - Push/OwnPrice: EUR/USD itself (no other pair to price, but EUR/USD serves as a
-//    conversion pair: the offers converted through it are re-priced after it);
-//  - Push/QuotePair: GBP/USD, whose quote converts through EUR/USD;
-//  - Push/QuoteCross: a quiet cross of its own (XAU/AUD through AUD/USD and USD/EUR).
+// One price push through the offers table's processor over a table of 300 offers in a
+// EUR-based login, 296 of them "Cnnn/USD" converted through EUR/USD:
+//  - Push/OwnPrice: EUR/USD (priced through its own mid), after which the 296 offers
+//    converted through it are re-priced;
+//  - Push/QuotePair: GBP/USD, a possible conversion leg that no offer uses: the table is
+//    walked, nothing is re-priced;
+//  - Push/QuoteCross: XAU/AUD, which no path can use: no walk.
 // Like with like: each run replaces one row of the same table; ns per push; no goal.
 #include "tables/generic/GenericTables.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
@@ -60,8 +61,11 @@ Ref<PricingTables> &tables()
         t->add("2", "GBP/USD", 1.25);
         t->add("3", "AUD/USD", 0.65);
         t->add("4", "XAU/AUD", 3000);
-        for (int i = 5; i < 300; ++i)
-            t->add(std::to_string(i), "C" + std::to_string(i) + "/USD", 1.0 + i * 0.001);
+        for (int i = 5; i < 300; ++i) {
+            std::string name = std::to_string(i);
+            name.insert(0, 1, 'C').append("/USD");
+            t->add(std::to_string(i), name, 1.0 + i * 0.001);
+        }
         return t;
     }();
     return made;

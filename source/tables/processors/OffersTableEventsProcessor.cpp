@@ -133,6 +133,16 @@ bool samePair(const CurrencyViews &pair, std::string_view a, std::string_view b)
     return (pair.base == a && pair.quote == b) || (pair.base == b && pair.quote == a);
 }
 
+// Every leg of a conversion path names the base currency, USD or EUR.
+bool canBeAConversionLeg(const CurrencyViews &pair, std::string_view baseCurrency)
+{
+    for (const std::string_view currency : {baseCurrency, std::string_view("USD"), std::string_view("EUR")}) {
+        if (!currency.empty() && (pair.base == currency || pair.quote == currency))
+            return true;
+    }
+    return false;
+}
+
 // Whether the offer's conversion path prices through the pair, or, without a path, the
 // pair may give it one.
 bool convertsThrough(const OfferData &offer, const CurrencyViews &pair, std::string_view baseCurrency)
@@ -258,6 +268,8 @@ void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed)
         return;
     const std::string_view baseCurrency = manager()->getBaseCurrency();
     const CurrencyViews pair = currenciesOf(changed.data());
+    if (!canBeAConversionLeg(pair, baseCurrency))
+        return;
     IZTGTableIterator iterator;
     IZTGRow *found = nullptr;
     while (table().getNextGenericRow(iterator, found)) {

@@ -197,7 +197,7 @@ void TradesTableEventsProcessor::calcTrade(bool events, bool removing, TradeRow 
                         : buy                  ? (trade.Close - trade.OpenRate) / offer.PointSize
                                                : (trade.OpenRate - trade.Close) / offer.PointSize;
     trade.changedColumns.assign(trade.PL, pips, kPLBit);
-    double oldGross = trade.GrossPL;
+    const double oldGross = trade.GrossPL;
     {
         const OffersCalculationLock lock(offers.get());
         if (lock.held()) {
@@ -210,7 +210,6 @@ void TradesTableEventsProcessor::calcTrade(bool events, bool removing, TradeRow 
             gross = offer.InstrumentType == kForex ? trade.Amount * pips / perPip
                                                    : trade.Amount * (offer.ContractMultiplier * pips) / perPip;
         }
-        oldGross = trade.GrossPL;
         trade.changedColumns.assign(trade.GrossPL, roundHalfAwayFromZero(gross, m_precision.load()), kGrossPLBit);
         calcCloseCommission(row);
     }
