@@ -29,7 +29,7 @@ public:
         EventLog *log;
         std::string offerId;
         Cpp::Private::Events::ConnectionList connections;
-        void onPrice() { log->lines.push_back("price " + offerId); }
+        void onPrice() { log->lines.push_back(std::string("price ").append(offerId)); }
     };
 
     void watchPrices(PricedTables &tables, const char *offerId)

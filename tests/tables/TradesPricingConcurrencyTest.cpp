@@ -49,7 +49,7 @@ TEST(TradesPricingConcurrency, TradeWritesAndPricePushesRunBesideLockAllTablesOr
 
     constexpr int kPushes = 2000;
     for (int i = 0; i < kPushes; ++i) {
-        const std::string id = "T" + std::to_string(i % 8);
+        const std::string id = std::string("T").append(std::to_string(i % 8));
         tables->trades->addRow(makeOpenTrade({id.c_str(), i % 2 ? "1" : "12", i % 3 ? "B" : "S", 10000, 1.2}).get());
         const double move = (i % 10) * 0.0001;
         tables->quote(i % 2 ? "1" : "12", 1.0999 + move, 1.1001 + move);
