@@ -52,3 +52,5 @@
 #include "IZTGTableManagerListener.h"
 #include "IZTGTableManager.h"
 #include "IZTGSession.h"
+#include "IZTGPipCostCalculator.h"
+#include "IZTGInstrumentInfoProvider.h"

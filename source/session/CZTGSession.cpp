@@ -510,6 +510,9 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
     const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk.getSystemProperties());
     const char *timeZone = properties ? properties->findProperty("BASE_TIME_ZONE") : nullptr;
     m_timeConverter->setServerTimeZone(timeZone ? timeZone : "");
+    Ref<IZTGPipCostCalculator> calculator = createPipCostCalculator(&tradeDesk, getTableManagerMode());
+    platform::MutexGuard guard(m_loginMutex);
+    std::swap(m_pipCostCalculator, calculator); // the old one goes after the guard
 }
 
 void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
@@ -557,11 +560,15 @@ void CZTGSession::releaseTradeDesk()
     Ref<SessionTradeDesk> tradeDesk;
     Ref<LoginRules> rules;
     std::unique_ptr<TradeDeskInitializer> initializer;
+    Ref<IZTGPipCostCalculator> calculator;
+    Ref<IZTGInstrumentInfoProvider> instruments;
     {
         platform::MutexGuard guard(m_loginMutex);
         tradeDesk = std::move(m_tradeDesk);
         rules = std::move(m_loginRules);
         initializer = std::move(m_initializer);
+        calculator = std::move(m_pipCostCalculator);
+        instruments = std::move(m_instrumentInfoProvider);
     }
     initializer.reset(); // outside the lock: it waits for an answer under way
     if (tradeDesk)
@@ -575,6 +582,20 @@ Ref<SessionTradeDesk> CZTGSession::currentTradeDesk() const
 }
 
 TradeDesk *CZTGSession::getTradeDesk() { return currentTradeDesk().share(); }
+
+IZTGPipCostCalculator *CZTGSession::getPipCostCalculator()
+{
+    platform::MutexGuard guard(m_loginMutex);
+    return m_pipCostCalculator.share();
+}
+
+IZTGInstrumentInfoProvider *CZTGSession::getInstrumentInfoProvider()
+{
+    platform::MutexGuard guard(m_loginMutex);
+    if (!m_instrumentInfoProvider && m_tradeDesk)
+        m_instrumentInfoProvider = createInstrumentInfoProvider(m_tradeDesk.get());
+    return m_instrumentInfoProvider.share();
+}
 
 IZTGLoginRules *CZTGSession::getLoginRules()
 {

@@ -45,6 +45,7 @@
 #include "session/ServerCommunicator.h"
 #include "session/LoginRules.h"
 #include "session/ServerTimeProvider.h"
+#include "calculators/SessionCalculators.h"
 #include "session/SessionTradeDesk.h"
 #include "session/TradeDeskInitializer.h"
 #include "session/TimedRequestMap.h"
@@ -116,8 +117,8 @@ public:
 
     // ---- IZTGSessionPrivate -------------------------------------------------------------
     const char *getSessionID() override;
-    IZTGPipCostCalculator *getPipCostCalculator() override { return nullptr; }
-    IZTGInstrumentInfoProvider *getInstrumentInfoProvider() override { return nullptr; }
+    IZTGPipCostCalculator *getPipCostCalculator() override;
+    IZTGInstrumentInfoProvider *getInstrumentInfoProvider() override;
 
     // ---- IZTGDealerSession --------------------------------------------------------------
     IZTGTableManager *getDealerTableManager() override { return nullptr; }
@@ -218,6 +219,8 @@ private:
     Ref<SessionTradeDesk> m_tradeDesk;                        // guarded by m_loginMutex
     Ref<LoginRules> m_loginRules;                             // guarded by m_loginMutex
     std::unique_ptr<TradeDeskInitializer> m_initializer;      // guarded by m_loginMutex
+    Ref<IZTGPipCostCalculator> m_pipCostCalculator;           // guarded by m_loginMutex
+    Ref<IZTGInstrumentInfoProvider> m_instrumentInfoProvider; // guarded by m_loginMutex
 
     const Ref<RequestFactoryFromSession> m_requestFactory;
     const Ref<TimeConverter> m_timeConverter = makeRef<TimeConverter>();

@@ -24,6 +24,7 @@ set(required
   "IZTGRow::~IZTGRow()" "IZTGOfferRow::IZTGOfferRow(IZTGOfferRow const&)" "IZTGAccountRow::~IZTGAccountRow()"
   "IZTGOrderRow::~IZTGOrderRow()" "IZTGTradeRow::~IZTGTradeRow()" "IZTGClosedTradeRow::~IZTGClosedTradeRow()"
   "IZTGMessageRow::~IZTGMessageRow()" "IZTGSummaryRow::~IZTGSummaryRow()"
+  "IZTGPipCostCalculator::~IZTGPipCostCalculator()" "IZTGInstrumentInfoProvider::~IZTGInstrumentInfoProvider()"
   "IZTGTableColumn::~IZTGTableColumn()" "IZTGTableColumnCollection::~IZTGTableColumnCollection()"
   "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute"
   "IZTGAllEventQueueItem::~IZTGAllEventQueueItem()" "IZTGUpdateEventQueueListener::IZTGUpdateEventQueueListener()"

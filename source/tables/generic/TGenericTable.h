@@ -245,6 +245,16 @@ public:
         m_rowChangeMutex.lock();
         m_store.lockAll();
     }
+    /// lockTable without waiting: false, with nothing held, while another thread holds the
+    /// table or writes a row. What a writer of another table takes, so that it never
+    /// waits against lockAllTables' order.
+    bool tryLockTable()
+    {
+        if (!m_rowChangeMutex.try_lock())
+            return false;
+        m_store.lockAll();
+        return true;
+    }
     /// Undoes one lockTable of the calling thread; nothing for a thread that holds none.
     virtual void unlockTable()
     {
