@@ -96,6 +96,18 @@ TEST_F(TableManagerEndToEndTest, TheLoginFillsOffersAndAccountsAndTheTradingTabl
     EXPECT_EQ(commandsReceived(7), 0) << "messages are never asked for";
 }
 
+TEST_F(TableManagerEndToEndTest, AServerPushInsertsAndDeletesRowsOfTheLoadedTables)
+{
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    ASSERT_TRUE(server->waitUntil([&] { return tables()->getStatus() == TablesLoaded; }));
+    server->push(sim::qelUpdateAt("01152024103000", "ORDER;I;O2\nORDER;D;O1\nTRADE;I;T2\n"));
+    const Ref<IZTGTable> orders = table(Orders);
+    ASSERT_TRUE(server->waitUntil([&] { return table(Trades)->size() == 2; }));
+    ASSERT_EQ(orders->size(), 1);
+    EXPECT_STREQ(static_cast<const char *>(orders->getCell(0, 0)), "O2");
+}
+
 TEST_F(TableManagerEndToEndTest, WithoutTheTableManagerTheSessionHandsOutNoneAndAsksForNoTable)
 {
     session->useTableManager(No, nullptr);

@@ -1,10 +1,13 @@
 #include "tables/manager/TablesManager.h"
 
 #include "protocols/factories/RequestFactoryBase.h"
+#include "protocols/responses/ResponseReaderFactory.h"
 #include "records/instruments/InstrumentsParser.h"
 #include "records/parsers/TableParsers.h"
 #include "records/resultsets/CResultSetTokenizer.h"
+#include "tables/manager/ReaderUpdateItems.h"
 #include "tables/manager/ZTGTableStatusWrapper.h"
+#include "tables/processors/TradesTableEventsProcessor.h"
 
 namespace ztg {
 namespace {
@@ -247,6 +250,26 @@ void TablesManager::setUpdatesReading(TablesUpdatesListener::UpdatesReading read
     }
     if (updates)
         updates->setUpdatesReading(std::move(reading));
+}
+
+void TablesManager::setBaseCurrencyPrecision(int precision)
+{
+    m_baseCurrencyPrecision.store(precision);
+    if (auto *processor = dynamic_cast<TradesTableEventsProcessor *>(m_trades->eventsProcessor()))
+        processor->setBaseCurrencyPrecision(precision);
+}
+
+std::unique_ptr<TableUpdateItems> TablesManager::readUpdates(IZTGResponse *response)
+{
+    Ref<IProtocolProvider> provider;
+    {
+        platform::MutexGuard guard(m_mutex);
+        provider = m_protocolProvider;
+    }
+    if (!provider)
+        return nullptr;
+    const auto readers = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
+    return readers ? readUpdateItems(*readers, response) : nullptr;
 }
 
 void TablesManager::setProtocolProvider(IProtocolProvider *provider)

@@ -61,7 +61,8 @@ public:
     int getBaseCurrencyPrecision() override { return m_baseCurrencyPrecision.load(); }
     void setBaseCurrency(const char *currency) override;
     void setDefaultBaseUnitSize(int size) override { m_defaultBaseUnitSize.store(size); }
-    void setBaseCurrencyPrecision(int precision) override { m_baseCurrencyPrecision.store(precision); }
+    /// Also to the trades processor, which rounds GrossPL to it.
+    void setBaseCurrencyPrecision(int precision) override;
     void readMarkupSettings(SystemPropertiesStore &properties) override { m_markup->readSettings(properties); }
     void loadInitialInstruments(const char *text) override;
     void loadInitialTable(ZTGTableType type, const char *text) override;
@@ -86,6 +87,9 @@ public:
     void applyInstrumentsUpdate(const char *text, const std::string &nonChangedValue);
     /// How the updates listener reads a pushed message's items.
     void setUpdatesReading(TablesUpdatesListener::UpdatesReading reading);
+    /// The items of a pushed message as the protocol's response readers read them (table
+    /// rows), or null without a protocol or when the message holds no table update.
+    std::unique_ptr<TableUpdateItems> readUpdates(IZTGResponse *response);
 
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }

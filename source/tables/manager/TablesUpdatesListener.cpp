@@ -57,9 +57,15 @@ void TablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
         platform::MutexGuard guard(m_readingMutex);
         reading = m_reading;
     }
-    if (!reading || !*reading || !response)
+    if (!response)
         return;
-    if (const std::unique_ptr<TableUpdateItems> items = (*reading)(response))
+    std::unique_ptr<TableUpdateItems> items;
+    if (reading && *reading) {
+        items = (*reading)(response);
+    } else if (TablesManager *manager = m_manager.load(std::memory_order_acquire)) {
+        items = manager->readUpdates(response);
+    }
+    if (items)
         applyTablesUpdates(*items);
 }
 

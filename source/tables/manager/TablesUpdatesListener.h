@@ -32,7 +32,8 @@ public:
     explicit TablesUpdatesListener(TablesManager &manager) : m_manager(&manager) {}
 
     void detach() { m_manager.store(nullptr, std::memory_order_release); }
-    /// How a pushed message's items are read (the response readers of the protocol).
+    /// How a pushed message's items are read; until one is set, the manager reads them
+    /// with its protocol's response readers.
     void setUpdatesReading(UpdatesReading reading);
 
     void onRequestCompleted(const char *, IZTGResponse *) override {}
