@@ -335,5 +335,51 @@ TEST_F(SimBookTest, TheTickerWalksTheSameForTheSameSeed)
     EXPECT_EQ(first.at(1).substr(0, 10), "OFFER U 2 ") << "offers take turns";
 }
 
+TEST(SimBookDataTest, TheDataFileGivesTheBooksAccountsTradesSeedAndClock)
+{
+    const std::string instrument = "[instrument EUR/USD]\nprecision = 5\npip = 0.0001\ntrading_status = T\n"
+                                   "[offer 1]\ninstrument = EUR/USD\nbid = 1.10000\nask = 1.10020\n";
+    const std::string account = "[account carol]\nuser_id = 7\nbalance = 2500.5\namount_limit = 50000\n";
+    const SimData data = SimData::parse("[server]\nseed = 42\nbook_time = 03152026120000\n" + account + instrument +
+                                        "[trade 4001]\naccount = 7\noffer = 1\nbuy_sell = S\namount = 3000\n"
+                                        "open_rate = 1.09000\n");
+    EXPECT_EQ(data.seed, 42u);
+    SimBook book(data);
+    const auto rows = book.tableRows();
+    ASSERT_EQ(rows.at("ACCT").size(), 1u);
+    EXPECT_EQ(columnsOf(rows.at("ACCT")[0])[4], "2500.5");
+    EXPECT_EQ(columnsOf(rows.at("ACCT")[0])[37], "50000");
+    ASSERT_EQ(rows.at("TRADE").size(), 1u);
+    EXPECT_EQ(brief({"TRADE", 'I', rows.at("TRADE")[0], ""}), "TRADE I 4001 S 3000 @1.09");
+    EXPECT_EQ(columnsOf(rows.at("TRADE")[0])[9], "03152026120000");
+    const BookOutcome closed = book.handle(
+        request(34, "C1",
+                {{"AcctID", "7"}, {"OfferID", "1"}, {"BuySell", "B"}, {"Quantity", "3000"}, {"TradeID", "4001"}}),
+        "carol");
+    EXPECT_EQ(tradingBriefs(closed).at(2), "CLSDTRADE I 4001 3000 @1.1002 PL -30.6");
+    EXPECT_EQ(closed.answers.at(0).text, "0;\n1001;N;\n");
+
+    struct Mistake
+    {
+        std::string text;
+        std::string error;
+    };
+    const Mistake mistakes[] = {
+        {account + instrument + "[trade 1]\naccount = 9\noffer = 1\n", "trade '1' names an unknown account or offer"},
+        {account + instrument + "[trade x1]\naccount = 7\noffer = 1\n", "trade 'x1' needs a number as its name"},
+        {"[server]\nbook_time = 13452026000000\n", "'13452026000000' is not a time of the form MMDDYYYYHHMMSS"},
+        {"[server]\nbook_time = 2026\n", "'2026' is not a time of the form MMDDYYYYHHMMSS"},
+    };
+    for (const Mistake &mistake : mistakes) {
+        try {
+            SimBook refused(SimData::parse(mistake.text));
+            ADD_FAILURE() << "accepted: " << mistake.text;
+        } catch (const std::exception &error) {
+            EXPECT_EQ(error.what(), mistake.error);
+        }
+    }
+    EXPECT_THROW(SimData::parse("[account a]\nbalance = lots\n"), std::runtime_error);
+}
+
 } // namespace
 } // namespace ztg::sim::testing
