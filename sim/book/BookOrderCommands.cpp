@@ -15,21 +15,10 @@ BookAnswer accepted(const std::string &orderId) { return {"", true, "0;\n" + ord
 
 BookAnswer refused(const std::string &text) { return {"", false, text}; }
 
-/// A stop or limit that comes with an open or entry order: a rate, or a peg type and
-/// offset, and for a stop a trailing step.
-struct Attachment
-{
-    bool present = false;
-    double rate = 0;
-    std::string pegType;
-    double pegOffset = 0;
-    int trailStep = 0;
-};
-
-Attachment readAttachment(CommandParameters &params, const char *rateName, const char *pegTypeName,
+OrderAttachment readAttachment(CommandParameters &params, const char *rateName, const char *pegTypeName,
                           const char *pegOffsetName, const char *trailName)
 {
-    Attachment attachment;
+    OrderAttachment attachment;
     if (const std::optional<double> rate = params.number(rateName)) {
         attachment.present = true;
         attachment.rate = *rate;
@@ -51,6 +40,26 @@ bool onRightSide(bool buyTrade, bool stop, double rate, double reference)
 }
 
 bool isStopSide(const std::string &buySell, int side) { return (buySell == "B") == (side == 1); }
+
+/// A text that a row can carry as it is, or nothing.
+std::string rowSafe(const std::string &text) { return text.find_first_of(";\n") == std::string::npos ? text : ""; }
+
+/// The order a create command asks for, before its kind is known.
+BookOrder newOrder(const DecodedQelRequest &leg, CommandParameters &params, const BookAccount &account,
+                   const BookOffer &offer)
+{
+    BookOrder order;
+    order.requestId = rowSafe(leg.requestId);
+    order.customId = params.rowText(wire::kCustomId);
+    order.parties = rowSafe(leg.parties);
+    order.accountId = account.id;
+    order.offerId = offer.id;
+    order.buySell = params.text(wire::kBuySell);
+    order.stage = params.has(wire::kStage) ? params.rowText(wire::kStage) : "O";
+    if (params.has(wire::kTimeInForce))
+        order.timeInForce = params.rowText(wire::kTimeInForce);
+    return order;
+}
 
 } // namespace
 
@@ -108,16 +117,7 @@ BookAnswer SimBook::placeLocked(const DecodedQelRequest &leg, const std::string 
     if (params.text(wire::kNetQuantity) == "Y")
         return refused(refusalText(Refusal::NetQuantityUnsupported));
 
-    BookOrder order;
-    order.requestId = leg.requestId.find_first_of(";\n") == std::string::npos ? leg.requestId : "";
-    order.customId = params.rowText(wire::kCustomId);
-    order.parties = leg.parties.find_first_of(";\n") == std::string::npos ? leg.parties : "";
-    order.accountId = account->id;
-    order.offerId = offer->id;
-    order.buySell = params.text(wire::kBuySell);
-    order.stage = params.has(wire::kStage) ? params.rowText(wire::kStage) : "O";
-    if (params.has(wire::kTimeInForce))
-        order.timeInForce = params.rowText(wire::kTimeInForce);
+    BookOrder order = newOrder(leg, params, *account, *offer);
     order.statusTime = m_clock.now();
     const std::optional<int> amount = params.whole(wire::kAmount);
     if (params.refused())
@@ -140,9 +140,9 @@ BookAnswer SimBook::placeLocked(const DecodedQelRequest &leg, const std::string 
     if (!joinGroupLocked(params, order, batch))
         return refused(params.refusal());
     const bool placed = params.has(wire::kSide) ? placeEntryLocked(params, order) : placeOpenLocked(params, order);
-    const Attachment stop =
+    const OrderAttachment stop =
         readAttachment(params, wire::kRateStop, wire::kPegTypeStop, wire::kPegOffsetStop, wire::kTrailStepStop);
-    const Attachment limit = readAttachment(params, wire::kRateLimit, wire::kPegTypeLimit, wire::kPegOffsetLimit, nullptr);
+    const OrderAttachment limit = readAttachment(params, wire::kRateLimit, wire::kPegTypeLimit, wire::kPegOffsetLimit, nullptr);
     if (!placed || params.refused())
         return refused(params.refusal());
     const double reference = order.isEntry() ? order.rate : offer->closePrice(order.buy());
@@ -154,35 +154,37 @@ BookAnswer SimBook::placeLocked(const DecodedQelRequest &leg, const std::string 
     batch.orderByRequest[order.requestId] = order.id;
     m_orders[std::stol(order.id)] = order;
     emitOrderLocked(order, 'I', out);
-    for (const auto &[attachment, isStop] : {std::pair{stop, true}, std::pair{limit, false}}) {
-        if (!attachment.present)
-            continue;
-        // Waits, not working, until its order fills and makes the trade it protects.
-        BookOrder attached;
-        attached.id = nextOrderIdLocked();
-        attached.requestId = order.requestId;
-        attached.customId = order.customId;
-        attached.statusTime = order.statusTime;
-        attached.accountId = order.accountId;
-        attached.offerId = order.offerId;
-        attached.buySell = order.buy() ? "S" : "B";
-        attached.stage = "C";
-        attached.type = isStop ? "S" : "L";
-        attached.amount = order.amount;
-        attached.rate = attachment.rate;
-        attached.side = isStop ? (order.buy() ? -1 : 1) : (order.buy() ? 1 : -1);
-        attached.working = false;
-        attached.contingentOrderId = order.id;
-        attached.primaryId = order.id;
-        attached.pegType = attachment.pegType;
-        attached.pegOffset = attachment.pegOffset;
-        attached.trailStep = attachment.trailStep;
-        m_orders[std::stol(attached.id)] = attached;
-        emitOrderLocked(attached, 'I', out);
-    }
+    for (const auto &[attachment, isStop] : {std::pair{stop, true}, std::pair{limit, false}})
+        if (attachment.present)
+            attachLocked(order, attachment, isStop, out);
     if (order.working && (order.type == "OM" || order.type == "O" || order.type == "OL" || order.type == "OR"))
         openTradeLocked(order, offer->openPrice(order.buy()), out);
     return accepted(order.id);
+}
+
+void SimBook::attachLocked(const BookOrder &order, const OrderAttachment &attachment, bool stop, BookOutcome &out)
+{
+    BookOrder attached;
+    attached.id = nextOrderIdLocked();
+    attached.requestId = order.requestId;
+    attached.customId = order.customId;
+    attached.statusTime = order.statusTime;
+    attached.accountId = order.accountId;
+    attached.offerId = order.offerId;
+    attached.buySell = order.buy() ? "S" : "B";
+    attached.stage = "C";
+    attached.type = stop ? "S" : "L";
+    attached.amount = order.amount;
+    attached.rate = attachment.rate;
+    attached.side = stop == order.buy() ? -1 : 1;
+    attached.working = false;
+    attached.contingentOrderId = order.id;
+    attached.primaryId = order.id;
+    attached.pegType = attachment.pegType;
+    attached.pegOffset = attachment.pegOffset;
+    attached.trailStep = attachment.trailStep;
+    m_orders[std::stol(attached.id)] = attached;
+    emitOrderLocked(attached, 'I', out);
 }
 
 bool SimBook::joinGroupLocked(CommandParameters &params, BookOrder &order, Batch &batch)

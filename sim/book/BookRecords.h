@@ -76,6 +76,17 @@ struct BookOrder
     bool isEntry() const { return type == "SE" || type == "LE" || type == "RE" || type == "RTE"; }
 };
 
+/// A stop or limit asked for with an open or entry order: a rate, or a peg type and
+/// offset (pips), and for a stop a trailing step (pips).
+struct OrderAttachment
+{
+    bool present = false;
+    double rate = 0;
+    std::string pegType;
+    double pegOffset = 0;
+    int trailStep = 0;
+};
+
 struct BookTrade
 {
     std::string id;

@@ -99,7 +99,8 @@ private:
     bool placeOnTradeLocked(CommandParameters &params, BookOrder &order, BookOutcome &out);
     bool placeEntryLocked(CommandParameters &params, BookOrder &order);
     bool placeOpenLocked(CommandParameters &params, BookOrder &order);
-    void attachStopAndLimitLocked(CommandParameters &params, const BookOrder &order, BookOutcome &out);
+    /// Adds the stop (or limit) that waits for order to fill.
+    void attachLocked(const BookOrder &order, const OrderAttachment &attachment, bool stop, BookOutcome &out);
     bool joinGroupLocked(CommandParameters &params, BookOrder &order, Batch &batch);
 
     // Execution (BookExecution.cpp).
