@@ -182,6 +182,9 @@ private:
     void pushNextOfferPrice();
     /// Order commands and table refreshes the book answers (SimServerBook.cpp).
     bool answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    /// A login's result for command code: the accounts as the book holds them now, the
+    /// others from the data (m_dataMutex held).
+    std::optional<std::string> loginResultLocked(const SimAccount &account, const std::string &code) const;
     /// Pushes updates to each logged-in trading connection, those its user may see.
     void publish(const std::vector<BookUpdate> &updates);
     /// Runs fn on the I/O thread and waits for it.

@@ -3,6 +3,7 @@
 #include "SimServer.h"
 
 #include "RequestDecoding.h"
+#include "SimLoginResults.h"
 #include "SimMessages.h"
 #include "SimServerParts.h"
 #include "book/BookClock.h"
@@ -41,6 +42,16 @@ bool SimServer::answerFromBook(const std::shared_ptr<Connection> &connection, co
         return false;
     deliver(connection, qelResponse(request.requestId, *table), 0);
     return true;
+}
+
+std::optional<std::string> SimServer::loginResultLocked(const SimAccount &account, const std::string &code) const
+{
+    if (m_data.extraLoginData.empty() && code == "5") {
+        DecodedQelRequest accounts;
+        accounts.commandCode = 5;
+        return m_book->tableAnswer(accounts, account.user);
+    }
+    return loginResultText(m_data, &account, code);
 }
 
 void SimServer::publish(const std::vector<BookUpdate> &updates)

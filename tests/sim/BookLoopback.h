@@ -78,6 +78,7 @@ protected:
         data.seed = book.seed;
         data.accounts["alice"].balance = 10000;
         data.accounts["alice"].amountLimit = 1000000;
+        data.extraLoginData.clear(); // the login results and refreshes come from the book
     }
 
     void SetUp() override

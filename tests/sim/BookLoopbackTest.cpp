@@ -35,6 +35,12 @@ TEST_F(OrderBookOverLoopbackTest, AMarketBuyIsAnsweredThenFilledAndItsCloseMoves
                             "TRADE D 5001 B 10000 @1.1002", "ORDER D 1002 CM E @1.1012 trade 5001",
                             "ACCT U 1001 balance 10010"));
     EXPECT_EQ(server->bookSnapshot().accounts.at(0).balance, 10010);
+    transport::IUserSession *again = logIn();
+    std::size_t length = 0;
+    const char *accounts = again->getExtraLoginData("5", &length);
+    ASSERT_TRUE(accounts);
+    EXPECT_EQ(columnsOf(std::string(accounts, length).substr(std::string("0;ACCT;\n").size()))[4], "10010")
+        << "a later login gets the balance the close left";
     EXPECT_EQ(server->bookSnapshot().closedTrades.at(0).closeOrderCustomId, "");
     EXPECT_EQ(server->bookSnapshot().closedTrades.at(0).trade.openOrderCustomId, "mine");
 }
