@@ -7,8 +7,9 @@
 // password proof, plain password (only over TLS or loopback), single-sign-on token, or
 // joining a trading session ("SID="); PIN checks; session and connection properties; the
 // login results of the asked command codes; resumption of a session after a dropped link;
-// heartbeats; single-sign-on tokens for user requests of type OBTAINTOKEN; the order
-// commands and table refreshes its book answers, and the book's price ticker.
+// heartbeats; single-sign-on tokens for user requests of type OBTAINTOKEN; and, when its
+// data has offers, the order commands and table refreshes its book answers, and the
+// book's price ticker.
 // What the data adds, and a test too: rules that answer, reject, delay, repeat, ignore or re-route messages
 // matched by type, request id and command code; pushes; faults (dropped links, refused
 // re-connections, ended sessions, raw or malformed frames, frozen links, delays).

@@ -16,7 +16,9 @@ using transport::IFixDefs;
 
 bool SimServer::answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request)
 {
-    if (request.type != IFixDefs::MSGTYPE_ZELQREQUEST && request.type != IFixDefs::MSGTYPE_ZELQREQUESTBATCH)
+    // Data without offers describes no market: such a server leaves orders to its rules.
+    if (!m_book->hasMarket() ||
+        (request.type != IFixDefs::MSGTYPE_ZELQREQUEST && request.type != IFixDefs::MSGTYPE_ZELQREQUESTBATCH))
         return false;
     const std::optional<DecodedQelRequest> decoded = decodeQelRequest(*request.message);
     if (!decoded)
@@ -46,7 +48,7 @@ bool SimServer::answerFromBook(const std::shared_ptr<Connection> &connection, co
 
 std::optional<std::string> SimServer::loginResultLocked(const SimAccount &account, const std::string &code) const
 {
-    if (m_data.extraLoginData.empty() && code == "5") {
+    if (m_data.extraLoginData.empty() && code == "5" && m_book->hasMarket()) {
         DecodedQelRequest accounts;
         accounts.commandCode = 5;
         return m_book->tableAnswer(accounts, account.user);

@@ -58,6 +58,8 @@ public:
     /// Throws std::runtime_error when the data's trades name unknown accounts or offers.
     explicit SimBook(const SimData &data);
 
+    /// Whether the book has offers to trade (without, it answers nothing).
+    bool hasMarket() const { return !m_offers.empty(); }
     /// Whether code is an order command the book answers.
     static bool answers(int commandCode);
     /// The answers to a request (or to each request of a batch) of user, and the updates.
@@ -132,7 +134,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<std::string, BookAccount> m_accounts; // by AccountID
-    std::vector<BookOffer> m_offers;               // in the data's order
+    std::vector<BookOffer> m_offers;               // in the data's order; which ones is fixed at start
     std::map<long, BookOrder> m_orders;            // by numeric OrderID
     std::map<long, BookTrade> m_trades;            // by numeric TradeID
     std::vector<BookClosedTrade> m_closedTrades;   // in closing order
