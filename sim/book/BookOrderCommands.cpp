@@ -157,8 +157,10 @@ BookAnswer SimBook::placeLocked(const DecodedQelRequest &leg, const std::string 
     for (const auto &[attachment, isStop] : {std::pair{stop, true}, std::pair{limit, false}})
         if (attachment.present)
             attachLocked(order, attachment, isStop, out);
-    if (order.working && (order.type == "OM" || order.type == "O" || order.type == "OL" || order.type == "OR"))
+    if (order.working && (order.type == "OM" || order.type == "O" || order.type == "OL" || order.type == "OR")) {
         openTradeLocked(order, offer->openPrice(order.buy()), out);
+        runTriggersLocked(order.offerId, out); // what its fill made work may fill at once
+    }
     return accepted(order.id);
 }
 
@@ -203,18 +205,21 @@ bool SimBook::joinGroupLocked(CommandParameters &params, BookOrder &order, Batch
         return true;
     const std::string primaryRequest = params.text(wire::kPrimaryQid);
     std::string primary;
-    if (const auto found = batch.orderByRequest.find(primaryRequest); found != batch.orderByRequest.end())
+    bool filled = false; // the batch's own primary, filled as it came
+    if (const auto found = batch.orderByRequest.find(primaryRequest); found != batch.orderByRequest.end()) {
         primary = found->second;
-    else
+        filled = !findOrderLocked(primary);
+    } else {
         for (const auto &[id, existing] : m_orders)
             if (!primaryRequest.empty() && existing.requestId == primaryRequest && !existing.isStopOrLimit())
                 primary = existing.id;
-    if (primary.empty() || !findOrderLocked(primary)) {
+    }
+    if (primary.empty() || (!filled && !findOrderLocked(primary))) {
         params.refuse(refusalText(Refusal::UnknownPrimary, {primaryRequest}));
         return false;
     }
     order.primaryId = primary;
-    order.working = false;
+    order.working = filled;
     order.contingencyType = type == 4 ? 4 : 2;
     if (type == 4) {
         auto [group, added] = batch.ocoByPrimary.emplace(primaryRequest, order.id);

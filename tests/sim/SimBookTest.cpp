@@ -204,6 +204,19 @@ TEST_F(SimBookTest, AnOtosWaitingOrderGoesLiveWhenThePrimaryFillsAndGoesWithItWh
     EXPECT_THAT(briefs(gone), ElementsAre("ORDER D 1001 SE W @1.101", "ORDER D 1002 LE W waiting @1.103"));
 }
 
+TEST_F(SimBookTest, AMarketOrderWaitingForAMarketPrimaryFillsRightAfterIt)
+{
+    const BookOutcome both = book.handle(
+        batch({order("P1", "B", "10000"),
+               order("W1", "S", "5000", {{"CONTINGENCY_TYPE", "2"}, {"PRIMARY_QID", "P1"}})}),
+        "alice");
+    EXPECT_THAT(tradingBriefs(both),
+                ElementsAre("ORDER I 1001 OM W @1.1002", "ORDER U 1001 OM E @1.1002", "TRADE I 5001 B 10000 @1.1002",
+                            "ORDER D 1001 OM E @1.1002", "ACCT U 1001 balance 10000", "ORDER I 1002 OM W @1.1",
+                            "ORDER U 1002 OM E @1.1", "TRADE I 5002 S 5000 @1.1",
+                            "ORDER D 1002 OM E @1.1", "ACCT U 1001 balance 10000"));
+}
+
 TEST_F(SimBookTest, AnEditedEntryRateIsTheOneThatTriggers)
 {
     book.handle(order("R1", "B", "10000", {{"Side", "1"}, {"Rate", "1.10100"}}), "alice");
