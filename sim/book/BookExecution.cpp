@@ -44,7 +44,7 @@ void SimBook::emitOfferLocked(const BookOffer &offer, BookOutcome &out) const
 void SimBook::openTradeLocked(BookOrder order, double rate, BookOutcome &out)
 {
     const BookOffer &offer = offerOfLocked(order.offerId);
-    order.status = "E";
+    order.status = std::string("E");
     order.executionRate = roundedTo(rate, offer.digits);
     order.filledAmount = order.amount;
     order.statusTime = m_clock.now();
@@ -76,7 +76,7 @@ void SimBook::openTradeLocked(BookOrder order, double rate, BookOutcome &out)
 void SimBook::closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out)
 {
     const BookOffer &offer = offerOfLocked(trade.offerId);
-    closing.status = "E";
+    closing.status = std::string("E");
     closing.executionRate = roundedTo(rate, offer.digits);
     closing.filledAmount = amount;
     closing.statusTime = m_clock.now();

@@ -173,9 +173,9 @@ void SimBook::attachLocked(const BookOrder &order, const OrderAttachment &attach
     attached.statusTime = order.statusTime;
     attached.accountId = order.accountId;
     attached.offerId = order.offerId;
-    attached.buySell = order.buy() ? "S" : "B";
-    attached.stage = "C";
-    attached.type = stop ? "S" : "L";
+    attached.buySell = std::string(order.buy() ? "S" : "B");
+    attached.stage = std::string("C");
+    attached.type = std::string(stop ? "S" : "L");
     attached.amount = order.amount;
     attached.rate = attachment.rate;
     attached.side = stop == order.buy() ? -1 : 1;
@@ -236,7 +236,7 @@ bool SimBook::placeOpenLocked(CommandParameters &params, BookOrder &order)
     const double price = offer.openPrice(order.buy());
     order.rate = price;
     if (params.text(wire::kOrderType) != wire::kOpenLimit) {
-        order.type = "OM";
+        order.type = std::string("OM");
         return true;
     }
     const std::optional<double> low = params.number(wire::kRateMin);
@@ -244,16 +244,16 @@ bool SimBook::placeOpenLocked(CommandParameters &params, BookOrder &order)
     const std::optional<double> rate = params.number(wire::kRate);
     bool within = true;
     if (low && high) {
-        order.type = "OR";
+        order.type = std::string("OR");
         order.rateMin = *low;
         order.rateMax = *high;
         within = price >= *low && price <= *high;
     } else if (rate) {
-        order.type = "OL";
+        order.type = std::string("OL");
         order.rate = *rate;
         within = order.buy() ? price <= *rate : price >= *rate;
     } else {
-        order.type = "O";
+        order.type = std::string("O");
     }
     if (!within && order.working)
         params.refuse(refusalText(Refusal::MarketAwayFromRate, {rateText(price, offer.digits)}));
@@ -283,7 +283,7 @@ bool SimBook::placeEntryLocked(CommandParameters &params, BookOrder &order)
         order.rate = *low;
         return true;
     }
-    order.type = isStopSide(order.buySell, order.side) ? "SE" : "LE";
+    order.type = std::string(isStopSide(order.buySell, order.side) ? "SE" : "LE");
     if (rate) {
         order.rate = *rate;
     } else if (params.has(wire::kPegType)) {
@@ -308,12 +308,12 @@ bool SimBook::placeOnTradeLocked(CommandParameters &params, BookOrder &order, Bo
     }
     const BookOffer &offer = offerOfLocked(order.offerId);
     order.tradeId = trade->id;
-    order.buySell = trade->buy() ? "S" : "B";
+    order.buySell = std::string(trade->buy() ? "S" : "B");
     const double market = offer.closePrice(trade->buy());
     if (params.has(wire::kSide)) {
         order.side = params.whole(wire::kSide).value_or(0) == -1 ? -1 : 1;
-        order.type = isStopSide(order.buySell, order.side) ? "S" : "L";
-        order.stage = "C";
+        order.type = std::string(isStopSide(order.buySell, order.side) ? "S" : "L");
+        order.stage = std::string("C");
         order.amount = trade->amount;
         order.trailStep = params.whole(wire::kTrailStep).value_or(0);
         order.trailRate = market;
@@ -353,10 +353,10 @@ bool SimBook::placeOnTradeLocked(CommandParameters &params, BookOrder &order, Bo
         params.refuse(refusalText(Refusal::AmountBelowMinimum, {std::to_string(order.amount), "1"}));
         return false;
     }
-    order.type = "CM";
+    order.type = std::string("CM");
     order.rate = market;
     if (const std::optional<double> rate = params.number(wire::kRate)) {
-        order.type = "CL";
+        order.type = std::string("CL");
         order.rate = *rate;
         if (!(order.buy() ? market <= *rate : market >= *rate))
             params.refuse(refusalText(Refusal::MarketAwayFromRate, {rateText(market, offer.digits)}));
