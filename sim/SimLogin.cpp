@@ -271,7 +271,7 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     for (const std::string &code : codesOf(text(frame, p::kExtra))) {
         if (account.withheldExtra.count(code))
             continue;
-        if (std::optional<std::string> result = loginResultText(m_data, &account, code))
+        if (std::optional<std::string> result = loginResultLocked(account, code))
             extra.emplace_back(code, std::move(*result));
     }
     setPairs(ok, p::kExtra, extra);

@@ -1,28 +1,13 @@
 #include "SimLoginResults.h"
 #include "ResultSetRows.h"
 #include "SimXmlDocuments.h"
+#include "book/SimBook.h"
 
 #include <map>
 #include <sstream>
 
 namespace ztg::sim {
 namespace {
-
-/// Widths of the result sets' rows: each row has every column of its layout.
-constexpr int kAccountColumns = 56;
-
-/// One row at full width: the given columns, the others empty; ";" ends every field.
-std::string row(int width, const std::map<int, std::string> &columns)
-{
-    std::string text;
-    for (int column = 0; column < width; ++column) {
-        const auto found = columns.find(column);
-        if (found != columns.end())
-            text += found->second;
-        text += ';';
-    }
-    return text + '\n';
-}
 
 TextPairs systemPropertiesOf(const SimData &data, const SimAccount *account)
 {
@@ -68,24 +53,13 @@ std::string instruments(const SimData &data) { return asAnswer(instrumentsResult
 
 std::string offers(const SimData &data) { return asAnswer(offersResultSet(data)); }
 
-std::string accountRow(const std::string &user, const SimAccount &account)
-{
-    return row(kAccountColumns, {{0, std::to_string(account.userId)},
-                                      {4, "50000"},
-                                      {6, "N"},
-                                      {7, user},
-                                      {13, account.userKind == 22 ? "36" : "32"},
-                                      {39, "1000"},
-                                      {40, "N"}});
-}
-
 /// The login's own account, or every account of the server without one.
 std::string accounts(const SimData &data, const SimAccount *login)
 {
     std::string text = "0;ACCT;\n";
     for (const auto &[user, account] : data.accounts)
         if (!login || login->userId == account.userId) // the login may hold a copy of its account
-            text += accountRow(user, account);
+            text += accountRow(bookAccountOf(user, account)) + ";\n";
     return text;
 }
 

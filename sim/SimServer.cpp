@@ -4,6 +4,7 @@
 #include "RequestDecoding.h"
 #include "SimMessages.h"
 #include "SimServerParts.h"
+#include "book/BookClock.h"
 
 #include "transport/IFixDefs.h"
 #include "transport/LoginProof.h"
@@ -44,7 +45,8 @@ bool matches(const std::string &pattern, const std::string &value) { return patt
 
 SimServer::SimServer(SimData data) : SimServer(std::move(data), Options{}) {}
 
-SimServer::SimServer(SimData data, Options options) : m_options(std::move(options)), m_data(std::move(data))
+SimServer::SimServer(SimData data, Options options)
+    : m_options(std::move(options)), m_data(std::move(data)), m_book(std::make_unique<SimBook>(m_data))
 {
     for (const SimRule &rule : m_data.rules)
         addRule(rule);
@@ -309,6 +311,8 @@ bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const 
 
 bool SimServer::answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request)
 {
+    if (answerFromBook(connection, request))
+        return true;
     if (request.type == IFixDefs::MSGTYPE_ZELQREQUEST && !request.commandCode.empty())
         return answerLoginCommand(connection, request);
     if (request.type == IFixDefs::MSGTYPE_ZELQXMLMESSAGE)
@@ -469,52 +473,8 @@ void SimServer::waitAndTick(asio::steady_timer &timer, std::chrono::nanoseconds 
     });
 }
 
-namespace {
-
-// MMDDYYYYHHMMSSmmm of now, in UTC.
-std::string sendTimeStamp()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d%02d%04d%02d%02d%02d%03d", utc.tm_mon + 1, utc.tm_mday,
-                  utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
-    return text;
-}
-
-std::string fieldOf(const SimRecord &record, const std::string &name)
-{
-    for (const auto &[key, value] : record.fields)
-        if (key == name)
-            return value;
-    return "";
-}
-
-} // namespace
-
-// One offer per tick, in turn: "OFFER;id;bid;ask" under a header stamped with the send time.
-// The prices step a little around the data's own, so that a host sees them move.
-void SimServer::pushNextOfferPrice()
-{
-    SimRecord offer;
-    {
-        std::lock_guard lock(m_dataMutex);
-        if (m_data.offers.empty())
-            return;
-        offer = m_data.offers[m_nextTickedOffer++ % m_data.offers.size()];
-    }
-    const double step = ((m_ticks++ % 7) - 3) * 0.00001;
-    char prices[64];
-    std::snprintf(prices, sizeof prices, "%.5f;%.5f", std::atof(fieldOf(offer, "bid").c_str()) + step,
-                  std::atof(fieldOf(offer, "ask").c_str()) + step);
-    const FieldGroup update = qelUpdateAt(sendTimeStamp(), "OFFER;" + offer.name + ";" + prices);
-    for (const auto &connection : select(SimTarget::trading()))
-        if (connection->loggedIn)
-            deliver(connection, update, 0);
-}
+// One offer per tick, in turn, moved by the book's seeded walk, with what it triggers.
+void SimServer::pushNextOfferPrice() { publish(m_book->tick().updates); }
 
 void SimServer::changeData(const std::function<void(SimData &)> &change)
 {
