@@ -246,9 +246,10 @@ void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGr
 
 void SimServer::answerBatch(const std::shared_ptr<Connection> &connection, const SimRequest &batch)
 {
-    if (applyRules(connection, batch, true))
+    // The book answers a batch of orders as one (an OCO's legs know each other); else each
+    // embedded request is answered as if it came alone.
+    if (applyRules(connection, batch, true) || answerFromBook(connection, batch, true))
         return;
-    // Each embedded request is answered as if it came alone.
     const transport::IFieldGroupList *embedded = batch.message->getGroupList(IFixDefs::FLDTAG_EMBMSG);
     for (int i = 0; embedded && i < embedded->size(); ++i) {
         const auto *child = dynamic_cast<const FieldGroup *>(embedded->get(i));

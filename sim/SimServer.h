@@ -190,7 +190,9 @@ private:
                      std::shared_ptr<const std::function<void()>> tick);
     void pushNextOfferPrice();
     /// Order commands and table refreshes the book answers (SimServerBook.cpp).
-    bool answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    /// ordersOnly: answers nothing but the book's order commands (no table answers).
+    bool answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request,
+                        bool ordersOnly = false);
     /// A login's result for command code: the accounts as the book holds them now, the
     /// others from the data (m_dataMutex held).
     std::optional<std::string> loginResultLocked(const SimAccount &account, const std::string &code) const;

@@ -14,7 +14,8 @@ namespace ztg::sim {
 
 using transport::IFixDefs;
 
-bool SimServer::answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+bool SimServer::answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request,
+                               bool ordersOnly)
 {
     // Data without offers describes no market: such a server leaves orders to its rules.
     if (!m_book->hasMarket() ||
@@ -33,6 +34,8 @@ bool SimServer::answerFromBook(const std::shared_ptr<Connection> &connection, co
         publish(outcome.updates);
         return true;
     }
+    if (ordersOnly)
+        return false;
     {
         // A file's own texts for the login results answer their commands instead.
         std::lock_guard lock(m_dataMutex);
