@@ -60,7 +60,7 @@ public:
     IFieldGroup *clone() const override;
 
     // For the codec and the server: direct access without per-call conversions.
-    using Fields = boost::container::small_vector<Field, 2>;
+    using Fields = std::vector<Field>;
     const Fields &fields() const { return m_fields; }
     /// Appends without looking for an existing field of that tag (the decoder checks
     /// duplicates itself).

@@ -1,8 +1,9 @@
 #pragma once
-// The text of a field or a tag: NUL-terminated, up to 23 bytes inside the object and
-// longer ones on the heap. Field texts are mostly short (tags, ids, codes, prices), and
-// copying a short one here is a few inline moves rather than a call into the string
-// library, which is most of what decoding a frame does.
+// The text of a field or a tag: NUL-terminated, up to 11 bytes inside the object and
+// longer ones in a heap block of their own. The object is 16 bytes, so that a decoded
+// message stays within a few bytes per frame byte: tags and most values (codes, ids,
+// prices) fit inside, and copying a short one is a few inline moves rather than a call
+// into the string library.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,9 +14,9 @@ namespace ztg::transport {
 class FieldText
 {
 public:
-    static constexpr size_t kInline = 23;
+    static constexpr size_t kInline = 11;
 
-    FieldText() noexcept { m_inline[0] = '\0'; }
+    FieldText() noexcept { m_bytes[0] = '\0'; }
     explicit FieldText(std::string_view text) { assign(text.data(), text.size()); }
     FieldText(const FieldText &other) { assign(other.data(), other.m_size); }
     FieldText(FieldText &&other) noexcept { take(other); }
@@ -28,28 +29,33 @@ public:
     FieldText &operator=(FieldText &&other) noexcept
     {
         if (this != &other) {
-            m_heap.reset();
+            freeHeap();
             take(other);
         }
         return *this;
     }
-    ~FieldText() = default;
+    ~FieldText() { freeHeap(); }
 
+    /// text may lie in this object's own heap block: that is freed after the copy.
     void assign(const char *text, size_t size)
     {
-        m_size = size;
+        char *old = onHeap() ? heap() : nullptr;
+        const size_t oldSize = m_size;
+        m_size = static_cast<uint32_t>(size);
         if (size <= kInline) {
-            m_heap.reset();
-            copyShort(m_inline, text, size);
-            m_inline[size] = '\0';
-            return;
+            copyShort(m_bytes, text, size);
+            m_bytes[size] = '\0';
+        } else {
+            char *block = std::allocator<char>().allocate(size + 1);
+            std::memcpy(block, text, size);
+            block[size] = '\0';
+            setHeap(block);
         }
-        m_heap = std::make_unique_for_overwrite<char[]>(size + 1);
-        std::memcpy(m_heap.get(), text, size);
-        m_heap[size] = '\0';
+        if (old)
+            std::allocator<char>().deallocate(old, oldSize + 1);
     }
 
-    const char *c_str() const { return m_heap ? m_heap.get() : m_inline; }
+    const char *c_str() const { return onHeap() ? heap() : m_bytes; }
     const char *data() const { return c_str(); }
     size_t size() const { return m_size; }
     std::string_view view() const { return {c_str(), m_size}; }
@@ -58,14 +64,31 @@ public:
     friend bool operator==(const FieldText &a, std::string_view b) { return a.view() == b; }
 
 private:
+    // A long text keeps its block's address in the last eight bytes.
+    static constexpr size_t kHeapAt = 4;
+
+    bool onHeap() const { return m_size > kInline; }
+    char *heap() const
+    {
+        char *block;
+        std::memcpy(&block, m_bytes + kHeapAt, sizeof block);
+        return block;
+    }
+    void setHeap(char *block) { std::memcpy(m_bytes + kHeapAt, &block, sizeof block); }
+
+    void freeHeap() noexcept
+    {
+        if (onHeap())
+            std::allocator<char>().deallocate(heap(), m_size + 1);
+        m_size = 0;
+        m_bytes[0] = '\0';
+    }
+
     /// Copies size (at most kInline) bytes with fixed-size moves that may overlap, so the
     /// compiler emits plain loads and stores and never reads past the source.
     static void copyShort(char *to, const char *from, size_t size)
     {
-        if (size >= 16) {
-            std::memcpy(to, from, 16);
-            std::memcpy(to + size - 8, from + size - 8, 8);
-        } else if (size >= 8) {
+        if (size >= 8) {
             std::memcpy(to, from, 8);
             std::memcpy(to + size - 8, from + size - 8, 8);
         } else if (size >= 4) {
@@ -80,15 +103,15 @@ private:
     void take(FieldText &other) noexcept
     {
         m_size = other.m_size;
-        m_heap = std::move(other.m_heap);
-        std::memcpy(m_inline, other.m_inline, sizeof m_inline);
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
         other.m_size = 0;
-        other.m_inline[0] = '\0';
+        other.m_bytes[0] = '\0';
     }
 
-    std::unique_ptr<char[]> m_heap;
     uint32_t m_size = 0;
-    char m_inline[kInline + 1];
+    char m_bytes[kInline + 1];
 };
+
+static_assert(sizeof(FieldText) == 16);
 
 } // namespace ztg::transport

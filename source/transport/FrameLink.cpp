@@ -7,6 +7,8 @@ namespace ztg::transport {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
+/// A buffer grown past this for one large frame is given back once that frame is done.
+constexpr size_t kKeptBufferBytes = 1024 * 1024;
 
 /// The link over a concrete stream (a socket, or a TLS stream held by pointer, since an
 /// ssl::stream cannot move).
@@ -131,7 +133,12 @@ private:
             // The decoder has already refused a length above the limit.
             const size_t frame = kFrameHeaderBytes + (static_cast<size_t>(p[0]) | static_cast<size_t>(p[1]) << 8 |
                                                       static_cast<size_t>(p[2]) << 16 | static_cast<size_t>(p[3]) << 24);
-            wanted = std::max(wanted, m_begin + frame);
+            // A large frame gets exactly its room: the buffer is not doubled past it.
+            if (m_begin + frame > wanted) {
+                if (m_in.size() < m_begin + frame)
+                    m_in.resize(m_begin + frame);
+                return;
+            }
         }
         if (m_in.size() < wanted)
             m_in.resize(std::max(wanted, m_in.size() * 2));
@@ -167,8 +174,11 @@ private:
         }
         // Handled: a large message's memory is not kept until the next frame arrives.
         m_frame = FieldGroup();
-        if (m_begin == m_end)
+        if (m_begin == m_end) {
             m_begin = m_end = 0;
+            if (m_in.size() > kKeptBufferBytes)
+                std::vector<uint8_t>(kReadChunk).swap(m_in);
+        }
         if (!m_closed)
             readMore();
     }
@@ -192,6 +202,8 @@ private:
         }
         uncountQueued(m_inFlight.size());
         m_inFlight.clear();
+        if (m_inFlight.capacity() > kKeptBufferBytes)
+            std::string().swap(m_inFlight); // a large message's bytes are not kept
         if (ec) {
             close("write failed: " + ec.message());
             return;
@@ -239,6 +251,8 @@ void FrameLink::send(FrameKind kind, const FieldGroup &group)
     m_encodeBuffer.clear();
     encodeFrame(kind, group, m_encodeBuffer);
     sendBytes(m_encodeBuffer);
+    if (m_encodeBuffer.capacity() > kKeptBufferBytes)
+        std::string().swap(m_encodeBuffer);
 }
 
 std::shared_ptr<FrameLink> makeFrameLink(asio::ip::tcp::socket socket)
