@@ -22,6 +22,10 @@ public:
     {
         m_callbacks = std::move(callbacks);
         m_in.resize(kReadChunk);
+        if constexpr (kPlain) {
+            asio::error_code ignored; // a socket that stays blocking only costs the waits
+            socket().non_blocking(true, ignored);
+        }
         readMore();
     }
 
@@ -114,8 +118,34 @@ private:
         }
         makeRoom();
         auto self = std::static_pointer_cast<StreamLink>(shared_from_this());
+        if constexpr (kPlain) {
+            // A read that did not fill its room emptied the socket: wait for it to be
+            // readable instead of trying a read that can only say "would block".
+            if (!m_socketMayHoldMore) {
+                socket().async_wait(asio::socket_base::wait_read,
+                                    [self](const asio::error_code &ec) { self->onReadable(ec); });
+                return;
+            }
+        }
         stream().async_read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end),
                                  [self](const asio::error_code &ec, size_t n) { self->onRead(ec, n); });
+    }
+
+    void onReadable(const asio::error_code &ec)
+    {
+        if (m_closed)
+            return;
+        if (ec) {
+            onRead(ec, 0);
+            return;
+        }
+        asio::error_code readError;
+        const size_t n = socket().read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end), readError);
+        if (readError == asio::error::would_block || readError == asio::error::try_again) {
+            readMore(); // woken with nothing to read
+            return;
+        }
+        onRead(readError, n);
     }
 
     /// Compacts the buffer and grows it to hold the frame that is arriving.
@@ -154,6 +184,7 @@ private:
         }
         if (m_callbacks.onBytes)
             m_callbacks.onBytes(m_in.data() + m_end, n);
+        m_socketMayHoldMore = m_end + n == m_in.size();
         m_end += n;
         while (!m_closed) {
             FrameKind kind;
@@ -214,8 +245,11 @@ private:
             close(m_closeReason);
     }
 
+    static constexpr bool kPlain = std::is_same_v<Stream, asio::ip::tcp::socket>;
+
     Stream m_stream;
     std::vector<uint8_t> m_in;
+    bool m_socketMayHoldMore = false; // the last read filled all the room it had
     size_t m_begin = 0;
     size_t m_end = 0;
     FieldGroup m_frame;
