@@ -1,5 +1,5 @@
 #pragma once
-// The text of a field or a tag: NUL-terminated, up to 11 bytes inside the object and
+// The text of a field or a tag: NUL-terminated, up to 15 bytes inside the object and
 // longer ones in a heap block of their own. The object is 16 bytes, so that a decoded
 // message stays within a few bytes per frame byte: tags and most values (codes, ids,
 // prices) fit inside, and copying a short one is a few inline moves rather than a call
@@ -14,16 +14,24 @@ namespace ztg::transport {
 class FieldText
 {
 public:
-    static constexpr size_t kInline = 11;
+    static constexpr size_t kInline = 15;
 
-    FieldText() noexcept { m_bytes[0] = '\0'; }
-    explicit FieldText(std::string_view text) { assign(text.data(), text.size()); }
-    FieldText(const FieldText &other) { assign(other.data(), other.m_size); }
+    FieldText() noexcept { setEmpty(); }
+    explicit FieldText(std::string_view text)
+    {
+        setEmpty();
+        assign(text.data(), text.size());
+    }
+    FieldText(const FieldText &other)
+    {
+        setEmpty();
+        assign(other.data(), other.size());
+    }
     FieldText(FieldText &&other) noexcept { take(other); }
     FieldText &operator=(const FieldText &other)
     {
         if (this != &other)
-            assign(other.data(), other.m_size);
+            assign(other.data(), other.size());
         return *this;
     }
     FieldText &operator=(FieldText &&other) noexcept
@@ -40,16 +48,19 @@ public:
     void assign(const char *text, size_t size)
     {
         char *old = onHeap() ? heap() : nullptr;
-        const size_t oldSize = m_size;
-        m_size = static_cast<uint32_t>(size);
+        const size_t oldSize = old ? heapSize() : 0;
         if (size <= kInline) {
             copyShort(m_bytes, text, size);
+            m_bytes[kTagAt] = static_cast<char>(kInline - size); // 0 for a full one: its terminator
             m_bytes[size] = '\0';
         } else {
             char *block = std::allocator<char>().allocate(size + 1);
             std::memcpy(block, text, size);
             block[size] = '\0';
-            setHeap(block);
+            const auto size32 = static_cast<uint32_t>(size);
+            std::memcpy(m_bytes, &block, sizeof block);
+            std::memcpy(m_bytes + kHeapSizeAt, &size32, sizeof size32);
+            m_bytes[kTagAt] = static_cast<char>(kHeapMark);
         }
         if (old)
             std::allocator<char>().deallocate(old, oldSize + 1);
@@ -57,31 +68,46 @@ public:
 
     const char *c_str() const { return onHeap() ? heap() : m_bytes; }
     const char *data() const { return c_str(); }
-    size_t size() const { return m_size; }
-    std::string_view view() const { return {c_str(), m_size}; }
+    size_t size() const { return onHeap() ? heapSize() : kInline - tag(); }
+    std::string_view view() const { return {c_str(), size()}; }
 
     friend bool operator==(const FieldText &a, const FieldText &b) { return a.view() == b.view(); }
     friend bool operator==(const FieldText &a, std::string_view b) { return a.view() == b; }
 
 private:
-    // A long text keeps its block's address in the last eight bytes.
-    static constexpr size_t kHeapAt = 4;
+    // Inside: the bytes, their terminator, and in the last byte kInline - size (which is
+    // the terminator of a text of kInline bytes). On the heap: the block's address, its
+    // size, and kHeapMark in the last byte.
+    static constexpr size_t kTagAt = kInline;
+    static constexpr size_t kHeapSizeAt = 8;
+    static constexpr uint8_t kHeapMark = 0xff;
 
-    bool onHeap() const { return m_size > kInline; }
+    uint8_t tag() const { return static_cast<uint8_t>(m_bytes[kTagAt]); }
+    bool onHeap() const { return tag() == kHeapMark; }
     char *heap() const
     {
         char *block;
-        std::memcpy(&block, m_bytes + kHeapAt, sizeof block);
+        std::memcpy(&block, m_bytes, sizeof block);
         return block;
     }
-    void setHeap(char *block) { std::memcpy(m_bytes + kHeapAt, &block, sizeof block); }
+    size_t heapSize() const
+    {
+        uint32_t size;
+        std::memcpy(&size, m_bytes + kHeapSizeAt, sizeof size);
+        return size;
+    }
+
+    void setEmpty() noexcept
+    {
+        m_bytes[0] = '\0';
+        m_bytes[kTagAt] = static_cast<char>(kInline);
+    }
 
     void freeHeap() noexcept
     {
         if (onHeap())
-            std::allocator<char>().deallocate(heap(), m_size + 1);
-        m_size = 0;
-        m_bytes[0] = '\0';
+            std::allocator<char>().deallocate(heap(), heapSize() + 1);
+        setEmpty();
     }
 
     /// Copies size (at most kInline) bytes with fixed-size moves that may overlap, so the
@@ -102,14 +128,11 @@ private:
 
     void take(FieldText &other) noexcept
     {
-        m_size = other.m_size;
         std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-        other.m_size = 0;
-        other.m_bytes[0] = '\0';
+        other.setEmpty();
     }
 
-    uint32_t m_size = 0;
-    char m_bytes[kInline + 1];
+    alignas(8) char m_bytes[kInline + 1];
 };
 
 static_assert(sizeof(FieldText) == 16);
