@@ -49,7 +49,8 @@ public:
     virtual TradingSessionDesc *getTradingSessionDesc() = 0;
 
     /// Connects and loads the station descriptor. False when the server cannot be reached
-    /// or refuses to describe itself (the reason goes to the transport log).
+    /// or refuses to describe itself (the reason goes to the transport log at warning
+    /// level, and to describeFailure).
     virtual bool loadStationDescriptor() = 0;
     /// Why the last loadStationDescriptor failed (the link's loss reason, for the host's
     /// failure text); empty when it did not fail.
