@@ -65,6 +65,8 @@ using LargeFrameLoopbackTest = SimulatedServerTest;
 
 TEST_F(LargeFrameLoopbackTest, AFifteenMebibyteMessageStaysWithinItsBoundAndIsGivenBackOnceHandled)
 {
+    // Carrying 15 MiB may take longer than the fixture's short time-out in a sanitizer build.
+    ConnectionManagerEx::setTcpTimeout(60000);
     IUserSession *session = logIn();
     auto listener = makeRef<HeapAtMessage>();
     session->subscribeMessageListener(listener.get());
@@ -74,7 +76,7 @@ TEST_F(LargeFrameLoopbackTest, AFifteenMebibyteMessageStaysWithinItsBoundAndIsGi
         const FieldGroup table = tableOf(15u * 1024u * 1024u, frameBytes);
         const long long built = g_liveBytes.load();
         server->push(table);
-        ASSERT_TRUE(eventually([&] { return listener->liveBytes.load() >= 0; }, 30s));
+        ASSERT_TRUE(eventually([&] { return listener->liveBytes.load() >= 0; }, 60s));
         // Beside the server's message: the decoded one, the frame in the receive buffer,
         // and the server's encoded and in-flight copies.
         const long long bound = static_cast<long long>(kDecodedBytesPerFrameByte * frameBytes + kDecodedBytesBase +
