@@ -8,6 +8,7 @@
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
 #include "session/TableManagerInstrumentsTarget.h"
+#include "session/UnansweredRequestTexts.h"
 #include "transport/ConnectionManagerEx.h"
 
 #include <cstdint>
@@ -344,26 +345,32 @@ void CZTGSession::releaseLoginObjects()
 
 void CZTGSession::sendRequest(IZTGRequest *request)
 {
-    if (!request || !acceptsForSending(request))
+    if (!request)
         return;
+    if (const char *refusal = sendingRefusal(request)) {
+        // Heard once, as every request that leaves no answer to wait for.
+        if (ServerCommunicator *communicator = getCommunicator())
+            communicator->getMessageListener().notifyRequestFailed(request, refusal);
+        return;
+    }
     stampAndKeep(request);
     m_requestSender.sendRequest(request);
 }
 
-bool CZTGSession::acceptsForSending(IZTGRequest *request)
+const char *CZTGSession::sendingRefusal(IZTGRequest *request)
 {
     const ZTGSessionStatus status = getSessionStatus();
     if (status != Connected && status != ConnectedWithNeedToChangePassword) {
         logDebug("\nCZTGSession(%d)::sendRequest(%s) : not sent in status %d", id(), request->getRequestID(),
                  static_cast<int>(status));
-        return false;
+        return kNotSentNotConnected;
     }
     if (isRefusedForUserKind(getUserKind(), request)) {
         logDebug("\nCZTGSession(%d)::sendRequest(%s) : not sent, a command refused to this kind of user", id(),
                  request->getRequestID());
-        return false;
+        return kNotSentRefusedToUser;
     }
-    return true;
+    return nullptr;
 }
 
 void CZTGSession::sendLoadRequest(IZTGRequest *request)

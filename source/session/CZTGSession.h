@@ -198,8 +198,8 @@ private:
     /// Drops the trade desk, the login rules and the initializer (after the lock).
     void releaseTradeDesk();
 
-    /// The status gate of sendRequest; logs a refusal.
-    bool acceptsForSending(IZTGRequest *request);
+    /// The gate of sendRequest: why request may not be sent now (logged), or null.
+    const char *sendingRefusal(IZTGRequest *request);
     void stampAndKeep(IZTGRequest *request);
     /// Drops the login's protocol provider and server clock (their references go after
     /// the lock), its request factory detached first.

@@ -143,6 +143,10 @@ bool ConnectionCore::runBlocking(const std::function<void(std::shared_ptr<Pendin
 
 bool ConnectionCore::loadStationDescriptor()
 {
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_describeFailure.clear();
+    }
     return runBlocking(
         [this](std::shared_ptr<PendingCall> call) {
             m_call = std::move(call);
@@ -155,6 +159,12 @@ bool ConnectionCore::loadStationDescriptor()
             beginConnect();
         },
         false);
+}
+
+std::string ConnectionCore::describeFailure()
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_describeFailure;
 }
 
 bool ConnectionCore::open(const char *extra)
@@ -501,6 +511,10 @@ void ConnectionCore::connectFailed(const std::string &reason)
     switch (m_goal) {
     case Goal::Describe:
         m_phase = Phase::Idle;
+        {
+            std::lock_guard lock(m_stateMutex);
+            m_describeFailure = reason;
+        }
         completeCall(false);
         break;
     case Goal::Open:

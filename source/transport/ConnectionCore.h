@@ -103,6 +103,7 @@ public:
 
     // Blocking calls (caller threads, not the I/O thread).
     bool loadStationDescriptor();
+    std::string describeFailure();
     bool open(const char *extra);
     bool openWithSession(const char *sessionId, const char *subId, const char *userName);
 
@@ -222,6 +223,7 @@ private:
     Ref<TradingSessionDesc> m_selected;                // guarded by m_stateMutex
     std::vector<std::shared_ptr<const void>> m_history; // guarded by m_stateMutex
     std::vector<Ref<TradingSessionDesc>> m_oldSelections; // guarded by m_stateMutex
+    std::string m_describeFailure;                        // guarded by m_stateMutex
 
     // I/O thread state.
     asio::ip::tcp::resolver m_resolver{m_io};

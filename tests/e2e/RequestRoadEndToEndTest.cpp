@@ -157,6 +157,19 @@ TEST_F(RequestRoadEndToEndTest, ARequestPendingWhenANewLoginReplacesTheSessionFa
                             "completed after 10 0;done"));
 }
 
+TEST_F(RequestRoadEndToEndTest, ARequestSentWhileTheSessionIsNotConnectedFailsOnceWithTheReason)
+{
+    server->setReconnectPolicy(sim::ReconnectPolicy::RefuseConnections);
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(host->waitFor(Reconnecting));
+    send("meanwhile");
+    ASSERT_TRUE(responses->waitFor(1));
+    ASSERT_TRUE(logoutAndWait());
+    EXPECT_THAT(responses->heard(),
+                ElementsAre("failed meanwhile The request was not sent: the session is not connected."));
+    EXPECT_FALSE(serverReceived("meanwhile"));
+}
+
 TEST_F(RequestRoadEndToEndTest, RequestsOverThePendingBoundFailAtOnceAndEachOnce)
 {
     sim::SimRule silent; // the server takes every request and answers none (heartbeats go on)
