@@ -6,6 +6,8 @@
 #include "ResultSetRows.h"
 #include "SimMessages.h"
 #include "e2e/SampleDataEndToEnd.h"
+#include "protocols/desk/SystemPropertiesStore.h"
+#include "protocols/desk/TradeDesk.h"
 #include "tables/TablesManagerFixture.h"
 #include "transport/IFixDefs.h"
 
@@ -106,6 +108,20 @@ TEST_F(TableManagerEndToEndTest, AServerPushInsertsAndDeletesRowsOfTheLoadedTabl
     ASSERT_TRUE(server->waitUntil([&] { return table(Trades)->size() == 2; }));
     ASSERT_EQ(orders->size(), 1);
     EXPECT_STREQ(static_cast<const char *>(orders->getCell(0, 0)), "O2");
+}
+
+TEST_F(TableManagerEndToEndTest, APushedSystemPropertyChangesTheTradeDesksValue)
+{
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    server->push(sim::qelUpdateAt("01152024103000", "PARAM;U;CALC_LOW_BY;a;b;c;ASK\n"));
+    const auto property = [&] {
+        const Ref<TradeDesk> desk = Ref<TradeDesk>::adopt(session->getTradeDesk());
+        const auto store = Ref<SystemPropertiesStore>::adopt(desk ? desk->getSystemProperties() : nullptr);
+        const char *value = store ? store->findProperty("CALC_LOW_BY") : nullptr;
+        return std::string(value ? value : "(absent)");
+    };
+    EXPECT_TRUE(server->waitUntil([&] { return property() == "ASK"; })) << property();
 }
 
 TEST_F(TableManagerEndToEndTest, WithoutTheTableManagerTheSessionHandsOutNoneAndAsksForNoTable)
