@@ -40,11 +40,15 @@ class CommissionTradeDesk final : public TThreadSafeAddRefImpl<TradeDesk>
 {
 public:
     unsigned getUserKind() override { return UserTrader; }
-    ICommonTableManager *getTablesManager() override { return manager.share(); }
+    ICommonTableManager *getTablesManager() override
+    {
+        return offersManager ? offersManager.share() : Ref<ICommonTableManager>(manager).share();
+    }
     SystemPropertiesStore *getSystemProperties() override { return properties.share(); }
 
     const Ref<PrecisionManager> manager = makeRef<PrecisionManager>();
     const Ref<SystemProperties> properties = makeRef<SystemProperties>();
+    Ref<ICommonTableManager> offersManager; // instead of the precision manager when set
 };
 
 class CommissionSession final : public TableSession

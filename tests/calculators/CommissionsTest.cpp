@@ -4,6 +4,7 @@
 #include "calculators/commissions/RoundHalfUp.h"
 #include "calculators/CommissionsFixture.h"
 #include "common/DigitTimestamp.h"
+#include "tables/generic/GenericTables.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,57 @@ TEST_F(CommissionsTest, AReplacedProfileReloadsThenTellsTheListeners)
     controller->onProfileRefresh5();
     EXPECT_EQ(session.sent().size(), 2u) << "already loading: only the notice follows";
     EXPECT_EQ(recorder.released, 2);
+}
+
+/// The manager of the fixture's trade desk, with an offers table.
+class OffersManager final : public TThreadSafeAddRefImpl<ICommonTableManager>
+{
+public:
+    IZTGOffersTable *getOffersTable() override { return offers.share(); }
+    Ref<OfferRow> put(const char *offerId, const char *subscription, double bid)
+    {
+        Ref<OfferRow> row = makeOffer({offerId, 1, bid, bid});
+        row->data().SubscriptionStatus = subscription;
+        offers->addRow(row.get());
+        return row;
+    }
+    const Ref<GenericOffersTable> offers = makeRef<GenericOffersTable>(this);
+};
+
+TEST(CommissionSubscriptionTest, OnlyAChangedSubscriptionStatusOfAKnownOfferReloads)
+{
+    fake::FakeUserSession trading;
+    CommissionSession session;
+    const Ref<OffersManager> manager = makeRef<OffersManager>();
+    session.tradeDesk->offersManager = manager;
+    InternalCommissionController controller(session);
+    controller.setUserSession(&trading);
+    manager->put("1", "T", 1.1);
+    controller.updateOffersMap();
+    manager->put("2", "T", 1.2); // added after the map was made
+
+    struct Step
+    {
+        const char *offer;
+        const char *subscription;
+        double bid;
+        std::size_t sent;
+    };
+    const Step steps[] = {
+        {"1", "T", 1.15, 0}, // a price change only
+        {"2", "D", 1.25, 0}, // not in the map
+        {"1", "D", 1.15, 2}, // reloads (rules and calendars)
+        {"1", "D", 1.16, 2},
+        {"1", "V", 1.16, 2}, // still loading: nothing more is sent
+    };
+    for (const Step &step : steps) {
+        manager->put(step.offer, step.subscription, step.bid);
+        EXPECT_EQ(session.sent().size(), step.sent) << step.offer << " " << step.subscription;
+    }
+    controller.stop();
+    manager->put("1", "T", 1.1);
+    EXPECT_EQ(session.sent().size(), 2u) << "stop leaves the offers table";
+    controller.detachSession();
 }
 
 // ---- Result sets ----------------------------------------------------------------------
