@@ -37,8 +37,8 @@ TEST_F(CommissionsConcurrencyTest, LoadsStopsCalculationsAndSubscriptionsMeetSaf
     std::vector<std::thread> threads;
     threads.emplace_back([&] { // the receive thread answers whatever is pending
         for (int i = 0; i < kRounds; ++i) {
-            session.answer(session.idOf(kCommissionsCommand), kStatusRow + rules);
-            session.answer(session.idOf(kCalendarsCommand), kStatusRow + calendars);
+            session.answer(session.idOf(kCommissionsCommand), withStatusRow(rules));
+            session.answer(session.idOf(kCalendarsCommand), withStatusRow(calendars));
         }
     });
     threads.emplace_back([&] { // the writer thread reloads on profile changes

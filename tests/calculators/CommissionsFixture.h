@@ -144,6 +144,13 @@ inline constexpr uint32_t kCommissionsCommand = 159;
 inline constexpr uint32_t kCalendarsCommand = 160;
 /// The status row every answer starts with.
 inline constexpr const char *kStatusRow = "0;\n";
+/// An answer's text: the status row, then the rows.
+inline std::string withStatusRow(const std::string &rows)
+{
+    std::string text = kStatusRow;
+    text += rows;
+    return text;
+}
 
 /// One commission rule row: profile;text;offer;stage;unit;value;minimum;type;-;integer;discount.
 inline std::string commissionRow(const char *profile, const char *offer, const char *stage, const char *unit,
@@ -205,10 +212,10 @@ protected:
     void load(const std::string &rules, const std::string &calendars = "")
     {
         controller->requestCommissions();
-        session.answer(session.idOf(kCommissionsCommand), kStatusRow + rules);
+        session.answer(session.idOf(kCommissionsCommand), withStatusRow(rules));
         const std::string calendarsId = session.idOf(kCalendarsCommand);
         if (!calendarsId.empty())
-            session.answer(calendarsId, kStatusRow + calendars);
+            session.answer(calendarsId, withStatusRow(calendars));
     }
     void disableCalendar(const char *value)
     {

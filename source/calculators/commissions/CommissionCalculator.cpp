@@ -189,6 +189,8 @@ double CCFDSharesCommissionCalculator::calculateForDescription(IZTGCommissionDes
 
 void CBaseCommissionCalculator::logUnknownUnitType()
 {
+    if (!logRecordEnabled(LogChannel::Common, kInfoLogLevel))
+        return;
     writeLogRecord(LogChannel::Common, kInfoLogLevel, "CBaseCommissionCalculator found unknown commission type",
                    {"source\\commissions\\CommissionCalculator", __LINE__});
 }
