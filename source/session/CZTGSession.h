@@ -10,9 +10,11 @@
 // results fetched with the login, or from the answers of the initial requests) and its
 // login rules; the user kind, the system-properties listeners and the customer filter
 // follow the trade desk, and so does the table manager (handed out while the mode is
-// Yes). The commissions provider and its controller live with the session and are detached when it goes; the rollover getter returns null (-3 for the report URL and token). The response listeners are the communicator's message
-// listener's; the login's server clock and the timed requests are handed to it when the
-// trading connection opens and taken back at the reset.
+// Yes). The commissions provider and its controller live with the session and are
+// detached when it goes; the rollover getter returns null (-3 for the report URL and
+// token). The response listeners are the communicator's message listener's; the
+// login's server clock and the timed requests are handed to it when the trading
+// connection opens and taken back at the reset.
 //
 // Ownership: born with one reference (the creator's). A login holds one more from
 // login() until the status returns to Disconnected, each running job one more; so the

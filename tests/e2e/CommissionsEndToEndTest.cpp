@@ -4,6 +4,8 @@
 // rejected request and the end of the session change what the host sees.
 #include "IZTGCommissionsProvider.h"
 #include "IZTGTableManager.h"
+#include "SimMessages.h"
+#include "common/DigitTimestamp.h"
 #include "e2e/SampleDataEndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +52,14 @@ protected:
                 instrument.fields.emplace_back("type", "1"); // Forex
         for (const auto &[name, value] : extraProperties)
             data.systemProperties.emplace_back(name, value);
+        if (!calendarAnswer.empty()) {
+            sim::SimRule calendar;
+            calendar.commandCode = "160";
+            calendar.answer = [text = calendarAnswer](const sim::SimRequest &r) {
+                return sim::qelResponse(r.requestId, text);
+            };
+            data.rules.insert(data.rules.begin(), std::move(calendar));
+        }
         if (!commissionsReject.empty()) {
             sim::SimRule reject;
             reject.commandCode = "159";
@@ -96,6 +106,7 @@ protected:
 
     std::vector<std::pair<std::string, std::string>> extraProperties;
     std::string commissionsReject;
+    std::string calendarAnswer;
     Ref<IZTGCommissionsProvider> provider;
     const Ref<StatusListener> listener = makeRef<StatusListener>();
 };
@@ -124,6 +135,37 @@ TEST_F(CommissionsEndToEndTest, TheLoginLoadsTheRulesAndTheTradesTheirCloseCommi
     EXPECT_EQ(provider->getStatus(), CommissionStatusNotLoaded);
     EXPECT_EQ(Ref<IZTGCommissionDescriptionsCollection>::adopt(provider->getCommissionDescriptions("1", "P1"))->size(),
               0);
+}
+
+TEST_F(CommissionsEndToEndTest, TheDiscountStartsOneSecondAfterTheCalendarsValidFromInServerTime)
+{
+    calendarAnswer = "0;\nNew year;15 percent off;01012026000000;01012027000000\n";
+    start();
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
+    const Ref<IZTGTableManager> tables = Ref<IZTGTableManager>::adopt(session->getTableManager());
+    const Ref<IZTGTable> offers = Ref<IZTGTable>::adopt(tables->getTable(Offers));
+    const Ref<IZTGTable> accounts = Ref<IZTGTable>::adopt(tables->getTable(Accounts));
+    IZTGOfferTableRow *offerRow = nullptr;
+    IZTGAccountTableRow *accountRow = nullptr;
+    ASSERT_TRUE(dynamic_cast<IZTGOffersTable *>(offers.get())->findRow("1", offerRow));
+    const Ref<IZTGOfferTableRow> offer = Ref<IZTGOfferTableRow>::adopt(offerRow);
+    ASSERT_TRUE(dynamic_cast<IZTGAccountsTable *>(accounts.get())->findRow("1001", accountRow));
+    const Ref<IZTGAccountTableRow> account = Ref<IZTGAccountTableRow>::adopt(accountRow);
+
+    struct Case
+    {
+        const char *serverTime;
+        double close;
+    };
+    const Case cases[] = {{"01012026000000", 0.15}, {"01012026000001", 0.13}, {"01012027000000", 0.15}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.serverTime);
+        server->push(sim::qelUpdateAt(c.serverTime));
+        ASSERT_TRUE(eventually([&] { return session->getServerTime() == parseDigitTimestamp(c.serverTime); }));
+        EXPECT_DOUBLE_EQ(provider->calcCloseCommission(offer.get(), account.get(), 10000, "B", 0), c.close);
+    }
 }
 
 TEST_F(CommissionsEndToEndTest, ADisabledCalendarSendsOnlyTheRulesRequest)
