@@ -524,8 +524,10 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
 
 void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
 {
-    if (getTableManagerMode() == Yes)
-        tradeDesk.tablesManager().onLoginCompleted();
+    if (getTableManagerMode() != Yes)
+        return;
+    tradeDesk.tablesManager().onLoginCompleted();
+    tradeDesk.tablesManager().refreshTradingTables();
 }
 
 IZTGTableManager *CZTGSession::getTableManager()
