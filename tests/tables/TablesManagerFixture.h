@@ -98,7 +98,7 @@ public:
 
     ZTGSessionStatus status = Connected;
     int closedHistorySize = -1;
-    Ref<KindTradeDesk> tradeDesk = makeRef<KindTradeDesk>(UserTrader);
+    Ref<TradeDesk> tradeDesk = makeRef<KindTradeDesk>(UserTrader);
 
 private:
     ListenerList<IZTGResponseListener>::Snapshot snapshot() const

@@ -107,6 +107,15 @@ void ZTGMarkupRolloverProvider::requestRolloverProfile()
     }
     const Ref<IZTGRequest> request = session ? buildProfileRequest(*session) : nullptr;
     if (!request) {
+        Ref<IZTGRequest> abandoned;
+        {
+            platform::MutexGuard guard(m_mutex);
+            abandoned = std::move(m_request);
+        }
+        if (abandoned && session) {
+            session->forgetLoadRequest(abandoned.get());
+            session->unsubscribeResponse(this);
+        }
         setStatus(calculatorStatus::Failed);
         return;
     }

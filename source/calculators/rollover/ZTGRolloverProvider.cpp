@@ -121,8 +121,8 @@ double ZTGRolloverProvider::calcRollover(IZTGOfferRow *offer, IZTGAccountRow *ac
     if (m_status.load() != calculatorStatus::Ready || !offer)
         return 0;
     const int units = getTradingBaseUnitSize(offer, account);
-    if (units == 0)
-        return 0;
+    if (units <= 0)
+        return 0; // no trading unit (-1: instrument or account unknown) gives no rollover
     const double interest = buy ? offer->getBuyInterest() : offer->getSellInterest();
     double value = 0;
     if (offer->getInstrumentType() == kForex) {
@@ -150,16 +150,20 @@ double ZTGRolloverProvider::calcRollover(IZTGOfferRow *offer, IZTGAccountRow *ac
 
 int ZTGRolloverProvider::getTradingBaseUnitSize(IZTGOfferRow *offer, IZTGAccountRow *account)
 {
-    if (!offer)
-        return -1;
     const Ref<TradeDesk> desk = tradeDesk();
-    const std::shared_ptr<const InstrumentInfo> instrument = instrumentOf(desk.get(), *offer);
-    if (!instrument)
+    const auto properties = desk ? Ref<SystemPropertiesStore>::adopt(desk->getSystemProperties()) : nullptr;
+    const std::shared_ptr<const InstrumentInfo> instrument = offer ? instrumentOf(desk.get(), *offer) : nullptr;
+    if (!properties || !instrument)
         return -1;
-    int size = instrument->BaseUnitSize;
-    if (instrument->InstrumentType == kForex && account)
-        size = std::max(size, account->getBaseUnitSize());
-    return size;
+    const int own = instrument->BaseUnitSize == 0 ? 1 : instrument->BaseUnitSize;
+    if (instrument->InstrumentType != kForex)
+        return own;
+    if (!account)
+        return -1;
+    if (const int accounts = account->getBaseUnitSize())
+        return std::max(own, accounts);
+    const char *loginDefault = properties->findProperty("BASE_UNIT_SIZE");
+    return loginDefault ? std::max(fieldToInteger(loginDefault), own) : own;
 }
 
 double ZTGRolloverProvider::getBaseUnitSize()

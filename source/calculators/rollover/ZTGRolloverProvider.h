@@ -39,8 +39,10 @@ public:
 
     void subscribeStatusListener(IZTGRolloverProviderListener *listener);
     void unsubscribeStatusListener(IZTGRolloverProviderListener *listener);
-    /// The trading unit of the offer's instrument for the account: its BaseUnitSize, for
-    /// Forex the larger of that and the account's; -1 for an unknown instrument.
+    /// The trading unit of the offer's instrument for the account: its BaseUnitSize (0
+    /// counts as 1); for Forex the larger of that and the account's, or of that and
+    /// "BASE_UNIT_SIZE" for an account without one. -1 for an unknown instrument, for
+    /// Forex without an account, or without the login's properties or tables.
     int getTradingBaseUnitSize(IZTGOfferRow *offer, IZTGAccountRow *account);
     /// "BASE_UNIT_SIZE" as a decimal integer; 1 without it.
     double getBaseUnitSize();
