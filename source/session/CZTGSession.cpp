@@ -35,6 +35,9 @@ using transport::ConnectionManagerEx;
 
 CZTGSession::CZTGSession(UserSessionFactory &connections)
     : m_requestFactory(makeRef<RequestFactoryFromSession>(this)),
+      m_calculators(std::make_unique<LoginCalculators>(
+          *this, [this]() -> Ref<IZTGInternalDealerRequestFactory> { return currentRequestFactory(); },
+          [this] { loadTradingTables(); })),
       m_communicator(std::make_unique<ServerCommunicator>(makeCallbacks(), connections))
 {
     // The QEL protocol provider of every login makes its reader factory with this.
@@ -507,6 +510,7 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
 {
     TablesManager &tables = tradeDesk.tablesManager();
     tables.setSession(this);
+    tables.setProfileRefreshController(&m_calculators->profileRefresh());
     tables.setMode(getTableManagerMode());
     tables.setProtocolProvider(&provider);
     if (const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider.getResponseReaderFactory()))
@@ -524,10 +528,21 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
 
 void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
 {
-    if (getTableManagerMode() != Yes)
-        return;
-    tradeDesk.tablesManager().onLoginCompleted();
-    tradeDesk.tablesManager().refreshTradingTables();
+    if (getTableManagerMode() == Yes)
+        tradeDesk.tablesManager().onLoginCompleted();
+    m_calculators->start();
+}
+
+void CZTGSession::loadTradingTables()
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    if (tradeDesk && getTableManagerMode() == Yes)
+        tradeDesk->tablesManager().refreshTradingTables();
+}
+
+IZTGRolloverProvider *CZTGSession::getRolloverProvider()
+{
+    return Ref<ZTGRolloverProvider>::share(&m_calculators->rollover()).detach();
 }
 
 IZTGTableManager *CZTGSession::getTableManager()
@@ -580,8 +595,11 @@ void CZTGSession::releaseTradeDesk()
         instruments = std::move(m_instrumentInfoProvider);
     }
     initializer.reset(); // outside the lock: it waits for an answer under way
-    if (tradeDesk)
+    m_calculators->stop();
+    if (tradeDesk) {
+        tradeDesk->tablesManager().setProfileRefreshController(nullptr);
         tradeDesk->tablesManager().detachSession();
+    }
 }
 
 Ref<SessionTradeDesk> CZTGSession::currentTradeDesk() const

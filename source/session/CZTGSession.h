@@ -43,6 +43,7 @@
 #include "session/IRequestSender.h"
 #include "session/IResponseProvider.h"
 #include "session/ServerCommunicator.h"
+#include "session/LoginCalculators.h"
 #include "session/LoginRules.h"
 #include "session/ServerTimeProvider.h"
 #include "calculators/SessionCalculators.h"
@@ -112,7 +113,7 @@ public:
     int getUserKind() override;
     const char *getUserName() override;
     IZTGCommissionsProvider *getCommissionsProvider() override { return nullptr; }
-    IZTGRolloverProvider *getRolloverProvider() override { return nullptr; }
+    IZTGRolloverProvider *getRolloverProvider() override;
     void shutdown() override;
 
     // ---- IZTGSessionPrivate -------------------------------------------------------------
@@ -157,6 +158,9 @@ public:
         return m_shutDown.load(std::memory_order_acquire) ? nullptr : m_communicator.get();
     }
     ZTGTableManagerMode getTableManagerMode() const { return static_cast<ZTGTableManagerMode>(m_tableManagerMode.load()); }
+    /// The profile refresh controller, the rollover providers and the gate of the trading
+    /// tables (another status source joins it with addTradingTablesSource).
+    LoginCalculators &calculators() { return *m_calculators; }
 
 private:
     /// IRequestSender without a clash with IZTGSession::sendRequest.
@@ -191,8 +195,11 @@ private:
     /// The login rules of trading's login results, with tradeDesk's permission checker and
     /// trading-settings provider set up and kept in them.
     void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk);
-    /// The login is complete: with the table manager in use, the trading tables load.
+    /// The login is complete: with the table manager in use the accounts properties load;
+    /// the calculators start, and the trading tables load once they have settled.
     void startTableLoads(SessionTradeDesk &tradeDesk);
+    /// The gate's load: the orders, trades and closed trades of the current login.
+    void loadTradingTables();
     /// 1, or -1 when the server asks for a password change.
     static int loginResult(SessionTradeDesk &tradeDesk);
     /// Drops the trade desk, the login rules and the initializer (after the lock).
@@ -225,6 +232,7 @@ private:
     const Ref<RequestFactoryFromSession> m_requestFactory;
     const Ref<TimeConverter> m_timeConverter = makeRef<TimeConverter>();
     RequestSender m_requestSender{*this};
+    const std::unique_ptr<LoginCalculators> m_calculators; // outlives the communicator's threads
     std::unique_ptr<ServerCommunicator> m_communicator; // destroyed with the session
     std::atomic<bool> m_shutDown{false};
 };

@@ -45,6 +45,7 @@ void TablesManager::copyLeverageProfileToTrades(IZTGAccountRow *account)
 
 TablesManager::~TablesManager()
 {
+    setProfileRefreshController(nullptr);
     m_statusProvider->clearStatusSources();
     detachSession();
     forEachTable([](auto &table) { table.detachContext(); });
@@ -234,6 +235,17 @@ void TablesManager::setSession(TableSession *session)
 {
     m_session.store(session, std::memory_order_release);
     m_accountsPropertiesRefresher->setSession(session);
+}
+
+void TablesManager::setProfileRefreshController(ProfileRefreshController *controller)
+{
+    ProfileRefreshController *previous = m_profileRefresh.exchange(controller);
+    if (previous == controller)
+        return;
+    if (previous)
+        previous->removeListener(m_accountsPropertiesRefresher.get());
+    if (controller)
+        controller->addListener(m_accountsPropertiesRefresher.get());
 }
 
 void TablesManager::setMode(ZTGTableManagerMode mode)

@@ -24,6 +24,7 @@
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
 #include "protocols/factories/IProtocolProvider.h"
+#include "calculators/profiles/ProfileRefreshController.h"
 #include "tables/accountsproperties/AccountsPropertiesRefresher.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
 #include "tables/manager/AccountsPropertiesTable.h"
@@ -96,8 +97,12 @@ public:
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
     AccountsPropertiesTable &accountsProperties() { return *m_accountsProperties; }
-    /// Registered by the session with its profile refresh controller.
     AccountsPropertiesRefresher &accountsPropertiesRefresher() { return *m_accountsPropertiesRefresher; }
+    /// The session's profile refresh controller (null: none), which the accounts
+    /// properties listen to; the controller must outlive the registration.
+    void setProfileRefreshController(ProfileRefreshController *controller);
+    /// What the accounts' updates report profile changes to, or null.
+    ProfileRefreshController *profileRefreshController() { return m_profileRefresh.load(); }
     /// Tells the update-batch listeners of a batch of table updates.
     void fireTablesUpdates(ZTGUpdatesProcessStatus status);
     OffersTable &offers() { return *m_offers; }
@@ -151,6 +156,7 @@ private:
     std::atomic<int> m_defaultBaseUnitSize{0};
     std::atomic<int> m_leastBaseUnitSize{0}; // 0: not known yet
     std::atomic<int> m_baseCurrencyPrecision{2};
+    std::atomic<ProfileRefreshController *> m_profileRefresh{nullptr};
 
     platform::Mutex m_mutex;
     Ref<IProtocolProvider> m_protocolProvider;       // guarded by m_mutex
