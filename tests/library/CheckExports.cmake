@@ -25,6 +25,7 @@ set(required
   "IZTGOrderRow::~IZTGOrderRow()" "IZTGTradeRow::~IZTGTradeRow()" "IZTGClosedTradeRow::~IZTGClosedTradeRow()"
   "IZTGMessageRow::~IZTGMessageRow()" "IZTGSummaryRow::~IZTGSummaryRow()"
   "IZTGPipCostCalculator::~IZTGPipCostCalculator()" "IZTGInstrumentInfoProvider::~IZTGInstrumentInfoProvider()"
+  "IZTGRolloverProvider::~IZTGRolloverProvider()"
   "IZTGTableColumn::~IZTGTableColumn()" "IZTGTableColumnCollection::~IZTGTableColumnCollection()"
   "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute"
   "IZTGAllEventQueueItem::~IZTGAllEventQueueItem()" "IZTGUpdateEventQueueListener::IZTGUpdateEventQueueListener()"
