@@ -528,8 +528,11 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
 
 void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
 {
-    if (getTableManagerMode() == Yes)
-        tradeDesk.tablesManager().onLoginCompleted();
+    // Without the table manager the login sends nothing of its own: the host's response
+    // listeners hear only what the host asked for.
+    if (getTableManagerMode() != Yes)
+        return;
+    tradeDesk.tablesManager().onLoginCompleted();
     m_calculators->start();
 }
 

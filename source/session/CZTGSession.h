@@ -195,7 +195,7 @@ private:
     /// The login rules of trading's login results, with tradeDesk's permission checker and
     /// trading-settings provider set up and kept in them.
     void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk);
-    /// The login is complete: with the table manager in use the accounts properties load;
+    /// The login is complete: with the table manager in use the accounts properties load,
     /// the calculators start, and the trading tables load once they have settled.
     void startTableLoads(SessionTradeDesk &tradeDesk);
     /// The gate's load: the orders, trades and closed trades of the current login.

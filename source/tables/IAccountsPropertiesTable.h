@@ -3,7 +3,6 @@
 // outside the table's lock and on the thread that changed it, after its contents changed.
 // The table holds one reference on each listener from addListener until removeListener.
 #include "IAddRef.h"
-#include "protocols/desk/AccountPropertiesTarget.h"
 
 namespace ztg {
 
@@ -15,7 +14,7 @@ public:
     virtual void onAccountsPropertiesChanged(IAccountsPropertiesTable *table) = 0;
 };
 
-class IAccountsPropertiesTable : public IAddRef, public AccountPropertiesTarget
+class IAccountsPropertiesTable : public IAddRef
 {
 public:
     virtual void addListener(IAccountsPropertiesTableListener *listener) = 0;

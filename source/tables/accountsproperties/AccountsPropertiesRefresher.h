@@ -14,7 +14,7 @@
 #include "IZTGTableListener.h"
 #include "calculators/profiles/IProfileRefreshControllerListener.h"
 #include "platform/Mutex.h"
-#include "records/parsers/AccountPropertiesParser.h"
+#include "records/parsers/AccountPropertiessParser.h"
 #include "records/resultsets/ResultSetTokenizerFactory.h"
 #include "tables/accountsproperties/BatchResponseProcessor.h"
 #include "tables/accountsproperties/ISingleRequestFactory.h"
@@ -68,7 +68,7 @@ private:
     const std::unique_ptr<ISingleRequestFactory> m_requests;
     const LeverageProfileToTrades m_toTrades;
     ResultSetTokenizerFactory m_tokenizers;
-    AccountPropertiesParserFactory m_parsers;
+    AccountPropertiessParserFactory m_parsers;
     Ref<InstrumentsListener> m_instrumentsListener;
     Ref<UpdateBatchListener> m_updateBatchListener;
 

@@ -24,13 +24,14 @@ void BatchResponseProcessor::addPending(const char *requestId)
         if (m_pending.empty()) {
             m_failed = false;
             started = m_processor;
+            // Under the lock, so that the end of a batch on another thread cannot
+            // unsubscribe after this batch subscribed.
+            m_session.subscribeResponse(this);
         }
         m_pending.emplace_back(requestId ? requestId : "");
     }
-    if (started) {
-        m_session.subscribeResponse(this);
+    if (started)
         started->onBatchStarted();
-    }
 }
 
 void BatchResponseProcessor::detach()
@@ -41,9 +42,9 @@ void BatchResponseProcessor::detach()
         m_processor.reset();
         wasPending = !m_pending.empty();
         m_pending.clear();
+        if (wasPending)
+            m_session.unsubscribeResponse(this);
     }
-    if (wasPending)
-        m_session.unsubscribeResponse(this);
 }
 
 bool BatchResponseProcessor::removePending(const char *requestId, bool failed, bool &ended, bool &batchFailed,
@@ -58,6 +59,8 @@ bool BatchResponseProcessor::removePending(const char *requestId, bool failed, b
     m_pending.erase(found);
     m_failed = m_failed || failed;
     ended = m_pending.empty();
+    if (ended)
+        m_session.unsubscribeResponse(this);
     batchFailed = m_failed;
     processor = m_processor;
     return true;
@@ -65,7 +68,6 @@ bool BatchResponseProcessor::removePending(const char *requestId, bool failed, b
 
 void BatchResponseProcessor::finish(bool failed, const std::shared_ptr<IResponseProcessor> &processor)
 {
-    m_session.unsubscribeResponse(this);
     if (processor)
         processor->onBatchFinished(failed);
 }
@@ -103,6 +105,7 @@ void BatchResponseProcessor::endListen()
         if (m_pending.empty())
             return;
         m_pending.clear();
+        m_session.unsubscribeResponse(this);
         processor = m_processor;
     }
     finish(true, processor);

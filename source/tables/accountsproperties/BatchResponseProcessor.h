@@ -8,7 +8,8 @@
 // Ownership: reference counted; the session's response list holds one reference while a
 // batch is pending. detach lets the processor go: nothing is reported afterwards.
 // Threads: any thread. m_mutex guards the pending ids, the failed flag and the
-// processor; the processor is called outside it.
+// processor, and is held while the batch joins or leaves the session's listeners (whose
+// list lock is never held while a listener runs); the processor is called outside it.
 #include "IZTGResponse.h"
 #include "IZTGResponseListener.h"
 #include "common/Ref.h"

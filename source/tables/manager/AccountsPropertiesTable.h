@@ -12,6 +12,7 @@
 #include "common/ListenerList.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
+#include "protocols/desk/AccountPropertiesTarget.h"
 #include "tables/IAccountsPropertiesTable.h"
 #include "tables/manager/TableStatusHolder.h"
 
@@ -24,7 +25,8 @@
 namespace ztg {
 
 class AccountsPropertiesTable final : public TThreadSafeAddRefImpl<IAccountsPropertiesTable>,
-                                      public ITableStatusProvider
+                                      public ITableStatusProvider,
+                                      public AccountPropertiesTarget
 {
 public:
     int addRef() override { return TThreadSafeAddRefImpl::addRef(); }

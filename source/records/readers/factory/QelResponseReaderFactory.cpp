@@ -4,7 +4,7 @@
 #include "protocols/desk/TableSession.h"
 #include "protocols/qel/QelTableUpdatesResponse.h"
 #include "protocols/responses/QelReaderFactoryMaker.h"
-#include "records/parsers/AccountPropertiesParser.h"
+#include "records/parsers/AccountPropertiessParser.h"
 #include "records/parsers/TableParsers.h"
 #include "records/parsers/TableResponseParsing.h"
 #include "records/properties/SystemProperties.h"

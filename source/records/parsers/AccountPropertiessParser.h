@@ -12,10 +12,10 @@
 
 namespace ztg {
 
-class AccountPropertiesParser final : public ITokenizerCallback
+class AccountPropertiessParser final : public ITokenizerCallback
 {
 public:
-    explicit AccountPropertiesParser(AccountPropertiesTarget &target) : m_target(target) {}
+    explicit AccountPropertiessParser(AccountPropertiesTarget &target) : m_target(target) {}
 
     bool onBegin() override { return true; }
     void onEnd() override {}
@@ -28,13 +28,13 @@ private:
     std::optional<AccountPropertiesRecord> m_record;
 };
 
-/// Makes AccountPropertiesParser objects. Stateless: any thread.
-class AccountPropertiesParserFactory final : public ITokenizerCallbackFactory
+/// Makes AccountPropertiessParser objects. Stateless: any thread.
+class AccountPropertiessParserFactory final : public ITokenizerCallbackFactory
 {
 public:
     std::unique_ptr<ITokenizerCallback> create(AccountPropertiesTarget &target) override
     {
-        return std::make_unique<AccountPropertiesParser>(target);
+        return std::make_unique<AccountPropertiessParser>(target);
     }
 };
 

@@ -4,7 +4,7 @@
 #include "common/ThreadSafeAddRef.h"
 #include "protocols/desk/ICommonTableManager.h"
 #include "protocols/responses/Response.h"
-#include "records/parsers/AccountPropertiesParser.h"
+#include "records/parsers/AccountPropertiessParser.h"
 #include "records/readers/factory/QelResponseReaderFactory.h"
 #include "records/resultsets/CResultSetTokenizer.h"
 
@@ -26,7 +26,7 @@ public:
 std::vector<AccountPropertiesRecord> parse(const char *text)
 {
     RecordingTarget target;
-    const std::unique_ptr<ITokenizerCallback> parser = AccountPropertiesParserFactory().create(target);
+    const std::unique_ptr<ITokenizerCallback> parser = AccountPropertiessParserFactory().create(target);
     CResultSetTokenizer tokenizer(text);
     tokenizer.tokenize(parser.get());
     return target.records;
@@ -39,11 +39,11 @@ struct ParseCase
     std::vector<AccountPropertiesRecord> expected;
 };
 
-class AccountPropertiesParserCases : public ::testing::TestWithParam<ParseCase>
+class AccountPropertiessParserCases : public ::testing::TestWithParam<ParseCase>
 {
 };
 
-TEST_P(AccountPropertiesParserCases, RowsAfterTheHeaderBecomeRecords)
+TEST_P(AccountPropertiessParserCases, RowsAfterTheHeaderBecomeRecords)
 {
     const std::vector<AccountPropertiesRecord> records = parse(GetParam().text);
     const std::vector<AccountPropertiesRecord> &expected = GetParam().expected;
@@ -60,7 +60,7 @@ TEST_P(AccountPropertiesParserCases, RowsAfterTheHeaderBecomeRecords)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, AccountPropertiesParserCases,
+    Inputs, AccountPropertiessParserCases,
     ::testing::Values(
         ParseCase{"HeaderOnly", "0;\n", {}},
         ParseCase{"Empty", "", {}},

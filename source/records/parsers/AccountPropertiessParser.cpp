@@ -1,4 +1,4 @@
-#include "records/parsers/AccountPropertiesParser.h"
+#include "records/parsers/AccountPropertiessParser.h"
 
 #include "records/parsers/FieldConversions.h"
 #include "records/parsers/TableResponseParsing.h"
@@ -19,21 +19,21 @@ constexpr FieldParse kColumns[] = {
 
 } // namespace
 
-bool AccountPropertiesParser::onRowBegin(int row)
+bool AccountPropertiessParser::onRowBegin(int row)
 {
     if (row > 0)
         m_record.emplace();
     return true;
 }
 
-bool AccountPropertiesParser::onField(int row, int column, const char *text)
+bool AccountPropertiessParser::onField(int row, int column, const char *text)
 {
     if (row > 0 && m_record && column >= 0 && column < static_cast<int>(std::size(kColumns)))
         kColumns[column](*m_record, text ? text : "");
     return true;
 }
 
-bool AccountPropertiesParser::onRowEnd(int row)
+bool AccountPropertiessParser::onRowEnd(int row)
 {
     if (row > 0 && m_record) {
         m_target.putRecord(std::move(*m_record));
@@ -46,7 +46,7 @@ bool parseAccountsPropertiesResponse(IZTGResponse *response, AccountPropertiesTa
 {
     if (!target)
         return false;
-    AccountPropertiesParser parser(*target);
+    AccountPropertiessParser parser(*target);
     return tokenizeResponse(response, parser);
 }
 
