@@ -202,6 +202,35 @@ TEST_F(AccountsPropertiesRefresherTest, ALeverageProfileChangeAndALeverageProfil
     EXPECT_EQ(session.sent().size(), 2u) << "other profile kinds do nothing here";
 }
 
+TEST_F(AccountsPropertiesRefresherTest, TheSessionsProfileControllerReachesTheRefresherAndTheTrades)
+{
+    loadAccounts({makeAccount("A1")});
+    const Ref<TradeRow> trade = makeTrade("T1");
+    trade->data().AccountID = "A1";
+    manager->trades().addRow(trade.get());
+    ProfileRefreshController controller;
+    manager->setProfileRefreshController(&controller);
+    EXPECT_EQ(manager->profileRefreshController(), &controller);
+
+    auto account = std::make_unique<AccountData>();
+    account->AccountID = "A1";
+    account->LeverageProfileID = "LP2";
+    const auto changed = makeRef<AccountRow>(std::move(account), false);
+    controller.onAccountChanged(changed.get(), "", "LP1", "LP2");
+    EXPECT_EQ(session.sent().size(), 1u);
+    const Ref<IZTGRow> stored = Ref<IZTGRow>::adopt(manager->trades().getGenericRow(0));
+    EXPECT_STREQ(dynamic_cast<TradeRow &>(*stored).data().LeverageProfileIDCopy.c_str(), "LP2");
+    session.answer("C143-A1", MarginRequirementsResponse, "0;\n");
+
+    controller.onAccountChanged(changed.get(), "L", "LP2", "LP2");
+    EXPECT_EQ(session.sent().size(), 2u);
+    session.answer("C143-A1", MarginRequirementsResponse, "0;\n");
+
+    manager->setProfileRefreshController(nullptr);
+    controller.onAccountChanged(changed.get(), "L", "LP2", "LP2");
+    EXPECT_EQ(session.sent().size(), 2u) << "unregistered";
+}
+
 TEST(AccountsPropertiesTable, RecordsAreHandedOutAsCopiesAndAMultiplierNeedsALadder)
 {
     const Ref<AccountsPropertiesTable> table = makeRef<AccountsPropertiesTable>();
