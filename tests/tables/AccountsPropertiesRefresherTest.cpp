@@ -32,7 +32,7 @@ std::unique_ptr<InstrumentInfo> instrument(const char *offerId, double refreshVa
 {
     auto record = std::make_unique<InstrumentInfo>();
     record->OfferID = offerId;
-    record->Instr = std::string("I").append(offerId);
+    record->Instr = offerId; // a name of its own, as the instruments index needs
     record->RefreshValue = refreshValue;
     return record;
 }
