@@ -33,11 +33,12 @@ TEST_F(AccountsPropertiesRefresherConcurrencyTest, RefreshesAndAnswersOnThreeThr
     auto &refresher = manager->accountsPropertiesRefresher();
     constexpr int kRounds = 200;
     std::atomic<bool> done{false};
+    const std::string offerId = "1";
     std::thread refreshing([&] {
         for (int i = 0; i < kRounds; ++i) {
             refresher.refreshAccountsProperties();
             auto record = std::make_unique<InstrumentInfo>();
-            record->OfferID = "1";
+            record->OfferID = offerId;
             record->RefreshValue = i;
             Ref<InstrumentsTable>::adopt(manager->getInstrumentsTable())->update(std::move(record));
         }
