@@ -2,6 +2,7 @@
 // rollover figures and markups.
 #include "calculators/rollover/ZTGMarkupRolloverProvider.h"
 #include "calculators/rollover/ZTGRolloverProvider.h"
+#include "calculators/LoginRequestFactory.h"
 #include "tables/TablesManagerFixture.h"
 
 #include <gtest/gtest.h>
@@ -12,35 +13,10 @@
 namespace ztg::testing {
 namespace {
 
-class ByLoginFactory final : public TThreadSafeAddRefImpl<IZTGInternalDealerRequestFactory>
-{
-public:
-    IZTGTimeframeCollection *getTimeFrameCollection() override { return nullptr; }
-    IZTGRequest *createMarketDataSnapshotRequest(const char *, IZTGTimeframe *, int) override { return nullptr; }
-    void fillMarketDataSnapshotRequestTime(IZTGRequest *, DATE, DATE, bool, int) override {}
-    IZTGRequest *createSendMailRequest(IZTGMessageTableRow *) override { return nullptr; }
-    IZTGRequest *createRefreshTableRequest(ZTGTableType) override { return nullptr; }
-    IZTGRequest *createRefreshTableRequestByAccount(ZTGTableType, const char *) override { return nullptr; }
-    IZTGRequest *createOrderRequest(IZTGValueMap *) override { return nullptr; }
-    IZTGValueMap *createValueMap() override { return nullptr; }
-    const char *getLastError() override { return ""; }
-    IZTGRequest *createRefreshTableRequestByLogin(ZTGTableType, const char *) override { return nullptr; }
-    IZTGRequest *createDealerOrderRequest(IZTGValueMap *) override { return nullptr; }
-    IZTGRequest *createCommandRequestByAccounts(int, IAccountIdsIterator *) override { return nullptr; }
-    IZTGRequest *createCommandRequestByAccount(int, const char *) override { return nullptr; }
-    IZTGRequest *createCommandRequestByLogin(int commandCode, const char *) override
-    {
-        return makeRef<CommandRequest>(std::to_string(++m_next).c_str(), commandCode).detach();
-    }
-
-private:
-    std::atomic<int> m_next{0};
-};
-
 TEST(RolloverMarkupsConcurrency, ReloadsAndAnswersBesideHostReads)
 {
     RecordingTableSession session;
-    const Ref<IZTGInternalDealerRequestFactory> factory = makeRef<ByLoginFactory>();
+    const Ref<IZTGInternalDealerRequestFactory> factory = makeRef<LoginRequestFactory>();
     const auto markups = makeRef<ZTGMarkupRolloverProvider>(session, [&] { return factory; });
     const auto rollover = makeRef<ZTGRolloverProvider>(markups, session);
     auto record = std::make_unique<OfferData>();

@@ -5,6 +5,7 @@
 #include "calculators/rollover/ZTGRolloverProvider.h"
 #include "records/properties/SystemProperties.h"
 #include "records/resultsets/CResultSetTokenizer.h"
+#include "calculators/LoginRequestFactory.h"
 #include "tables/TablesManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -24,34 +25,6 @@ public:
 
     Ref<SystemProperties> properties = makeRef<SystemProperties>();
     Ref<TablesManager> manager = makeRef<TablesManager>(nullptr);
-};
-
-class LoginRequestFactory final : public TThreadSafeAddRefImpl<IZTGInternalDealerRequestFactory>
-{
-public:
-    IZTGTimeframeCollection *getTimeFrameCollection() override { return nullptr; }
-    IZTGRequest *createMarketDataSnapshotRequest(const char *, IZTGTimeframe *, int) override { return nullptr; }
-    void fillMarketDataSnapshotRequestTime(IZTGRequest *, DATE, DATE, bool, int) override {}
-    IZTGRequest *createSendMailRequest(IZTGMessageTableRow *) override { return nullptr; }
-    IZTGRequest *createRefreshTableRequest(ZTGTableType) override { return nullptr; }
-    IZTGRequest *createRefreshTableRequestByAccount(ZTGTableType, const char *) override { return nullptr; }
-    IZTGRequest *createOrderRequest(IZTGValueMap *) override { return nullptr; }
-    IZTGValueMap *createValueMap() override { return nullptr; }
-    const char *getLastError() override { return ""; }
-    IZTGRequest *createRefreshTableRequestByLogin(ZTGTableType, const char *) override { return nullptr; }
-    IZTGRequest *createDealerOrderRequest(IZTGValueMap *) override { return nullptr; }
-    IZTGRequest *createCommandRequestByAccounts(int, IAccountIdsIterator *) override { return nullptr; }
-    IZTGRequest *createCommandRequestByAccount(int, const char *) override { return nullptr; }
-    IZTGRequest *createCommandRequestByLogin(int commandCode, const char *login) override
-    {
-        const std::string id = std::string("P").append(std::to_string(++m_next));
-        auto request = makeRef<CommandRequest>(id.c_str(), commandCode);
-        request->setParam("LoginID", login);
-        return request.detach();
-    }
-
-private:
-    int m_next = 0;
 };
 
 class RecordingStatusListener final : public ICalculatorStatusListener
