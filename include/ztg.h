@@ -55,3 +55,4 @@
 #include "IZTGPipCostCalculator.h"
 #include "IZTGInstrumentInfoProvider.h"
 #include "IZTGCommissionsProvider.h"
+#include "IZTGRolloverProvider.h"

@@ -92,6 +92,12 @@ std::optional<std::string> loginResultText(const SimData &data, const SimAccount
         return offers(data);
     if (code == "5")
         return accounts(data, account);
+    // The server keeps no margin, rollover or commission profiles of its own: a test's rule
+    // gives them.
+    if (code == "143" || code == "159" || code == "160")
+        return std::string("0;\n");
+    if (code == "164")
+        return std::string("0\n");
     return std::nullopt;
 }
 

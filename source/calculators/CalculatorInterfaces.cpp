@@ -2,6 +2,7 @@
 // copies copy nothing.
 #include "IZTGInstrumentInfoProvider.h"
 #include "IZTGPipCostCalculator.h"
+#include "IZTGRolloverProvider.h"
 
 IZTGPipCostCalculator::IZTGPipCostCalculator() = default;
 IZTGPipCostCalculator::IZTGPipCostCalculator(const IZTGPipCostCalculator &) = default;
@@ -16,3 +17,10 @@ IZTGInstrumentInfoProvider::IZTGInstrumentInfoProvider(IZTGInstrumentInfoProvide
 IZTGInstrumentInfoProvider &IZTGInstrumentInfoProvider::operator=(const IZTGInstrumentInfoProvider &) = default;
 IZTGInstrumentInfoProvider &IZTGInstrumentInfoProvider::operator=(IZTGInstrumentInfoProvider &&) = default;
 IZTGInstrumentInfoProvider::~IZTGInstrumentInfoProvider() = default;
+
+IZTGRolloverProvider::IZTGRolloverProvider() = default;
+IZTGRolloverProvider::IZTGRolloverProvider(const IZTGRolloverProvider &) = default;
+IZTGRolloverProvider::IZTGRolloverProvider(IZTGRolloverProvider &&) = default;
+IZTGRolloverProvider &IZTGRolloverProvider::operator=(const IZTGRolloverProvider &) = default;
+IZTGRolloverProvider &IZTGRolloverProvider::operator=(IZTGRolloverProvider &&) = default;
+IZTGRolloverProvider::~IZTGRolloverProvider() = default;

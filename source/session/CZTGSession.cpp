@@ -35,8 +35,13 @@ using transport::ConnectionManagerEx;
 
 CZTGSession::CZTGSession(UserSessionFactory &connections)
     : m_requestFactory(makeRef<RequestFactoryFromSession>(this)),
+      m_calculators(std::make_unique<LoginCalculators>(
+          *this, [this]() -> Ref<IZTGInternalDealerRequestFactory> { return currentRequestFactory(); },
+          [this] { loadTradingTables(); })),
       m_communicator(std::make_unique<ServerCommunicator>(makeCallbacks(), connections))
 {
+    m_calculators->addTradingTablesSource(m_commissionSource);
+    m_calculators->profileRefresh().addListener(&m_commissionSource);
     // The QEL protocol provider of every login makes its reader factory with this.
     installQelResponseReaders();
 }
@@ -510,6 +515,7 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
 {
     TablesManager &tables = tradeDesk.tablesManager();
     tables.setSession(this);
+    tables.setProfileRefreshController(&m_calculators->profileRefresh());
     tables.setMode(getTableManagerMode());
     tables.setProtocolProvider(&provider);
     if (const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider.getResponseReaderFactory()))
@@ -527,10 +533,32 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
 
 void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
 {
+    // The commission rules load with every login; the markups and the trading tables only
+    // with the table manager, after the commission rules and the markups have settled.
+    if (getTableManagerMode() != Yes) {
+        requestCommissions();
+        return;
+    }
+    tradeDesk.tablesManager().onLoginCompleted();
+    m_calculators->start([this] { requestCommissions(); });
+}
+
+void CZTGSession::requestCommissions()
+{
     m_commissionController->requestCommissions();
     m_commissionController->updateOffersMap();
-    if (getTableManagerMode() == Yes)
-        tradeDesk.tablesManager().onLoginCompleted();
+}
+
+void CZTGSession::loadTradingTables()
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    if (tradeDesk && getTableManagerMode() == Yes)
+        tradeDesk->tablesManager().refreshTradingTables();
+}
+
+IZTGRolloverProvider *CZTGSession::getRolloverProvider()
+{
+    return Ref<ZTGRolloverProvider>::share(&m_calculators->rollover()).detach();
 }
 
 IZTGTableManager *CZTGSession::getTableManager()
@@ -583,8 +611,11 @@ void CZTGSession::releaseTradeDesk()
         instruments = std::move(m_instrumentInfoProvider);
     }
     initializer.reset(); // outside the lock: it waits for an answer under way
-    if (tradeDesk)
+    m_calculators->stop();
+    if (tradeDesk) {
+        tradeDesk->tablesManager().setProfileRefreshController(nullptr);
         tradeDesk->tablesManager().detachSession();
+    }
 }
 
 Ref<SessionTradeDesk> CZTGSession::currentTradeDesk() const

@@ -45,9 +45,11 @@
 #include "session/IRequestSender.h"
 #include "session/IResponseProvider.h"
 #include "session/ServerCommunicator.h"
+#include "session/LoginCalculators.h"
 #include "session/LoginRules.h"
 #include "session/ServerTimeProvider.h"
 #include "calculators/SessionCalculators.h"
+#include "calculators/commissions/CommissionStatusSource.h"
 #include "calculators/commissions/InternalCommissionController.h"
 #include "calculators/commissions/ZTGCommissionsProvider.h"
 #include "session/SessionTradeDesk.h"
@@ -116,7 +118,7 @@ public:
     int getUserKind() override;
     const char *getUserName() override;
     IZTGCommissionsProvider *getCommissionsProvider() override { return m_commissionsProvider.share(); }
-    IZTGRolloverProvider *getRolloverProvider() override { return nullptr; }
+    IZTGRolloverProvider *getRolloverProvider() override;
     void shutdown() override;
 
     // ---- IZTGSessionPrivate -------------------------------------------------------------
@@ -163,6 +165,9 @@ public:
     ZTGTableManagerMode getTableManagerMode() const { return static_cast<ZTGTableManagerMode>(m_tableManagerMode.load()); }
     /// The session's commission rules: their status and listeners (lives with the session).
     InternalCommissionController &commissionController() { return *m_commissionController; }
+    /// The profile refresh controller, the rollover providers and the gate of the trading
+    /// tables (another status source joins it with addTradingTablesSource).
+    LoginCalculators &calculators() { return *m_calculators; }
 
 private:
     /// IRequestSender without a clash with IZTGSession::sendRequest.
@@ -197,8 +202,13 @@ private:
     /// The login rules of trading's login results, with tradeDesk's permission checker and
     /// trading-settings provider set up and kept in them.
     void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk);
-    /// The login is complete: with the table manager in use, the trading tables load.
+    /// The login is complete: with the table manager in use the accounts properties load,
+    /// the calculators start, and the trading tables load once they have settled.
     void startTableLoads(SessionTradeDesk &tradeDesk);
+    /// Asks for the commission rules and follows the offers' subscription statuses.
+    void requestCommissions();
+    /// The gate's load: the orders, trades and closed trades of the current login.
+    void loadTradingTables();
     /// 1, or -1 when the server asks for a password change.
     static int loginResult(SessionTradeDesk &tradeDesk);
     /// Drops the trade desk, the login rules and the initializer (after the lock).
@@ -231,11 +241,13 @@ private:
     const Ref<RequestFactoryFromSession> m_requestFactory;
     const Ref<TimeConverter> m_timeConverter = makeRef<TimeConverter>();
     RequestSender m_requestSender{*this};
-    std::unique_ptr<ServerCommunicator> m_communicator; // destroyed with the session
     // Shared with the provider, which may outlive the session detached.
     const std::shared_ptr<InternalCommissionController> m_commissionController =
         std::make_shared<InternalCommissionController>(*this);
     const Ref<ZTGCommissionsProvider> m_commissionsProvider = makeRef<ZTGCommissionsProvider>(m_commissionController);
+    CommissionStatusSource m_commissionSource{*m_commissionController}; // outlives the gate that reads it
+    const std::unique_ptr<LoginCalculators> m_calculators; // outlives the communicator's threads
+    std::unique_ptr<ServerCommunicator> m_communicator; // destroyed with the session
     std::atomic<bool> m_shutDown{false};
 };
 

@@ -28,6 +28,7 @@ set(required
   "IZTGCommissionsProvider::~IZTGCommissionsProvider()" "IZTGCommissionDescription::IZTGCommissionDescription()"
   "IZTGCommissionDescriptionsCollection::~IZTGCommissionDescriptionsCollection()"
   "IZTGCommissionProviderListener::IZTGCommissionProviderListener()"
+  "IZTGRolloverProvider::~IZTGRolloverProvider()"
   "IZTGTableColumn::~IZTGTableColumn()" "IZTGTableColumnCollection::~IZTGTableColumnCollection()"
   "CZTGHtmlContentUtils::replaceRelativePathWithAbsolute"
   "IZTGAllEventQueueItem::~IZTGAllEventQueueItem()" "IZTGUpdateEventQueueListener::IZTGUpdateEventQueueListener()"

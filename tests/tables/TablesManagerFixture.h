@@ -98,7 +98,7 @@ public:
 
     ZTGSessionStatus status = Connected;
     int closedHistorySize = -1;
-    Ref<KindTradeDesk> tradeDesk = makeRef<KindTradeDesk>(UserTrader);
+    Ref<TradeDesk> tradeDesk = makeRef<KindTradeDesk>(UserTrader);
 
 private:
     ListenerList<IZTGResponseListener>::Snapshot snapshot() const
@@ -114,10 +114,28 @@ private:
     ListenerList<IZTGResponseListener> m_listeners;
 };
 
-/// Refresh requests "T<type>-<n>"; per-account children "A<n>", their batches "B<n>".
-class NumberingRequestFactory final : public TThreadSafeAddRefImpl<IZTGRequestFactory>
+/// Refresh requests "T<type>-<n>"; per-account children "A<n>", their batches "B<n>";
+/// per-account commands "C<kind>-<account>" in one nested batch.
+class NumberingRequestFactory final : public TThreadSafeAddRefImpl<IZTGInternalDealerRequestFactory>
 {
 public:
+    IZTGRequest *createRefreshTableRequestByLogin(ZTGTableType, const char *) override { return nullptr; }
+    IZTGRequest *createDealerOrderRequest(IZTGValueMap *) override { return nullptr; }
+    IZTGRequest *createCommandRequestByAccounts(int commandCode, IAccountIdsIterator *accounts) override
+    {
+        if (!accounts || !accounts->begin())
+            return nullptr;
+        Ref<CommandRequest> batch = makeRef<NestedBatchRequest>();
+        while (accounts->next()) {
+            const std::string id =
+                std::string("C").append(std::to_string(commandCode)).append("-").append(accounts->getAccountID());
+            batch->addChild(makeRef<CommandRequest>(id.c_str(), commandCode).detach());
+        }
+        return batch.detach();
+    }
+    IZTGRequest *createCommandRequestByAccount(int, const char *) override { return nullptr; }
+    IZTGRequest *createCommandRequestByLogin(int, const char *) override { return nullptr; }
+
     IZTGTimeframeCollection *getTimeFrameCollection() override { return nullptr; }
     IZTGRequest *createMarketDataSnapshotRequest(const char *, IZTGTimeframe *, int) override { return nullptr; }
     void fillMarketDataSnapshotRequestTime(IZTGRequest *, DATE, DATE, bool, int) override {}

@@ -84,11 +84,13 @@ TEST_F(TablesManagerTest, ARejectedLoadFailsAndARefreshAnsweredBringsTheStatusBa
     table(Orders);
     table(Trades);
     table(ClosedTrades);
-    manager->onLoginCompleted(); // the three are loading already: no second request
+    manager->refreshTradingTables(); // the three are loading already: no second request
+    manager->onLoginCompleted();
     EXPECT_EQ(manager->getStatus(), TablesLoading);
 
     const auto sent = session.sent();
-    ASSERT_EQ(sent.size(), 3u);
+    ASSERT_EQ(sent.size(), 4u) << "three loads and the accounts properties";
+    session.answer("C143-A1", MarginRequirementsResponse, "0;\n");
     const Ref<IZTGRequest> ordersChild = Ref<IZTGRequest>::adopt(sent[0]->getChildRequest(0));
     const Ref<IZTGRequest> tradesChild = Ref<IZTGRequest>::adopt(sent[1]->getChildRequest(0));
     session.reject(ordersChild->getRequestID());

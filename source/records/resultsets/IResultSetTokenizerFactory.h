@@ -5,7 +5,7 @@
 
 namespace ztg {
 
-class IAccountsPropertiesTable;
+class AccountPropertiesTarget;
 class IResultSetTokenizer;
 class ITokenizerCallback;
 
@@ -20,8 +20,8 @@ public:
 class ITokenizerCallbackFactory
 {
 public:
-    /// A parser that puts the rows it reads into target.
-    virtual std::unique_ptr<ITokenizerCallback> create(IAccountsPropertiesTable *target) = 0;
+    /// A parser that puts the rows it reads into target, which must outlive it.
+    virtual std::unique_ptr<ITokenizerCallback> create(AccountPropertiesTarget &target) = 0;
     virtual ~ITokenizerCallbackFactory() = default;
 };
 

@@ -4,13 +4,15 @@
 // changed.
 //
 // Ownership: reference counted (born with one reference); the manager owns one. A stored
-// record belongs to the table; findRecord gives the caller a copy. Listeners are held with
+// record belongs to the table; findRecord and getRecords give the caller copies, so a
+// later putRecord never frees what a reader holds. Listeners are held with
 // one reference each.
 // Threads: any thread. m_mutex guards the records and both listener lists; listeners are
 // called on snapshots, outside it.
 #include "common/ListenerList.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
+#include "protocols/desk/AccountPropertiesTarget.h"
 #include "tables/IAccountsPropertiesTable.h"
 #include "tables/manager/TableStatusHolder.h"
 
@@ -18,23 +20,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ztg {
 
-struct AccountPropertiesRecord
-{
-    std::string LeverageProfileID;
-    std::string OfferID;
-    double Margin1 = 0;
-    double Margin2 = 0;
-    double Margin3 = 0;
-    std::string Ladder;
-    /// 1.0 once stored with a ladder, else 0.
-    double Multiplier = 0;
-};
-
 class AccountsPropertiesTable final : public TThreadSafeAddRefImpl<IAccountsPropertiesTable>,
-                                      public ITableStatusProvider
+                                      public ITableStatusProvider,
+                                      public AccountPropertiesTarget
 {
 public:
     int addRef() override { return TThreadSafeAddRefImpl::addRef(); }
@@ -48,10 +40,14 @@ public:
     ZTGTableStatus getStatus() override { return m_status.getStatus(); }
 
     /// Stores the record under its keys, replacing a stored one.
-    void putRecord(AccountPropertiesRecord record);
+    void putRecord(AccountPropertiesRecord record) override;
     /// A copy of the stored record of the keys, or none.
     std::optional<AccountPropertiesRecord> findRecord(const std::string &leverageProfileId,
                                                       const std::string &offerId) const;
+    /// Copies of the records of the profile, in offer order; empty for an unknown one.
+    std::vector<AccountPropertiesRecord> getRecords(const std::string &leverageProfileId) const;
+    /// The Multiplier of a stored record with a ladder becomes value; otherwise nothing.
+    void setRecordMultiplier(double value, const std::string &leverageProfileId, const std::string &offerId);
     /// Tells every change listener.
     void fireChanged();
     /// Stores the status; a change is told to every status listener.

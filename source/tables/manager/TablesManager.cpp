@@ -5,6 +5,7 @@
 #include "records/instruments/InstrumentsParser.h"
 #include "records/parsers/TableParsers.h"
 #include "records/resultsets/CResultSetTokenizer.h"
+#include "tables/accountsproperties/GetLeverageProfileByAcctRequestFactory.h"
 #include "tables/manager/ReaderUpdateItems.h"
 #include "tables/manager/ZTGTableStatusWrapper.h"
 #include "tables/processors/TradesTableEventsProcessor.h"
@@ -28,12 +29,23 @@ TablesManager::TablesManager(IZTGTableManagerListener *listener, bool dealer)
       m_orders(dealer ? Ref<ManagedTable<GenericOrdersTable>>(makeRef<OrdersDealerTable>(this, this))
                       : Ref<ManagedTable<GenericOrdersTable>>(makeRef<OrdersTable>(this, this))),
       m_trades(makeRef<TradesTable>(this, this)), m_closedTrades(makeRef<ClosedTradesTable>(this, this)),
-      m_messages(makeRef<MessagesTable>(this, this)), m_summary(makeRef<SummaryTable>(this, this))
+      m_messages(makeRef<MessagesTable>(this, this)), m_summary(makeRef<SummaryTable>(this, this)),
+      m_accountsPropertiesRefresher(std::make_unique<AccountsPropertiesRefresher>(
+          m_accountsProperties, *m_instruments, *this, std::make_unique<GetLeverageProfileByAcctRequestFactory>(*this, *this),
+          [this](IZTGAccountRow *account) { copyLeverageProfileToTrades(account); }))
 {
+}
+
+void TablesManager::copyLeverageProfileToTrades(IZTGAccountRow *account)
+{
+    auto *processor = dynamic_cast<TradesTableEventsProcessor *>(m_trades->eventsProcessor());
+    if (auto *row = dynamic_cast<AccountRow *>(account); processor && row)
+        processor->updateLeverageProfileID(*row);
 }
 
 TablesManager::~TablesManager()
 {
+    setProfileRefreshController(nullptr);
     m_statusProvider->clearStatusSources();
     detachSession();
     forEachTable([](auto &table) { table.detachContext(); });
@@ -49,6 +61,7 @@ void TablesManager::detachSession()
         provider = std::move(m_protocolProvider);
     }
     TableSession *session = m_session.exchange(nullptr, std::memory_order_acq_rel);
+    m_accountsPropertiesRefresher->setSession(nullptr);
     if (updates) {
         updates->detach();
         if (session)
@@ -218,7 +231,22 @@ void TablesManager::loadInitialTable(ZTGTableType type, const char *text)
     }
 }
 
-void TablesManager::setSession(TableSession *session) { m_session.store(session, std::memory_order_release); }
+void TablesManager::setSession(TableSession *session)
+{
+    m_session.store(session, std::memory_order_release);
+    m_accountsPropertiesRefresher->setSession(session);
+}
+
+void TablesManager::setProfileRefreshController(ProfileRefreshController *controller)
+{
+    ProfileRefreshController *previous = m_profileRefresh.exchange(controller);
+    if (previous == controller)
+        return;
+    if (previous)
+        previous->removeListener(m_accountsPropertiesRefresher.get());
+    if (controller)
+        controller->addListener(m_accountsPropertiesRefresher.get());
+}
 
 void TablesManager::setMode(ZTGTableManagerMode mode)
 {
@@ -308,12 +336,7 @@ void TablesManager::refreshTradingTables()
     m_closedTrades->refresh();
 }
 
-void TablesManager::onLoginCompleted()
-{
-    m_accountsProperties->fireChanged();
-    m_accountsProperties->setStatus(Refreshed);
-    refreshTradingTables();
-}
+void TablesManager::onLoginCompleted() { m_accountsPropertiesRefresher->refreshAccountsProperties(); }
 
 void TablesManager::refreshTableOfType(ZTGTableType type)
 {

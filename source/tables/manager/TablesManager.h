@@ -24,6 +24,8 @@
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
 #include "protocols/factories/IProtocolProvider.h"
+#include "calculators/profiles/ProfileRefreshController.h"
+#include "tables/accountsproperties/AccountsPropertiesRefresher.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
 #include "tables/manager/AccountsPropertiesTable.h"
 #include "tables/manager/ManagedTables.h"
@@ -51,6 +53,7 @@ public:
 
     // ---- ICommonTableManager ------------------------------------------------------------
     InstrumentsTable *getInstrumentsTable() override { return m_instruments.share(); }
+    AccountPropertiesTarget *getAccountsPropertiesTarget() override { return m_accountsProperties.get(); }
     int getTableSize(ZTGTableType type) override;
     IZTGOffersTable *getOffersTable() override { return m_offers.share(); }
     ZTGTableManagerMode getMode() override { return m_mode.load(); }
@@ -69,19 +72,19 @@ public:
     void loadInitialTable(ZTGTableType type, const char *text) override;
 
     // ---- The session's calls ------------------------------------------------------------
-    /// The session that owns the manager; called once, before setMode.
+    /// The session that owns the manager; called once, before setMode. The accounts
+    /// properties refresh through it from then on.
     void setSession(TableSession *session);
     /// Yes (once): the updates listener joins the session and the four status sources
     /// are registered. No afterwards only stores the mode.
     void setMode(ZTGTableManagerMode mode);
     void setProtocolProvider(IProtocolProvider *provider);
     /// The login ends: the updates listener leaves the session, no load starts any more
-    /// and the protocol provider is let go.
+    /// (a pending accounts-properties batch is let go) and the protocol provider is let go.
     void detachSession();
     /// Loads the orders, trades and closed trades (each one not already loading).
     void refreshTradingTables();
-    /// The login is complete: the accounts properties count as loaded, and the trading
-    /// tables load.
+    /// The login is complete: the accounts properties load.
     void onLoginCompleted();
     /// A pushed instruments update (from its first "INSTRMT" on) into the instruments
     /// table, between Started and Finished of the update-batch listeners.
@@ -95,6 +98,12 @@ public:
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
     AccountsPropertiesTable &accountsProperties() { return *m_accountsProperties; }
+    AccountsPropertiesRefresher &accountsPropertiesRefresher() { return *m_accountsPropertiesRefresher; }
+    /// The session's profile refresh controller (null: none), which the accounts
+    /// properties listen to; the controller must outlive the registration.
+    void setProfileRefreshController(ProfileRefreshController *controller);
+    /// What the accounts' updates report profile changes to, or null.
+    ProfileRefreshController *profileRefreshController() { return m_profileRefresh.load(); }
     /// Tells the update-batch listeners of a batch of table updates.
     void fireTablesUpdates(ZTGUpdatesProcessStatus status);
     OffersTable &offers() { return *m_offers; }
@@ -121,6 +130,7 @@ protected:
 
 private:
     RefreshProvider *refreshProviderOf(ZTGTableType type);
+    void copyLeverageProfileToTrades(IZTGAccountRow *account);
     /// visit (the table of that type); Result{} for a type outside 0 to 6.
     template <class Result, class Visit>
     Result visitTable(ZTGTableType type, Visit visit);
@@ -147,11 +157,15 @@ private:
     std::atomic<int> m_defaultBaseUnitSize{0};
     std::atomic<int> m_leastBaseUnitSize{0}; // 0: not known yet
     std::atomic<int> m_baseCurrencyPrecision{2};
+    std::atomic<ProfileRefreshController *> m_profileRefresh{nullptr};
 
     platform::Mutex m_mutex;
     Ref<IProtocolProvider> m_protocolProvider;       // guarded by m_mutex
     std::string m_baseCurrency;                      // guarded by m_mutex; set at login only
     Ref<TablesUpdatesListener> m_updatesListener;    // guarded by m_mutex
+
+    // Last: it goes first, leaving the instruments table and the update-batch listeners.
+    const std::unique_ptr<AccountsPropertiesRefresher> m_accountsPropertiesRefresher;
 };
 
 class DealerTablesManager : public TablesManager

@@ -4,6 +4,7 @@
 #include "protocols/desk/TableSession.h"
 #include "protocols/qel/QelTableUpdatesResponse.h"
 #include "protocols/responses/QelReaderFactoryMaker.h"
+#include "records/parsers/AccountPropertiessParser.h"
 #include "records/parsers/TableParsers.h"
 #include "records/parsers/TableResponseParsing.h"
 #include "records/properties/SystemProperties.h"
@@ -176,7 +177,14 @@ IZTGSystemPropertiesReader *QelResponseReaderFactory::createSystemPropertiesRead
     return makeRef<SystemProperties>(parseSystemPropertiesResultSet(";\n", own->getData().c_str())).detach();
 }
 
-bool QelResponseReaderFactory::processAccountsPropertiesResponse(IZTGResponse *) { return false; }
+bool QelResponseReaderFactory::processAccountsPropertiesResponse(IZTGResponse *response)
+{
+    Response *own = ownResponse(response);
+    if (!own || own->getType() != MarginRequirementsResponse)
+        return false;
+    const Ref<ICommonTableManager> manager = getTablesManager();
+    return parseAccountsPropertiesResponse(response, manager ? manager->getAccountsPropertiesTarget() : nullptr);
+}
 
 IZTGGetInterestResponseReader *QelResponseReaderFactory::createGetInterestReader(IZTGResponse *response)
 {
