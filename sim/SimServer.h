@@ -133,6 +133,11 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     /// A fresh single-sign-on token for user (what OBTAINTOKEN answers).
     std::string issueToken(const std::string &user);
+    /// Every token issued so far, in order.
+    std::vector<std::string> issuedTokens() const;
+    /// The server closes the sessions of target: their links drop and a resume is refused
+    /// (the client hears DISCONNECTED with SESSNCLOSED); a new login works.
+    void closeSessions(SimTarget target);
 
 private:
     struct Connection;
@@ -154,6 +159,9 @@ private:
                                           std::shared_ptr<Session> &joined);
     void acceptLogin(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame,
                      const SimAccount &account, std::shared_ptr<Session> joined);
+    void answerLogin(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame);
+    /// The kind of the connection's server; null for the trading server or one not scripted.
+    SimServerKind *serverKindLocked(const std::shared_ptr<Connection> &connection);
     bool applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     bool answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     /// The login results (SimLoginResults.h) as answers to the same commands.
@@ -197,6 +205,8 @@ private:
     std::map<int, std::shared_ptr<Connection>> m_connections;
     std::map<std::string, std::shared_ptr<Session>> m_sessions;
     std::map<std::string, std::string> m_tokens; // token -> user (one use each)
+    mutable std::mutex m_issuedMutex;
+    std::vector<std::string> m_issued; // guarded by m_issuedMutex
     int m_nextConnection = 1;
     std::atomic<int> m_connectionAttempts{0}; // any thread reads
     ReconnectPolicy m_policy = ReconnectPolicy::Accept;

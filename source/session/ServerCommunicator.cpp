@@ -3,6 +3,8 @@
 #include "common/Logging.h"
 #include "session/LoginJob.h"
 #include "session/LogoutJob.h"
+#include "session/SSOSessionRelogger.h"
+#include "session/SeparateSessionLoginJob.h"
 #include "session/UnansweredRequestTexts.h"
 #include "transport/ConnectionManagerEx.h"
 
@@ -44,6 +46,7 @@ ServerCommunicator::~ServerCommunicator()
     if (std::shared_ptr<LoginJob> job = getLoginJob(); job && job->getHandle().isCurrentThread())
         job->cutOff();
     waitAndDeleteAllSessionsLoginJobs();
+    destroyReloggers();
     m_messageListener->responseListeners().remove(m_preListener.get());
     m_statusListener->stop();
 
@@ -102,6 +105,10 @@ bool ServerCommunicator::beginLogin(Ref<LoginData> loginData)
             m_loginData = loginData;
         }
         m_statusListener->resetMarks();
+        m_transitionInProgress = false;
+        m_priceLoginStarted.store(false);
+        m_chartLoginStarted.store(false);
+        m_completionStatus.store(Connected);
         announceConnecting = storeStatusIfChanged(Connecting);
         // The job exists before a logout can see this login, so a logout always waits for it.
         if (m_callbacks.mAddRefOnJobStart)
@@ -223,6 +230,8 @@ void ServerCommunicator::setSessionStatus(ZTGSessionStatus status)
         return;
     }
     retireInitMessageListenerBefore(status);
+    if (status == Disconnected)
+        chartStatusDisconnectedFirst();
     if (!storeStatusIfChanged(status))
         return;
     announce(status, ChartRule::Apply);
@@ -375,6 +384,8 @@ void ServerCommunicator::closeTradeSession()
     {
         platform::MutexGuard state(m_stateMutex);
         trading = std::move(m_tradeSession);
+        m_priceTerminal.clear();
+        m_chartTerminal.clear();
     }
     if (trading) {
         trading->prepareClose(true);
@@ -402,16 +413,6 @@ void ServerCommunicator::stopListening(const char *reason)
     m_messageListener->failPendingRequests(reason);
 }
 
-// The price-feed and chart logins are not part of the library yet: closing forgets a
-// connection set by hand, and their reports change nothing.
-void ServerCommunicator::closePriceSession() { setPriceSession(nullptr, false); }
-void ServerCommunicator::closeChartSession() { setChartSession(nullptr); }
-void ServerCommunicator::onPriceSessionLost() {}
-void ServerCommunicator::onPriceSessionReconnected() {}
-void ServerCommunicator::onChartSessionReconnecting() {}
-void ServerCommunicator::onChartSessionReconnected() {}
-void ServerCommunicator::onChartSessionLost() {}
-
 void ServerCommunicator::closeAllSessions()
 {
     closePriceSession();
@@ -428,8 +429,15 @@ void ServerCommunicator::releaseLoginState()
     loginData = std::move(m_loginData);
 }
 
+void ServerCommunicator::chartStatusDisconnectedFirst()
+{
+    if (getSessionStatus() != Disconnected)
+        m_statuses.applyChartRule(Disconnected);
+}
+
 void ServerCommunicator::finishLogout()
 {
+    chartStatusDisconnectedFirst();
     bool changed = false;
     {
         platform::MutexGuard transition(m_statuses.transitionMutex());

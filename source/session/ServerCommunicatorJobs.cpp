@@ -6,6 +6,7 @@
 #include "common/Logging.h"
 #include "session/LoginJob.h"
 #include "session/LogoutJob.h"
+#include "session/SeparateSessionLoginJob.h"
 #include "session/UnansweredRequestTexts.h"
 #include "transport/IFixDefs.h"
 
@@ -128,6 +129,7 @@ void ServerCommunicator::onLoginFailed(const transport::GenericException &error)
     m_statuses.notifyLoginFailed(text.c_str());
     releaseLoginState();
     logDebug("\nServerCommunicator(%d)::onLoginFailed - notify end", id());
+    chartStatusDisconnectedFirst();
 
     bool changed = false;
     {
@@ -185,12 +187,16 @@ void ServerCommunicator::waitAndDeleteTradeSessionLoginJob()
 void ServerCommunicator::waitAndDeletePriceSessionLoginJob()
 {
     logDebug("\nServerCommunicator(%d)::waitAndDeletePriceSessionLoginJob", id());
+    if (std::shared_ptr<ASeparateSessionLoginJob> job = getPriceSessionLoginJob())
+        job->join(); // returns at once on the job's own thread
     logDebug("\nServerCommunicator(%d)::waitAndDeletePriceSessionLoginJob - end", id());
 }
 
 void ServerCommunicator::waitAndDeleteChartSessionLoginJob()
 {
     logDebug("\nServerCommunicator(%d)::waitAndDeleteChartSessionLoginJob", id());
+    if (std::shared_ptr<ASeparateSessionLoginJob> job = getChartSessionLoginJob())
+        job->join();
     logDebug("\nServerCommunicator(%d)::waitAndDeleteChartSessionLoginJob - end", id());
 }
 
