@@ -229,6 +229,10 @@ void ServerCommunicator::setSessionStatus(ZTGSessionStatus status)
         onSessionLost();
         return;
     }
+    // A connection re-connecting does not take the Disconnecting of a logout away.
+    if ((status == Reconnecting || status == PriceSessionReconnecting || status == ChartSessionReconnecting) &&
+        logoutUnderWay())
+        return;
     retireInitMessageListenerBefore(status);
     if (status == Disconnected)
         chartStatusDisconnectedFirst();
@@ -245,7 +249,9 @@ void ServerCommunicator::onSessionLost()
         platform::MutexGuard transition(m_statuses.transitionMutex());
         const ZTGSessionStatus status = getSessionStatus();
         // Nothing while a login job still runs, and nothing twice: one Disconnected per login.
-        if (status == Connecting || status == Disconnected || status == SessionLost)
+        // A logout under way reports the end itself.
+        if (status == Connecting || status == Disconnected || status == SessionLost ||
+            m_statuses.getInternalTradeSessionStatus() == InternalDisconnecting)
             return;
         m_statuses.storeSessionStatus(SessionLost);
     }

@@ -317,6 +317,9 @@ private:
     void failLoginFromSide(const transport::GenericException &error, bool fromChart);
     void startPriceFeedLoginJob(transport::IUserSession *connection, std::unique_ptr<ISeparateSessionLoginData> data);
     void startChartSessionLoginJob(transport::IUserSession *connection, std::unique_ptr<ISeparateSessionLoginData> data);
+    /// Takes the job's session reference, makes it the side's job and starts it; a job that
+    /// cannot start fails the side's login.
+    void startSeparateLoginJob(std::shared_ptr<ASeparateSessionLoginJob> job, bool chart);
     /// A side's opening completes the login: internal status 1, then Connected.
     void completeLoginFromSide();
     /// Under the relogger lock: a new relogger of the side replaces the old one (stopped

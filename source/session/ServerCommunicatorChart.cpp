@@ -15,7 +15,6 @@ using transport::ConnectionManagerEx;
 
 namespace {
 constexpr const char *kChartLoginFailed = "Can't connect to chart server.";
-constexpr const char *kChartJobNotStarted = "The chart login could not be started.";
 
 bool tradingUp(uint32_t status)
 {
@@ -74,27 +73,12 @@ int ServerCommunicator::startChartSessionLogin(const char *terminal)
 void ServerCommunicator::startChartSessionLoginJob(transport::IUserSession *connection,
                                                    std::unique_ptr<ISeparateSessionLoginData> data)
 {
-    if (m_callbacks.mAddRefOnJobStart)
-        m_callbacks.mAddRefOnJobStart();
     std::shared_ptr<ASeparateSessionLoginJob> job;
     if (connection)
         job = std::make_shared<ChartSessionLoginJob3>(std::move(data), this, connection);
     else
         job = std::make_shared<ChartSessionLoginJob>(std::move(data), this);
-    std::shared_ptr<ASeparateSessionLoginJob> previous; // joined after the lock
-    bool started = false;
-    {
-        platform::MutexGuard jobs(m_chartJobMutex);
-        previous = std::exchange(m_chartJob, job);
-        m_chartLoginStarted.store(true);
-        started = startJob(*job);
-    }
-    previous.reset();
-    if (!started) {
-        onChartSessionLoginFailed(transport::GenericException(kChartJobNotStarted));
-        if (m_callbacks.mReleaseOnJobEnd)
-            invokeCallback(m_callbacks.mReleaseOnJobEnd);
-    }
+    startSeparateLoginJob(std::move(job), true);
 }
 
 std::shared_ptr<ASeparateSessionLoginJob> ServerCommunicator::getChartSessionLoginJob() const

@@ -20,6 +20,7 @@ using transport::ConnectionManagerEx;
 namespace {
 constexpr const char *kRemoteAppCode = "KTWB";
 constexpr const char *kPriceJobNotStarted = "The price feed login could not be started.";
+constexpr const char *kChartJobNotStarted = "The chart login could not be started.";
 
 bool tradingGone(uint32_t status)
 {
@@ -71,24 +72,33 @@ int ServerCommunicator::startPriceSessionLogin(const char *terminal)
 void ServerCommunicator::startPriceFeedLoginJob(transport::IUserSession *connection,
                                                 std::unique_ptr<ISeparateSessionLoginData> data)
 {
-    if (m_callbacks.mAddRefOnJobStart)
-        m_callbacks.mAddRefOnJobStart();
     std::shared_ptr<ASeparateSessionLoginJob> job;
     if (connection)
         job = std::make_shared<PriceFeedLoginJob3>(std::move(data), this, connection);
     else
         job = std::make_shared<PriceFeedLoginJob>(std::move(data), this);
+    startSeparateLoginJob(std::move(job), false);
+}
+
+void ServerCommunicator::startSeparateLoginJob(std::shared_ptr<ASeparateSessionLoginJob> job, bool chart)
+{
+    if (m_callbacks.mAddRefOnJobStart)
+        m_callbacks.mAddRefOnJobStart();
     std::shared_ptr<ASeparateSessionLoginJob> previous; // joined after the lock
     bool started = false;
     {
-        platform::MutexGuard jobs(m_priceJobMutex);
-        previous = std::exchange(m_priceJob, job);
-        m_priceLoginStarted.store(true);
+        platform::MutexGuard jobs(chart ? m_chartJobMutex : m_priceJobMutex);
+        previous = std::exchange(chart ? m_chartJob : m_priceJob, job);
+        (chart ? m_chartLoginStarted : m_priceLoginStarted).store(true);
         started = startJob(*job);
     }
     previous.reset();
     if (!started) {
-        onPriceSessionLoginFailed(transport::GenericException(kPriceJobNotStarted));
+        const transport::GenericException failure(chart ? kChartJobNotStarted : kPriceJobNotStarted);
+        if (chart)
+            onChartSessionLoginFailed(failure);
+        else
+            onPriceSessionLoginFailed(failure);
         if (m_callbacks.mReleaseOnJobEnd)
             invokeCallback(m_callbacks.mReleaseOnJobEnd);
     }

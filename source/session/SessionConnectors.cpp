@@ -84,6 +84,21 @@ Ref<transport::IUserSession> ASyncSessionConnector::connect(int &error)
     }
 }
 
+std::string ASyncSessionConnector::freshToken(int &error, const char *who)
+{
+    std::string token = m_communicator.obtainSSOToken();
+    if (cancelled()) {
+        error = CanceledError;
+        return {};
+    }
+    if (token.empty()) {
+        logDebug("\n%s::createSession token is supported, BUT NOT obtained\n\n%s(%d)::createSession end", who, who,
+                 idOf(this));
+        error = ObtainTokenError;
+    }
+    return token;
+}
+
 Ref<transport::IUserSession> ASyncSessionConnector::createOwnSession(const char *serverName, const std::string &token)
 {
     std::string url, terminal, user;
@@ -117,18 +132,9 @@ void PriceSyncSessionConnector::excludeChannels(transport::IUserSession &connect
 
 Ref<transport::IUserSession> PriceSyncSessionConnector::createSession(int &error)
 {
-    const std::string token = m_communicator.obtainSSOToken();
-    if (cancelled()) {
-        error = CanceledError;
+    const std::string token = freshToken(error, "PriceSyncSessionConnector");
+    if (token.empty())
         return nullptr;
-    }
-    if (token.empty()) {
-        logDebug("\nPriceSyncSessionConnector::createSession token is supported, BUT NOT obtained\n"
-                 "\nPriceSyncSessionConnector(%d)::createSession end",
-                 idOf(this));
-        error = ObtainTokenError;
-        return nullptr;
-    }
     if (!m_trading || !m_trading->loadStationDescriptor()) {
         logDebug("\nPriceSyncSessionConnector::createSession cant load statuis descriptor");
         error = NotReadyError;
@@ -183,18 +189,9 @@ void ChartSyncSessionConnector::excludeChannels(transport::IUserSession &connect
 
 Ref<transport::IUserSession> ChartSyncSessionConnector::createSession(int &error)
 {
-    const std::string token = m_communicator.obtainSSOToken();
-    if (cancelled()) {
-        error = CanceledError;
+    const std::string token = freshToken(error, "ChartSyncSessionConnector");
+    if (token.empty())
         return nullptr;
-    }
-    if (token.empty()) {
-        logDebug("\nChartSyncSessionConnector::createSession token is supported, BUT NOT obtained\n"
-                 "\nChartSyncSessionConnector(%d)::createSession end",
-                 idOf(this));
-        error = ObtainTokenError;
-        return nullptr;
-    }
     Ref<transport::IUserSession> connection =
         Ref<transport::IUserSession>::adopt(ConnectionManagerEx::createChartSession(m_trading.get(), token.c_str()));
     if (!connection)

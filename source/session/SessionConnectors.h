@@ -41,6 +41,8 @@ protected:
     virtual bool onConnected(transport::IUserSession &connection) = 0;
 
     bool cancelled() const { return m_cancelled.load(); }
+    /// A fresh token; "" with error CanceledError or ObtainTokenError (logged as who's).
+    std::string freshToken(int &error, const char *who);
     /// A connection of our own to the login data's terminal (when the server offers no
     /// companion connection).
     Ref<transport::IUserSession> createOwnSession(const char *serverName, const std::string &token);

@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         transport::ConnectionManagerEx::setNoReloginAttempts(3);
-        transport::ConnectionManagerEx::setReloginTimeout(20);
+        transport::ConnectionManagerEx::setReloginTimeout(1000); // also bounds each login step
         factory.passThrough = true; // companions are made over the transport's own connection
         SessionEndToEnd::SetUp();
         session->getCommunicator()->setTokenTiming({std::chrono::milliseconds(400), std::chrono::milliseconds(50)});

@@ -93,6 +93,7 @@ TEST_F(SeparateSessionsTest, ChartModeInLoginWaitsForTheChartAndSendsMarketDataO
     transport::ConnectionManagerEx::setReloginTimeout(5000); // also bounds each login step
     session->setChartSessionMode(1);
     ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_TRUE(eventually([&] { return chartsAtConnected.load() != -1; })); // told after the status is stored
     EXPECT_EQ(chartsAtConnected.load(), 1);
     EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Connected);
     const sim::SimConnectionInfo chart = loggedIn("ChartServer").at(0);
