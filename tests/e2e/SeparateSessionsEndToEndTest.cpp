@@ -4,6 +4,7 @@
 #include "e2e/SeparateSessionsEndToEnd.h"
 #include "protocols/requests/CMarketDataRequest.h"
 #include "protocols/requests/FixRequest.h"
+#include "session/ResponseRecorder.h"
 #include "session/SeparateSessionLoginJob.h"
 
 #include <gmock/gmock.h>
@@ -44,6 +45,19 @@ TEST_F(SeparateSessionsTest, PriceSessionClosedByItsServerComesBackWithAFreshTok
     EXPECT_EQ(price.excludedChannels, transport::IFixDefs::CHANNEL_TRADING_DATA);
     EXPECT_EQ(loggedIn("").at(0).id, trading);
     EXPECT_EQ(server->issuedTokens().size(), 2u);
+
+    // Prices come over the new connection again.
+    auto responses = makeRef<ResponseRecorder>();
+    session->subscribeResponse(responses.get());
+    server->push(sim::qelUpdateAt("01022024101500", "OFFER;again"), sim::SimTarget::price(),
+                 transport::IFixDefs::CHANNEL_MARKET_DATA);
+    EXPECT_TRUE(eventually([&] {
+        for (const std::string &line : responses->heard())
+            if (line == "updates HDR;01022024101500;\nOFFER;again")
+                return true;
+        return false;
+    }));
+    session->unsubscribeResponse(responses.get());
 }
 
 TEST_F(SeparateSessionsTest, PriceServerRefusingEveryReloginLosesTheSessionAfterTheAttempts)
@@ -240,6 +254,37 @@ TEST_F(TokensTest, ReportUrlCarriesTheIssuedTokenAndTheQueryInOrder)
     EXPECT_GT(session->getReportURL(nullptr, 0, "A1", 45358.0, 0, "pdf", nullptr), 2048);
     EXPECT_EQ(server->issuedTokens().size(), tokens);
     EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, "", 0, 0, nullptr, nullptr), -9);
+}
+
+TEST_F(TokensTest, ReportUrlWithoutATokenOrRoomIsRefused)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    char buffer[512];
+    EXPECT_EQ(session->getReportURL(buffer, 20, "A1", 0, 0, nullptr, nullptr), -2);
+    answerTokensWith("denied errorCode=9");
+    EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, "A1", 0, 0, nullptr, nullptr), -6);
+    EXPECT_STREQ(buffer, "");
+}
+
+class NoTokenSupportTest : public TokensTest
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        TokensTest::adjustData(data);
+        data.accounts.at("alice").tokens = false;
+    }
+};
+
+TEST_F(NoTokenSupportTest, TokenIsRefusedAndTheReportUrlCarriesTheSessionId)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    char buffer[512];
+    EXPECT_EQ(session->getSSOToken(buffer, sizeof buffer), -1);
+    ASSERT_GT(session->getReportURL(buffer, sizeof buffer, "A1", 0, 0, nullptr, "en"), 0);
+    const std::string expected = "http://r.test/st?v=2&S=" + loggedIn("").at(0).sessionId + "&cn=Demo&lc=en&un=";
+    EXPECT_EQ(std::string(buffer).substr(0, expected.size()), expected);
+    EXPECT_EQ(tokenRequests(), 0);
 }
 
 TEST_F(SeparateSessionsTest, ReportUrlWithoutPermissionOrBeforeLoginIsRefused)
