@@ -45,8 +45,9 @@ ServerCommunicator::~ServerCommunicator()
     // A login job whose host callback destroys us goes on without us.
     if (std::shared_ptr<LoginJob> job = getLoginJob(); job && job->getHandle().isCurrentThread())
         job->cutOff();
+    destroyReloggers(); // before the jobs: none re-logs a connection in behind the closing
     waitAndDeleteAllSessionsLoginJobs();
-    destroyReloggers();
+    destroyReloggers(); // those the jobs' failures started meanwhile
     m_messageListener->responseListeners().remove(m_preListener.get());
     m_statusListener->stop();
 

@@ -114,22 +114,34 @@ void ServerCommunicator::onPriceFeedSessionOpened(transport::IUserSession *price
 {
     logDebug("\nServerCommunicator(%d)::onPriceFeedSessionOpened", id());
     bool complete = false;
+    bool gone = false;
     {
         platform::MutexGuard transition(m_statuses.transitionMutex());
         const uint32_t trading = m_statuses.getInternalTradeSessionStatus();
         const uint32_t chart = m_statuses.getInternalChartSessionStatus();
-        m_statuses.setInternalPriceSessionStatus(InternalConnectedProcessing);
-        complete = !m_transitionInProgress && (trading == InternalConnecting || trading == InternalConnectedProcessing) &&
-                   (!m_chartLoginStarted.load() || getChartSessionMode() != kChartSessionModeInLogin ||
-                    chart == InternalConnected);
-        if (complete)
-            m_transitionInProgress = true;
-        bool local = m_localSubscription.load();
-        if (const char *property = price->getProperty("local-subscription"))
-            local = std::strcmp(property, "true") == 0;
-        setPriceSession(price, local);
-        price->subscribeMessageListener(m_messageListener.get());
-        m_statuses.setInternalPriceSessionStatus(InternalConnected);
+        gone = tradingGone(trading);
+        if (gone) {
+            m_statuses.setInternalPriceSessionStatus(InternalDisconnected);
+        } else {
+            m_statuses.setInternalPriceSessionStatus(InternalConnectedProcessing);
+            complete = !m_transitionInProgress &&
+                       (trading == InternalConnecting || trading == InternalConnectedProcessing) &&
+                       (!m_chartLoginStarted.load() || getChartSessionMode() != kChartSessionModeInLogin ||
+                        chart == InternalConnected);
+            if (complete)
+                m_transitionInProgress = true;
+            bool local = m_localSubscription.load();
+            if (const char *property = price->getProperty("local-subscription"))
+                local = std::strcmp(property, "true") == 0;
+            setPriceSession(price, local);
+            price->subscribeMessageListener(m_messageListener.get());
+            m_statuses.setInternalPriceSessionStatus(InternalConnected);
+        }
+    }
+    if (gone) {
+        // Opened after a logout or loss began: nobody else would take it apart.
+        discardConnection(price);
+        return;
     }
     if (complete)
         completeLoginFromSide();
