@@ -520,8 +520,9 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
         std::swap(m_tradeDesk, replaced);
     }
     setUpTradeDesk(*tradeDesk, *provider);
-    const bool ready = startSeparateLogins(*tradeDesk);
+    // The rules first: a price or chart job may complete the login before we return.
     buildLoginRules(trading);
+    const bool ready = startSeparateLogins(*tradeDesk);
     return ready ? loginResult(*tradeDesk) : kLoginPending;
 }
 

@@ -73,10 +73,11 @@ bool ServerCommunicator::onSessionOpened(transport::IUserSession *connection)
     }
     connection->getTradingSessionDescs();
     connection->subscribeMessageListener(m_messageListener.get());
+    // Before the callback: the price or chart job it starts may complete the login.
+    m_messageListener->setTradeSession(connection);
     const int result = m_callbacks.mOnSessionOpened ? m_callbacks.mOnSessionOpened(connection) : 1;
     if (getPriceUpdateMode() == 1)
         connection->excludeChannels(transport::IFixDefs::CHANNEL_MARKET_DATA);
-    m_messageListener->setTradeSession(connection);
     if (result == 1 || result == -1) {
         if (result == -1)
             logDebug("\nServerCommunicator(%d)::onSessionOpened : iRes == -1", id());

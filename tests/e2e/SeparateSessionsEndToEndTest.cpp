@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <regex>
 
 namespace ztg::test {
 namespace {
@@ -242,12 +241,15 @@ TEST_F(TokensTest, ReportUrlCarriesTheIssuedTokenAndTheQueryInOrder)
     const int length = session->getReportURL(buffer, sizeof buffer, "A1", 45358.0, 0, "pdf", nullptr);
     const std::string url(buffer);
     EXPECT_EQ(length, static_cast<int>(url.size()));
-    const std::regex shape("http://r\\.test/st\\?v=2&token=" + server->issuedTokens().back() +
-                           "&cn=Demo&un=([0-9]+)&outFormat=pdf&account=A1&from=3/7/2024&till=now"
-                           "&report_name=REPORT_NAME_CUSTOMER_ACCOUNT_STATEMENT");
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(url, match, shape)) << url;
-    EXPECT_GE(std::stoll(match[1]), before);
+    const std::string head = "http://r.test/st?v=2&token=" + server->issuedTokens().back() + "&cn=Demo&un=";
+    const std::string tail = "&outFormat=pdf&account=A1&from=3/7/2024&till=now"
+                             "&report_name=REPORT_NAME_CUSTOMER_ACCOUNT_STATEMENT";
+    ASSERT_GT(url.size(), head.size() + tail.size()) << url;
+    EXPECT_EQ(url.substr(0, head.size()), head);
+    EXPECT_EQ(url.substr(url.size() - tail.size()), tail);
+    const std::string millis = url.substr(head.size(), url.size() - head.size() - tail.size());
+    ASSERT_EQ(millis.find_first_not_of("0123456789"), std::string::npos) << millis;
+    EXPECT_GE(std::stoll(millis), before);
 
     // Without a buffer only the size is told, and no token is spent on it.
     const size_t tokens = server->issuedTokens().size();
