@@ -2,27 +2,29 @@
 //  - find-heavy: 90% find, 10% insert-or-replace;
 //  - update-heavy: 50% find, 50% insert-or-replace;
 // with 1, 4 and 8 threads over 100,000 offer-id-like keys ("1" .. "100000"), all present.
-// Each operation writes its key's text into a buffer of the thread, as a caller holds the
-// row id of the message it has just parsed, so the key itself is never a cache miss.
+// Each load runs twice: with the key's text written into a buffer of the thread (the key
+// itself is never a cache miss), and with the key read from a prebuilt table of texts, as a
+// caller that looks up ids it holds elsewhere does (the key's line may be a miss too).
 // The runs of both maps are interleaved, in several rounds, since this machine's speed
-// drifts; the summary gives the median throughput of each and the ratio ztg / tbb.
+// drifts; the summary gives the median throughput of each, the ratio ztg / tbb and its
+// range over the rounds.
 #include "common/ConcurrentHashMap.h"
+
+#include "ComparisonReporter.h"
 
 #include <benchmark/benchmark.h>
 #include <tbb/concurrent_hash_map.h>
 
 #include <algorithm>
+#include <utility>
 #include <charconv>
-#include <cstdio>
-#include <map>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
 
 constexpr int kKeyCount = 100000;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 
 const std::vector<std::string> &keys()
 {
@@ -80,30 +82,51 @@ std::size_t writeKey(char (&buffer)[16], uint64_t n)
     return static_cast<std::size_t>(end - buffer);
 }
 
+/// Where an operation's key comes from.
+enum class KeySource
+{
+    Generated, // written into the thread's buffer
+    Table      // read from keys(), a table in memory
+};
+
+template <KeySource Source>
 struct ZtgOps
 {
     ZtgMap &map = ztgMap();
-    char key[16] = {};
+    char buffer[16] = {};
+    const char *key = buffer;
 
-    void setKey(uint64_t n) { writeKey(key, n); }
+    void setKey(uint64_t n)
+    {
+        if constexpr (Source == KeySource::Table)
+            key = keys()[n].c_str();
+        else
+            writeKey(buffer, n);
+    }
     bool find(uint64_t &out) { return map.find(key, out); }
     void put(uint64_t value) { map.insertOrAssign(key, value); }
 };
 
+template <KeySource Source>
 struct TbbOps
 {
     TbbMap &map = tbbMap();
-    std::string key;
+    std::string buffer;
+    const std::string *key = &buffer;
 
     void setKey(uint64_t n)
     {
-        char buffer[16];
-        key.assign(buffer, writeKey(buffer, n));
+        if constexpr (Source == KeySource::Table) {
+            key = &keys()[n];
+        } else {
+            char text[16];
+            buffer.assign(text, writeKey(text, n));
+        }
     }
     bool find(uint64_t &out)
     {
         TbbMap::const_accessor accessor;
-        if (!map.find(accessor, key))
+        if (!map.find(accessor, *key))
             return false;
         out = accessor->second;
         return true;
@@ -111,7 +134,7 @@ struct TbbOps
     void put(uint64_t value)
     {
         TbbMap::accessor accessor;
-        map.insert(accessor, key);
+        map.insert(accessor, *key);
         accessor->second = value;
     }
 };
@@ -140,76 +163,41 @@ void runMix(benchmark::State &state, int findPercent)
     state.SetItemsProcessed(state.iterations());
 }
 
-struct Result
-{
-    std::vector<double> ztg, tbb;
-};
-
-// Collects the throughput of every run for the summary, and prints as usual.
-class SummaryReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name = run.benchmark_name();
-            const auto items = run.counters.find("items_per_second");
-            if (items == run.counters.end())
-                continue;
-            const bool ours = name.find("/ztg/") != std::string::npos;
-            const std::string load = name.substr(0, name.find('/'));
-            Result &result = results[{load, static_cast<int>(run.threads)}];
-            (ours ? result.ztg : result.tbb).push_back(static_cast<double>(items->second));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::tuple<std::string, int>, Result> results;
-};
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
     ztgMap();
     tbbMap();
+    using Run = void (*)(benchmark::State &, int);
     const struct
     {
         const char *name;
         int findPercent;
-    } loads[] = {{"find90", 90}, {"update50", 50}};
+        Run ztg, tbb;
+    } loads[] = {
+        {"find90", 90, runMix<ZtgOps<KeySource::Generated>>, runMix<TbbOps<KeySource::Generated>>},
+        {"update50", 50, runMix<ZtgOps<KeySource::Generated>>, runMix<TbbOps<KeySource::Generated>>},
+        {"find90-table", 90, runMix<ZtgOps<KeySource::Table>>, runMix<TbbOps<KeySource::Table>>},
+        {"update50-table", 50, runMix<ZtgOps<KeySource::Table>>, runMix<TbbOps<KeySource::Table>>},
+    };
     for (int round = 1; round <= kRounds; ++round) {
         for (int threads : {1, 4, 8}) {
             for (const auto &load : loads) {
                 const std::string suffix = "/round:" + std::to_string(round);
-                benchmark::RegisterBenchmark((std::string(load.name) + "/ztg" + suffix).c_str(),
-                                             [p = load.findPercent](benchmark::State &s) { runMix<ZtgOps>(s, p); })
-                    ->Threads(threads)
-                    ->UseRealTime()
-                    ->MinTime(0.3);
-                benchmark::RegisterBenchmark((std::string(load.name) + "/tbb" + suffix).c_str(),
-                                             [p = load.findPercent](benchmark::State &s) { runMix<TbbOps>(s, p); })
-                    ->Threads(threads)
-                    ->UseRealTime()
-                    ->MinTime(0.3);
+                for (const auto &[side, run] : {std::pair{"/ztg", load.ztg}, std::pair{"/tbb", load.tbb}})
+                    benchmark::RegisterBenchmark((std::string(load.name) + side + suffix).c_str(),
+                                                 [run, p = load.findPercent](benchmark::State &s) { run(s, p); })
+                        ->Threads(threads)
+                        ->UseRealTime()
+                        ->MinTime(0.3);
             }
         }
     }
     benchmark::Initialize(&argc, argv);
-    SummaryReporter reporter;
+    ComparisonReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-10s %7s %16s %16s %8s\n", "load", "threads", "ztg ops/s", "tbb ops/s", "ztg/tbb");
-    for (const auto &[key, result] : reporter.results) {
-        const double ours = median(result.ztg), theirs = median(result.tbb);
-        std::printf("%-10s %7d %16.0f %16.0f %8.2f\n", std::get<0>(key).c_str(), std::get<1>(key), ours, theirs,
-                    theirs > 0 ? ours / theirs : 0.0);
-    }
+    reporter.printSummary("tbb items/s");
     benchmark::Shutdown();
     return 0;
 }

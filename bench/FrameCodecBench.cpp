@@ -1,12 +1,16 @@
 // Encoding and decoding a typical request (20 fields and a list of 10 parameter groups)
 // with the transport's frame codec, beside QuickFIX building and parsing the equivalent
-// FIX message: parsed with a data dictionary that knows the repeating group (the same
-// job), and flat (a lighter one).
+// FIX message. The headline pairs like with like: "codec" builds, encodes and decodes the
+// message on our side and builds, serialises and parses it (with a data dictionary that
+// knows the repeating group) on QuickFIX's, in interleaved rounds, with the ratio's range.
+// The single runs stay beside it, labelled: encode + decode of a message built once,
+// encode alone, decode alone, and QuickFIX parsing flat (a lighter job than ours).
 #include "transport/FrameCodec.h"
 #include "transport/IFixDefs.h"
 
 #include <benchmark/benchmark.h>
 
+#include "ComparisonReporter.h"
 #include "QuickFixBuildParse.h"
 
 #include <string>
@@ -49,7 +53,7 @@ void decodeAndKeep(const std::string &bytes, const std::shared_ptr<const std::st
     benchmark::DoNotOptimize(decoded);
 }
 
-void TransportEncodeDecode(benchmark::State &state)
+void TransportEncodeDecodeBuiltOnce(benchmark::State &state)
 {
     const FieldGroup request = buildRequest();
     const auto sessionId = std::make_shared<const std::string>("S1");
@@ -61,7 +65,7 @@ void TransportEncodeDecode(benchmark::State &state)
     }
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(TransportEncodeDecode);
+BENCHMARK(TransportEncodeDecodeBuiltOnce)->Name("single/TransportEncodeDecode/built once");
 
 void TransportEncode(benchmark::State &state)
 {
@@ -73,7 +77,7 @@ void TransportEncode(benchmark::State &state)
         benchmark::DoNotOptimize(bytes);
     }
 }
-BENCHMARK(TransportEncode);
+BENCHMARK(TransportEncode)->Name("single/TransportEncode");
 
 void TransportDecode(benchmark::State &state)
 {
@@ -85,7 +89,7 @@ void TransportDecode(benchmark::State &state)
         decodeAndKeep(bytes, sessionId);
     }
 }
-BENCHMARK(TransportDecode);
+BENCHMARK(TransportDecode)->Name("single/TransportDecode");
 
 void TransportBuildEncodeDecode(benchmark::State &state)
 {
@@ -97,20 +101,36 @@ void TransportBuildEncodeDecode(benchmark::State &state)
         encodeFrame(FrameKind::Message, request, bytes);
         decodeAndKeep(bytes, sessionId);
     }
+    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(TransportBuildEncodeDecode);
 
-void QuickFixBuildParse(benchmark::State &state)
+void QuickFixBuildParse(benchmark::State &state, bool withGroups)
 {
-    const bool withGroups = state.range(0) == 1;
     size_t bytes = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(bytes = quickFixBuildParse(kFields, kGroups, withGroups));
     state.counters["bytes"] = static_cast<double>(bytes);
-    state.SetLabel(withGroups ? "parsed with the repeating group" : "parsed flat");
+    state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(QuickFixBuildParse)->Arg(1)->Arg(0);
+
+constexpr int kRounds = 5;
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::RegisterBenchmark("single/QuickFixBuildParse/parsed flat",
+                                 [](benchmark::State &s) { QuickFixBuildParse(s, false); });
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        benchmark::RegisterBenchmark(("codec/ztg/build+encode+decode" + suffix).c_str(), TransportBuildEncodeDecode);
+        benchmark::RegisterBenchmark(("codec/quickfix/build+serialise+parse" + suffix).c_str(),
+                                     [](benchmark::State &s) { QuickFixBuildParse(s, true); });
+    }
+    benchmark::Initialize(&argc, argv);
+    ComparisonReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printSummary("quickfix/s");
+    benchmark::Shutdown();
+    return 0;
+}

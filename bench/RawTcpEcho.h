@@ -37,11 +37,30 @@ public:
     /// One block there and back.
     void pingPong()
     {
+        setNonBlocking(false);
         asio::write(m_socket, asio::buffer(m_out));
         asio::read(m_socket, asio::buffer(m_in));
     }
 
+    /// The same, reading without ever blocking: the thread spins until the echo is whole.
+    void pingPongBusyPolling()
+    {
+        setNonBlocking(true);
+        asio::error_code ec;
+        asio::write(m_socket, asio::buffer(m_out), ec);
+        std::size_t got = 0;
+        while (got < m_in.size() && (!ec || ec == asio::error::would_block)) {
+            got += m_socket.read_some(asio::buffer(m_in.data() + got, m_in.size() - got), ec);
+        }
+    }
+
 private:
+    void setNonBlocking(bool on)
+    {
+        if (m_socket.non_blocking() != on)
+            m_socket.non_blocking(on);
+    }
+
     asio::io_context m_io;
     asio::ip::tcp::acceptor m_acceptor;
     asio::ip::tcp::socket m_socket;

@@ -1,8 +1,10 @@
-// A request to the simulated server and its answer back over loopback TCP, beside a raw
-// TCP ping-pong of the same bytes in the same run. The transport's round trip is measured
-// two ways: a thread that sends and waits for the answer (two thread hand-overs more than
-// the raw loop), and the message listener sending the next request as each answer
-// arrives (the connection's own thread, as a reacting strategy would).
+// A request to the simulated server and its answer back over loopback TCP, beside raw
+// TCP ping-pongs of the same bytes in the same run. The transport's round trip is measured
+// three ways: a thread that sends and waits for the answer, the same thread spinning
+// until it is there, and the message listener sending the next request as each answer
+// arrives (the connection's own thread, as a reacting strategy would). The raw yardsticks
+// are a blocking loop and a busy-polling one. Each run reports the median and the 99th
+// percentile of its round trips beside the mean.
 #include "RawTcpEcho.h"
 #include "SimMessages.h"
 #include "BenchServer.h"
@@ -16,10 +18,13 @@
 
 #include <asio.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -84,6 +89,39 @@ struct Simulator
     IUserSession *session = nullptr;
 };
 
+/// The round trips of one run, for their median and 99th percentile.
+class Latencies
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit Latencies(benchmark::State &state) : m_state(state) {}
+    ~Latencies()
+    {
+        if (m_samples.empty())
+            return;
+        std::sort(m_samples.begin(), m_samples.end());
+        auto at = [&](double share) {
+            return m_samples[std::min(m_samples.size() - 1, static_cast<size_t>(share * m_samples.size()))];
+        };
+        m_state.counters["p50_us"] = at(0.50);
+        m_state.counters["p99_us"] = at(0.99);
+    }
+
+    /// Times one round trip.
+    template <class RoundTrip>
+    void measure(RoundTrip roundTrip)
+    {
+        const auto start = Clock::now();
+        roundTrip();
+        m_samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+    }
+
+private:
+    benchmark::State &m_state;
+    std::vector<double> m_samples;
+};
+
 /// Counts answers; optionally sends the next request from inside the callback.
 class Answers final : public TThreadSafeAddRefImpl<IUserMessageListener>
 {
@@ -100,7 +138,7 @@ public:
         }
         {
             std::lock_guard lock(m_mutex);
-            ++m_count;
+            m_count.fetch_add(1, std::memory_order_release);
         }
         m_arrived.notify_one();
     }
@@ -108,30 +146,48 @@ public:
     void waitFor(long count)
     {
         std::unique_lock lock(m_mutex);
-        m_arrived.wait(lock, [&] { return m_count >= count; });
+        m_arrived.wait(lock, [&] { return m_count.load(std::memory_order_acquire) >= count; });
+    }
+
+    void spinFor(long count)
+    {
+        while (m_count.load(std::memory_order_acquire) < count) {
+        }
     }
 
 private:
     std::mutex m_mutex;
     std::condition_variable m_arrived;
-    long m_count = 0;
+    std::atomic<long> m_count{0};
 };
 
-void TransportRoundTripWaitingThread(benchmark::State &state)
+void transportRoundTrips(benchmark::State &state, bool spin)
 {
     Simulator sim;
     auto answers = makeRef<Answers>();
     sim.session->subscribeMessageListener(answers.get());
     FieldGroup request = typicalRequest();
     long sent = 0;
-    for (auto _ : state) {
-        sim.session->sendMessage(&request);
-        answers->waitFor(++sent);
+    {
+        Latencies latencies(state);
+        for (auto _ : state)
+            latencies.measure([&] {
+                sim.session->sendMessage(&request);
+                if (spin)
+                    answers->spinFor(++sent);
+                else
+                    answers->waitFor(++sent);
+            });
     }
     sim.session->unsubscribeMessageListener(answers.get());
     state.counters["frame_bytes"] = static_cast<double>(frameSize(request));
 }
+
+void TransportRoundTripWaitingThread(benchmark::State &state) { transportRoundTrips(state, false); }
 BENCHMARK(TransportRoundTripWaitingThread)->UseRealTime();
+
+void TransportRoundTripSpinningThread(benchmark::State &state) { transportRoundTrips(state, true); }
+BENCHMARK(TransportRoundTripSpinningThread)->UseRealTime();
 
 constexpr int kChain = 100;
 
@@ -154,15 +210,23 @@ void TransportRoundTripFromCallback(benchmark::State &state)
 }
 BENCHMARK(TransportRoundTripFromCallback)->UseRealTime();
 
-void RawTcpPingPong(benchmark::State &state)
+void rawPingPongs(benchmark::State &state, bool busyPoll)
 {
     const size_t size = frameSize(typicalRequest());
     bench::RawTcpEcho echo(size);
-    for (auto _ : state)
-        echo.pingPong();
+    {
+        Latencies latencies(state);
+        for (auto _ : state)
+            latencies.measure([&] { busyPoll ? echo.pingPongBusyPolling() : echo.pingPong(); });
+    }
     state.counters["frame_bytes"] = static_cast<double>(size);
 }
+
+void RawTcpPingPong(benchmark::State &state) { rawPingPongs(state, false); }
 BENCHMARK(RawTcpPingPong)->UseRealTime();
+
+void RawTcpPingPongBusyPolling(benchmark::State &state) { rawPingPongs(state, true); }
+BENCHMARK(RawTcpPingPongBusyPolling)->UseRealTime();
 
 } // namespace
 

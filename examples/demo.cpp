@@ -1,6 +1,8 @@
 // The ztg demo: a host of the public interface alone. It starts the simulated trading
 // server (ztg-sim) as its own process on a free port, or uses the URL it is given, logs
-// in, listens for responses, sends one request, logs out and finalises the library.
+// in with the table manager, shows the login's tables reaching their load status and a
+// few prices, listens for responses, sends one request, logs out and finalises the
+// library.
 //   ztg-demo [URL | PATH-OF-ZTG-SIM]
 // Logging is configured from "korvane.log4cplus.properties" in the working directory.
 #include "HostObjects.h"
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <iterator>
+#include <thread>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -111,6 +115,49 @@ void sendOneRequest(IZTGSession *session)
     factory->release();
 }
 
+const char *statusText(ZTGTableStatus status)
+{
+    constexpr const char *kTexts[] = {"Initial", "Refreshing", "Refreshed", "Failed"};
+    return status >= Initial && status <= Failed ? kTexts[status] : "?";
+}
+
+// Waits (a few seconds at most) for the tables to end their loads, then prints them and
+// the first offers' prices.
+void showTables(IZTGSession *session)
+{
+    IZTGTableManager *manager = session->getTableManager();
+    if (!manager)
+        return;
+    constexpr ZTGTableType kShown[] = {Offers, Accounts, Trades, Orders};
+    constexpr const char *kNames[] = {"Offers", "Accounts", "Trades", "Orders"};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (bool loading = true; loading && std::chrono::steady_clock::now() < deadline;) {
+        loading = false;
+        for (ZTGTableType type : kShown) {
+            IZTGTable *table = manager->getTable(type);
+            loading = loading || table->getStatus() == Refreshing || table->getStatus() == Initial;
+            table->release();
+        }
+        if (loading)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    for (std::size_t i = 0; i < std::size(kShown); ++i) {
+        IZTGTable *table = manager->getTable(kShown[i]);
+        std::printf("  table              %-9s %s, %d rows\n", kNames[i], statusText(table->getStatus()), table->size());
+        table->release();
+    }
+    auto *offers = static_cast<IZTGOffersTable *>(manager->getTable(Offers));
+    for (int row = 0; row < offers->size() && row < 3; ++row) {
+        IZTGOfferTableRow *offer = offers->getRow(row);
+        if (!offer)
+            continue;
+        std::printf("  price              %s bid %.5f ask %.5f\n", offer->getInstrument(), offer->getBid(), offer->getAsk());
+        offer->release();
+    }
+    offers->release();
+    manager->release();
+}
+
 int runSession(const std::string &url)
 {
     std::printf("Session against %s\n", url.c_str());
@@ -119,9 +166,11 @@ int runSession(const std::string &url)
     auto *responses = new ResponsePrinter;
     session->subscribeSessionStatus(status);
     session->subscribeResponse(responses);
+    session->useTableManager(Yes, nullptr);
     std::printf("  login              user '%s', connection '%s'\n", kUser, kConnection);
     const bool connected = session->login(kUser, kPassword, url.c_str(), kConnection) && status->waitFor(Connected);
     if (connected) {
+        showTables(session);
         sendOneRequest(session);
         session->logout();
         status->waitFor(Disconnected);

@@ -6,7 +6,7 @@
 // listener reads to their end.
 #include "IZTGResponseListener.h"
 #include "common/ThreadSafeAddRef.h"
-#include "protocols/qel/QelResponseReaderFactory.h"
+#include "records/readers/factory/QelResponseReaderFactory.h"
 #include "protocols/requests/CommandRequest.h"
 #include "session/MessageListener.h"
 #include "transport/FrameCodec.h"

@@ -21,7 +21,8 @@ struct SYSTEMTIME
 };
 #endif
 
-enum ZTGTableType
+/// -1 where no table applies.
+enum ZTGTableType : int
 {
     Offers = 0,
     Accounts = 1,
@@ -68,4 +69,12 @@ enum ZTGTableManagerMode
 {
     No = 0,
     Yes = 1
+};
+
+/// The load status of the tables a table manager follows (IZTGTableManager::getStatus).
+enum ZTGTableManagerStatus
+{
+    TablesLoading = 0,
+    TablesLoaded = 1,
+    TablesLoadFailed = 2
 };

@@ -2,7 +2,8 @@
 // The kinds of table updates and the bounds of a batch of updates.
 #include <cstdint>
 
-enum ZTGTableUpdateType
+/// -1 where no kind applies.
+enum ZTGTableUpdateType : int
 {
     Insert = 0,
     Update = 1,

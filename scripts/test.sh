@@ -25,11 +25,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 
 echo "== ThreadSanitizer: all tests"
 configure_and_build build/tsan -DZTG_SANITIZE=thread
-# ExitWithoutFinalize is left to the other stages: its hosts return from main with the
-# login's thread still running while the process tears down, which ThreadSanitizer
-# reports as that thread's leak and as its last log line racing the loggers' teardown.
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" -E ExitWithoutFinalize || status=1
+  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" || status=1
 
 # The optimiser removes what the sanitizers keep: every test runs in a plain Release build too.
 echo "== Release: all tests"

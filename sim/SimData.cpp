@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <type_traits>
 
 namespace ztg::sim {
 namespace {
@@ -48,17 +49,21 @@ std::string unescape(const std::string &text)
 
 bool yes(const std::string &value) { return value == "yes" || value == "true" || value == "1"; }
 
-int number(const std::string &value, int line)
+/// The whole value as a T (int or double); a mistake names its line.
+template <class T>
+T numberOf(const std::string &value, int line)
 {
     try {
         size_t used = 0;
-        const int n = std::stoi(value, &used);
+        const T n = std::is_same_v<T, int> ? T(std::stoi(value, &used)) : T(std::stod(value, &used));
         if (used == value.size())
             return n;
     } catch (const std::exception &) {
     }
     throw std::runtime_error("line " + std::to_string(line) + ": '" + value + "' is not a number");
 }
+
+int number(const std::string &value, int line) { return numberOf<int>(value, line); }
 
 class Parser
 {
@@ -103,6 +108,8 @@ private:
             m_data.instruments.push_back({m_name, {}});
         else if (m_kind == "offer")
             m_data.offers.push_back({m_name, {}});
+        else if (m_kind == "trade")
+            m_data.trades.push_back({m_name, {}});
         else if (m_kind == "rule")
             m_data.rules.emplace_back();
         else if (m_kind == "push")
@@ -127,6 +134,8 @@ private:
             m_data.instruments.back().fields.emplace_back(key, value);
         else if (m_kind == "offer")
             m_data.offers.back().fields.emplace_back(key, value);
+        else if (m_kind == "trade")
+            m_data.trades.back().fields.emplace_back(key, value);
         else if (m_kind == "rule")
             rule(m_data.rules.back(), key, value);
         else if (m_kind == "push")
@@ -152,6 +161,10 @@ private:
             m_data.priceCompanion = yes(value);
         else if (key == "chart_server")
             m_data.chartCompanion = yes(value);
+        else if (key == "seed")
+            m_data.seed = static_cast<std::uint64_t>(number(value, m_line));
+        else if (key == "book_time")
+            m_data.bookTime = value;
         else if (!prefixed("login_property.", m_data.loginProperties) &&
                  !prefixed("session_property.", m_data.sessionProperties) &&
                  !prefixed("connection_property.", m_data.connectionProperties) &&
@@ -210,6 +223,12 @@ private:
             account.tradingSessions = list(value);
         else if (key == "tokens")
             account.tokens = yes(value);
+        else if (key == "balance")
+            account.balance = numberOf<double>(value, m_line);
+        else if (key == "amount_limit")
+            account.amountLimit = number(value, m_line);
+        else if (key == "base_unit_size")
+            account.baseUnitSize = number(value, m_line);
         else if (key.rfind("property.", 0) == 0)
             account.propertyOverrides.emplace_back(key.substr(9), value);
         else if (key == "withhold")

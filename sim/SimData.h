@@ -10,6 +10,7 @@
 #include "transport/LoginProof.h"
 #include "transport/ScramProof.h"
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,6 +44,9 @@ struct SimAccount
     bool tokens = true;                          // single-sign-on tokens offered
     std::set<std::string> withheldExtra;         // login results this account does not get
     TextPairs propertyOverrides;                 // system properties with this account's values
+    double balance = 50000;                      // of its trading account (AccountID = userId)
+    int amountLimit = 0;                         // the largest amount of one order; 0: none
+    int baseUnitSize = 1000;                     // the smallest amount of one order
 };
 
 /// A QEL text pushed every everyMs milliseconds to the logged-in connections of target.
@@ -91,6 +95,12 @@ struct SimData
     TextPairs systemProperties = defaultSystemProperties();
     std::vector<SimRecord> instruments;
     std::vector<SimRecord> offers;
+    /// The open trades at start, named by TradeID: account, offer, buy_sell, amount,
+    /// open_rate, open_time.
+    std::vector<SimRecord> trades;
+    std::uint64_t seed = 1;           // of the price ticker's walk
+    std::string bookTime;             // MMDDYYYYHHMMSS: the book's clock starts there and
+                                      // moves a second per tick; empty: the real clock
     std::vector<SimRule> rules;           // added to the server's rules when it is made
     std::vector<SimTimedPush> timedPushes; // started with the server
 

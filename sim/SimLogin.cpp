@@ -63,6 +63,19 @@ constexpr int kDecoyIterations = 4096;
 
 std::string decoySalt(const std::string &user) { return transport::deriveLoginKey(user, "5eed", 1).substr(0, 32); }
 
+/// The trading sessions shown to an unknown user: those of an account picked by the
+/// name, stable per user, so that the list looks like any user's.
+const std::vector<std::string> &decoySessions(const std::map<std::string, SimAccount> &accounts,
+                                              const std::string &user)
+{
+    static const std::vector<std::string> none;
+    if (accounts.empty())
+        return none;
+    auto picked = accounts.begin();
+    std::advance(picked, std::hash<std::string>{}(user) % accounts.size());
+    return picked->second.tradingSessions;
+}
+
 } // namespace
 
 void SimServer::onHello(const std::shared_ptr<Connection> &connection, FieldGroup &frame)
@@ -90,19 +103,19 @@ void SimServer::onHello(const std::shared_ptr<Connection> &connection, FieldGrou
     properties.insert(properties.end(), m_data.loginProperties.begin(), m_data.loginProperties.end());
     setPairs(station, p::kProperties, properties);
     const auto account = m_data.accounts.find(connection->helloUser);
-    auto sessions = std::make_unique<FieldGroupList>();
-    if (account != m_data.accounts.end())
-        for (const std::string &name : account->second.tradingSessions) {
-            const SimTradingSession &session = m_data.tradingSessions.at(name);
-            FieldGroup &desc = sessions->appendGroup();
-            desc.setString(p::kDescId, session.id.c_str());
-            desc.setString(p::kDescSubId, session.subId.c_str());
-            desc.setString(p::kDescName, session.name.c_str());
-            desc.setString(p::kDescDescription, session.description.c_str());
-            desc.setInt(p::kDescPin, session.pinRequired ? 1 : 0);
-        }
-    station.setGroupList(p::kSessions, std::move(sessions));
     const bool known = account != m_data.accounts.end();
+    auto sessions = std::make_unique<FieldGroupList>();
+    for (const std::string &name :
+         known ? account->second.tradingSessions : decoySessions(m_data.accounts, connection->helloUser)) {
+        const SimTradingSession &session = m_data.tradingSessions.at(name);
+        FieldGroup &desc = sessions->appendGroup();
+        desc.setString(p::kDescId, session.id.c_str());
+        desc.setString(p::kDescSubId, session.subId.c_str());
+        desc.setString(p::kDescName, session.name.c_str());
+        desc.setString(p::kDescDescription, session.description.c_str());
+        desc.setInt(p::kDescPin, session.pinRequired ? 1 : 0);
+    }
+    station.setGroupList(p::kSessions, std::move(sessions));
     station.setString(p::kSalt, known ? account->second.salt.c_str() : decoySalt(connection->helloUser).c_str());
     station.setInt(p::kIterations, known ? account->second.iterations : kDecoyIterations);
     station.setString(p::kNonce, connection->nonce.c_str());
@@ -309,7 +322,7 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     for (const std::string &code : codesOf(text(frame, p::kExtra))) {
         if (account.withheldExtra.count(code))
             continue;
-        if (std::optional<std::string> result = loginResultText(m_data, &account, code))
+        if (std::optional<std::string> result = loginResultLocked(account, code))
             extra.emplace_back(code, std::move(*result));
     }
     setPairs(ok, p::kExtra, extra);

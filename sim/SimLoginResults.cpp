@@ -1,5 +1,7 @@
 #include "SimLoginResults.h"
 #include "ResultSetRows.h"
+#include "SimXmlDocuments.h"
+#include "book/SimBook.h"
 
 #include <map>
 #include <sstream>
@@ -7,23 +9,7 @@
 namespace ztg::sim {
 namespace {
 
-/// Widths of the result sets' rows: each row has every column of its layout.
-constexpr int kAccountColumns = 56;
-
-/// One row at full width: the given columns, the others empty; ";" ends every field.
-std::string row(int width, const std::map<int, std::string> &columns)
-{
-    std::string text;
-    for (int column = 0; column < width; ++column) {
-        const auto found = columns.find(column);
-        if (found != columns.end())
-            text += found->second;
-        text += ';';
-    }
-    return text + '\n';
-}
-
-std::string systemProperties(const SimData &data, const SimAccount *account)
+TextPairs systemPropertiesOf(const SimData &data, const SimAccount *account)
 {
     TextPairs properties = data.systemProperties;
     if (account)
@@ -37,6 +23,12 @@ std::string systemProperties(const SimData &data, const SimAccount *account)
             if (!replaced)
                 properties.emplace_back(name, value);
         }
+    return properties;
+}
+
+std::string systemProperties(const SimData &data, const SimAccount *account)
+{
+    const TextPairs properties = systemPropertiesOf(data, account);
     std::string text = "0;PROPERTIES;\n";
     for (const auto &[name, value] : properties)
         text += name + ';' + value + ";\n";
@@ -61,28 +53,26 @@ std::string instruments(const SimData &data) { return asAnswer(instrumentsResult
 
 std::string offers(const SimData &data) { return asAnswer(offersResultSet(data)); }
 
-std::string accountRow(const std::string &user, const SimAccount &account)
-{
-    return row(kAccountColumns, {{0, std::to_string(account.userId)},
-                                      {4, "50000"},
-                                      {6, "N"},
-                                      {7, user},
-                                      {13, account.userKind == 22 ? "36" : "32"},
-                                      {39, "1000"},
-                                      {40, "N"}});
-}
-
 /// The login's own account, or every account of the server without one.
 std::string accounts(const SimData &data, const SimAccount *login)
 {
     std::string text = "0;ACCT;\n";
     for (const auto &[user, account] : data.accounts)
-        if (!login || login == &account)
-            text += accountRow(user, account);
+        if (!login || login->userId == account.userId) // the login may hold a copy of its account
+            text += accountRow(bookAccountOf(user, account)) + ";\n";
     return text;
 }
 
 } // namespace
+
+std::optional<std::string> xmlCommandAnswerText(const SimData &data, const SimAccount *account,
+                                                const std::string &command)
+{
+    const SimProtocol protocol = protocolOf(data);
+    if (protocol == SimProtocol::Qel)
+        return std::nullopt;
+    return xmlCommandAnswer(data, protocol, systemPropertiesOf(data, account), account, command);
+}
 
 std::optional<std::string> loginResultText(const SimData &data, const SimAccount *account, const std::string &code)
 {
@@ -92,6 +82,8 @@ std::optional<std::string> loginResultText(const SimData &data, const SimAccount
             return std::nullopt;
         return found->second;
     }
+    if (const SimProtocol protocol = protocolOf(data); protocol != SimProtocol::Qel)
+        return xmlLoginResult(data, protocol, systemPropertiesOf(data, account), account, code);
     if (code == "3")
         return systemProperties(data, account);
     if (code == "139")

@@ -11,7 +11,11 @@
 
 namespace ztg::sim {
 
-/// The result text of command code for account (null: no account), or none.
+/// The result text of command code for account (null: no account), or none. A login of
+/// an XML protocol gets XML documents (SimXmlDocuments.h).
 std::optional<std::string> loginResultText(const SimData &data, const SimAccount *account, const std::string &code);
+/// The answer document of an XML command for account, or none (also for a QEL server).
+std::optional<std::string> xmlCommandAnswerText(const SimData &data, const SimAccount *account,
+                                                const std::string &command);
 
 } // namespace ztg::sim

@@ -5,7 +5,10 @@
 
 #include "transport/FieldGroup.h"
 
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ztg::sim {
 
@@ -27,6 +30,39 @@ transport::FieldGroup qelMessage(const std::string &text);
 /// A pushed QEL update whose header row carries the server time in its second field
 /// (timestamp: MMDDYYYYHHMMSS, optionally with milliseconds), then rows.
 transport::FieldGroup qelUpdateAt(const std::string &timestamp, const std::string &rows = "");
+/// MSGTYPE_ZELQRTMPRESPONSE: FLDTAG_TESTREQID and the answer document in FLDTAG_TEXT.
+transport::FieldGroup rtmpResponse(const std::string &requestId, const std::string &document);
+/// MSGTYPE_TRADINGSESSIONSTATUS with FLDTAG_TRADSESREQID, FLDTAG_TRADSESSTATUS and one
+/// FLDTAG_NORELATEDSYM group per symbol (FLDTAG_SYMBOL).
+transport::FieldGroup tradingSessionStatus(const std::string &requestId, int status,
+                                           const std::vector<std::string> &symbols);
+/// One price entry of a level-2 quote: its entry type (an IFixDefs::MDENTRYTYPE_
+/// constant), price, amount and texts (an empty text is not sent).
+struct SimPriceEntry
+{
+    SimPriceEntry(const char *type, double price = 0, double amount = 0, std::string quoteCondition = "",
+                  std::string originator = "")
+        : type(type), price(price), amount(amount), quoteCondition(std::move(quoteCondition)),
+          originator(std::move(originator))
+    {
+    }
+
+    const char *type;
+    double price;
+    double amount;
+    std::string quoteCondition;
+    std::string originator;
+};
+/// One quote of a level-2 snapshot; entries absent: the quote sends no entry list.
+struct SimQuote
+{
+    int symbolId = 0;
+    double utcSeconds = 0; // the quote time, seconds since 1970
+    int volume = 0;
+    std::optional<std::vector<SimPriceEntry>> entries;
+};
+/// MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH with FLDTAG_MDREQID and the quote list.
+transport::FieldGroup level2Snapshot(const std::string &mdReqId, const std::vector<SimQuote> &quotes);
 /// MSGTYPE_USERRESPONSE with FLDTAG_USERREQUESTID and FLDTAG_USERSTATUSTEXT.
 transport::FieldGroup userResponse(const std::string &userRequestId, const std::string &statusText);
 

@@ -1,8 +1,10 @@
 #include "SimServer.h"
 
 #include "SimLoginResults.h"
+#include "RequestDecoding.h"
 #include "SimMessages.h"
 #include "SimServerParts.h"
+#include "book/BookClock.h"
 
 #include "transport/IFixDefs.h"
 #include "transport/LoginProof.h"
@@ -43,7 +45,8 @@ bool matches(const std::string &pattern, const std::string &value) { return patt
 
 SimServer::SimServer(SimData data) : SimServer(std::move(data), Options{}) {}
 
-SimServer::SimServer(SimData data, Options options) : m_options(std::move(options)), m_data(std::move(data))
+SimServer::SimServer(SimData data, Options options)
+    : m_options(std::move(options)), m_data(std::move(data)), m_book(std::make_unique<SimBook>(m_data))
 {
     for (const SimRule &rule : m_data.rules)
         addRule(rule);
@@ -233,17 +236,45 @@ void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGr
             entry.qelRequest = decodeQelRequest(message);
         m_log.add(std::move(entry));
     }
+    if (request.type == IFixDefs::MSGTYPE_ZELQREQUESTBATCH) {
+        answerBatch(connection, request);
+        return;
+    }
     if (!applyRules(connection, request))
         answerBuiltIn(connection, request);
 }
 
-bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+void SimServer::answerBatch(const std::shared_ptr<Connection> &connection, const SimRequest &batch)
+{
+    // The book answers a batch of orders as one (an OCO's legs know each other); else each
+    // embedded request is answered as if it came alone.
+    if (applyRules(connection, batch, true) || answerFromBook(connection, batch, true))
+        return;
+    const transport::IFieldGroupList *embedded = batch.message->getGroupList(IFixDefs::FLDTAG_EMBMSG);
+    for (int i = 0; embedded && i < embedded->size(); ++i) {
+        const auto *child = dynamic_cast<const FieldGroup *>(embedded->get(i));
+        if (!child)
+            continue;
+        SimRequest request = batch;
+        request.type = text(*child, IFixDefs::FLDTAG_MSGTYPE);
+        request.requestId = requestIdOf(*child);
+        request.commandCode = text(*child, IFixDefs::FLDTAG_ZELQCOMMANDID);
+        request.message = child;
+        if (!applyRules(connection, request))
+            answerBuiltIn(connection, request);
+    }
+}
+
+bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request,
+                           bool byTypeOnly)
 {
     std::shared_ptr<const SimRule> rule;
     {
         std::lock_guard lock(m_rulesMutex);
         for (auto it = m_rules.begin(); it != m_rules.end(); ++it) {
             const SimRule &r = *it->rule;
+            if (byTypeOnly && r.messageType != request.type)
+                continue;
             if (!matches(r.messageType, request.type) || !matches(r.requestId, request.requestId) ||
                 !matches(r.commandCode, request.commandCode))
                 continue;
@@ -281,8 +312,12 @@ bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const 
 
 bool SimServer::answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request)
 {
+    if (answerFromBook(connection, request))
+        return true;
     if (request.type == IFixDefs::MSGTYPE_ZELQREQUEST && !request.commandCode.empty())
         return answerLoginCommand(connection, request);
+    if (request.type == IFixDefs::MSGTYPE_ZELQXMLMESSAGE)
+        return answerXmlCommand(connection, request);
     if (request.type != IFixDefs::MSGTYPE_USERREQUEST ||
         request.message->getInt(IFixDefs::FLDTAG_USERREQUESTTYPE) != IFixDefs::USERREQUESTTYPE_OBTAINTOKEN)
         return false;
@@ -309,6 +344,27 @@ bool SimServer::answerLoginCommand(const std::shared_ptr<Connection> &connection
     if (!result)
         return false;
     deliver(connection, qelResponse(request.requestId, *result), 0);
+    return true;
+}
+
+bool SimServer::answerXmlCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+{
+    const std::optional<DecodedXmlCommand> command = decodeXmlCommand(*request.message);
+    if (!command)
+        return false;
+    // The session start is answered by a pushed properties document.
+    const bool sessionStart = command->command == "SessionInitMsg";
+    std::optional<std::string> document;
+    {
+        std::lock_guard lock(m_dataMutex);
+        const auto account = m_data.accounts.find(request.user);
+        document = xmlCommandAnswerText(m_data, account == m_data.accounts.end() ? nullptr : &account->second,
+                                        sessionStart ? "GetSystemRules" : command->command);
+    }
+    if (!document)
+        return false;
+    deliver(connection, sessionStart ? qelMessage(*document) : rtmpResponse(command->requestId.value_or(""), *document),
+            0);
     return true;
 }
 
@@ -418,52 +474,8 @@ void SimServer::waitAndTick(asio::steady_timer &timer, std::chrono::nanoseconds 
     });
 }
 
-namespace {
-
-// MMDDYYYYHHMMSSmmm of now, in UTC.
-std::string sendTimeStamp()
-{
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
-    std::tm utc{};
-    gmtime_r(&seconds, &utc);
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d%02d%04d%02d%02d%02d%03d", utc.tm_mon + 1, utc.tm_mday,
-                  utc.tm_year + 1900, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(ms));
-    return text;
-}
-
-std::string fieldOf(const SimRecord &record, const std::string &name)
-{
-    for (const auto &[key, value] : record.fields)
-        if (key == name)
-            return value;
-    return "";
-}
-
-} // namespace
-
-// One offer per tick, in turn: "OFFER;id;bid;ask" under a header stamped with the send time.
-// The prices step a little around the data's own, so that a host sees them move.
-void SimServer::pushNextOfferPrice()
-{
-    SimRecord offer;
-    {
-        std::lock_guard lock(m_dataMutex);
-        if (m_data.offers.empty())
-            return;
-        offer = m_data.offers[m_nextTickedOffer++ % m_data.offers.size()];
-    }
-    const double step = ((m_ticks++ % 7) - 3) * 0.00001;
-    char prices[64];
-    std::snprintf(prices, sizeof prices, "%.5f;%.5f", std::atof(fieldOf(offer, "bid").c_str()) + step,
-                  std::atof(fieldOf(offer, "ask").c_str()) + step);
-    const FieldGroup update = qelUpdateAt(sendTimeStamp(), "OFFER;" + offer.name + ";" + prices);
-    for (const auto &connection : select(SimTarget::trading()))
-        if (connection->loggedIn)
-            deliver(connection, update, 0);
-}
+// One offer per tick, in turn, moved by the book's seeded walk, with what it triggers.
+void SimServer::pushNextOfferPrice() { publish(m_book->tick().updates); }
 
 void SimServer::changeData(const std::function<void(SimData &)> &change)
 {

@@ -7,7 +7,9 @@
 // password proof, plain password (only over TLS or loopback), single-sign-on token, or
 // joining a trading session ("SID="); PIN checks; session and connection properties; the
 // login results of the asked command codes; resumption of a session after a dropped link;
-// heartbeats; single-sign-on tokens for user requests of type OBTAINTOKEN.
+// heartbeats; single-sign-on tokens for user requests of type OBTAINTOKEN; and, when its
+// data has offers, the order commands and table refreshes its book answers, and the
+// book's price ticker.
 // What the data adds, and a test too: rules that answer, reject, delay, repeat, ignore or re-route messages
 // matched by type, request id and command code; pushes; faults (dropped links, refused
 // re-connections, ended sessions, raw or malformed frames, frozen links, delays).
@@ -19,6 +21,7 @@
 #include "SimData.h"
 #include "SimMessageLog.h"
 #include "SimRule.h"
+#include "book/SimBook.h"
 
 #include "transport/FieldGroup.h"
 #include "transport/FrameCodec.h"
@@ -139,6 +142,15 @@ public:
     /// (the client hears DISCONNECTED with SESSNCLOSED); a new login works.
     void closeSessions(SimTarget target);
 
+    // The book (book/SimBook.h) that answers order commands, and its prices.
+    /// Sets an offer's prices and pushes them, with the fills they trigger.
+    void setOfferPrice(const std::string &offerId, double bid, double ask);
+    /// Moves the prices by steps of the seeded walk (one offer a step, in turn), each pushed.
+    void tickPrices(int steps = 1);
+    BookSnapshot bookSnapshot() const { return m_book->snapshot(); }
+    /// The rows each table of the book holds, by table code.
+    std::map<std::string, std::vector<std::string>> bookTableRows() const { return m_book->tableRows(); }
+
 private:
     struct Connection;
     struct Session;
@@ -162,10 +174,18 @@ private:
     void answerLogin(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame);
     /// The kind of the connection's server; null for the trading server or one not scripted.
     SimServerKind *serverKindLocked(const std::shared_ptr<Connection> &connection);
-    bool applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    /// byTypeOnly: only rules that name the message's type match (a batch as a whole).
+    bool applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request,
+                    bool byTypeOnly = false);
+    /// A batch: a rule for batches takes it whole; else each embedded request is answered
+    /// by the rules and the built-in answers as if it came alone.
+    void answerBatch(const std::shared_ptr<Connection> &connection, const SimRequest &batch);
     bool answerBuiltIn(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     /// The login results (SimLoginResults.h) as answers to the same commands.
     bool answerLoginCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    /// The XML protocols' commands (SimXmlDocuments.h): the session start with a pushed
+    /// properties document, the others with MSGTYPE_ZELQRTMPRESPONSE.
+    bool answerXmlCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     void deliver(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &message,
                  int delayMs);
     void sendControl(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &frame);
@@ -177,12 +197,22 @@ private:
     void waitAndTick(asio::steady_timer &timer, std::chrono::nanoseconds every,
                      std::shared_ptr<const std::function<void()>> tick);
     void pushNextOfferPrice();
+    /// Order commands and table refreshes the book answers (SimServerBook.cpp).
+    /// ordersOnly: answers nothing but the book's order commands (no table answers).
+    bool answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request,
+                        bool ordersOnly = false);
+    /// A login's result for command code: the accounts as the book holds them now, the
+    /// others from the data (m_dataMutex held).
+    std::optional<std::string> loginResultLocked(const SimAccount &account, const std::string &code) const;
+    /// Pushes updates to each logged-in trading connection, those its user may see.
+    void publish(const std::vector<BookUpdate> &updates);
     /// Runs fn on the I/O thread and waits for it.
     void runOnIo(const std::function<void()> &fn) const;
 
     Options m_options;
     mutable std::mutex m_dataMutex;
     SimData m_data;
+    std::unique_ptr<SimBook> m_book; // made from the data at start; guarded by its own lock
 
     mutable asio::io_context m_io{1}; // run by one thread
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
@@ -212,8 +242,6 @@ private:
     ReconnectPolicy m_policy = ReconnectPolicy::Accept;
     int m_messageDelayMs = 0;
     std::vector<std::unique_ptr<asio::steady_timer>> m_timers; // the repeating pushes' timers
-    std::size_t m_nextTickedOffer = 0;
-    long m_ticks = 0;
 };
 
 } // namespace ztg::sim

@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -12,12 +13,13 @@
 namespace {
 
 constexpr const char *kUsage =
-    "usage: ztg-sim [--data FILE] [--host ADDRESS] [--port N] [--ticker RATE]\n"
+    "usage: ztg-sim [--data FILE] [--host ADDRESS] [--port N] [--ticker RATE] [--seed N]\n"
     "               [--tls-cert PEM --tls-key PEM]\n"
     "  --data FILE      the server's data: accounts, rules, pushes (default: the sample data)\n"
     "  --host ADDRESS   the address to listen on (default 127.0.0.1)\n"
     "  --port N         the port to listen on; 0 picks a free one (default 0)\n"
     "  --ticker RATE    push RATE offer prices a second, stamped with their send time\n"
+    "  --seed N         the seed of the prices' random walk (default: the data's, else 1)\n"
     "  --tls-cert PEM, --tls-key PEM   speak TLS with this certificate and key\n"
     "  --help           print this text\n"
     "Prints \"ztg-sim listening on URL\" once it listens, then a line per login (with the\n"
@@ -27,6 +29,7 @@ struct Arguments
 {
     std::string dataFile;
     ztg::sim::SimServer::Options options;
+    std::optional<int> seed;
 };
 
 std::optional<int> wholeNumber(const char *text, long low, long high)
@@ -41,7 +44,7 @@ std::optional<int> wholeNumber(const char *text, long low, long high)
 // Nothing on a mistake (an unknown option, a missing or malformed value).
 std::optional<Arguments> parse(int argc, char **argv)
 {
-    Arguments arguments{ztg::sim::sampleDataDirectory() + "/sample.sim", {}};
+    Arguments arguments{ztg::sim::sampleDataDirectory() + "/sample.sim", {}, std::nullopt};
     arguments.options.printLogins = true;
     for (int i = 1; i < argc; ++i) {
         const std::string name = argv[i];
@@ -66,6 +69,10 @@ std::optional<Arguments> parse(int argc, char **argv)
             if (!rate)
                 return std::nullopt;
             arguments.options.tickerRate = *rate;
+        } else if (name == "--seed") {
+            arguments.seed = wholeNumber(value, 0, 2147483647);
+            if (!arguments.seed)
+                return std::nullopt;
         } else
             return std::nullopt;
     }
@@ -95,7 +102,10 @@ int main(int argc, char **argv)
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr); // before the server's thread starts
     try {
-        SimServer server(SimData::load(arguments->dataFile), arguments->options);
+        SimData data = SimData::load(arguments->dataFile);
+        if (arguments->seed)
+            data.seed = static_cast<std::uint64_t>(*arguments->seed);
+        SimServer server(std::move(data), arguments->options);
         server.start();
         std::printf("ztg-sim listening on %s\n", server.url().c_str());
         std::fflush(stdout);

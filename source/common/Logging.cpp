@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <optional>
+#include <thread>
 
 namespace ztg {
 namespace {
@@ -24,16 +25,17 @@ constexpr std::size_t kLineBuffer = 1000; // 999 characters and the terminating 
 // Handles in order of creation; deleteLoggers frees them in reverse.
 enum Handle : std::size_t { Root, RequestHandle, ResponseHandle, CommonHandle, HandleCount };
 
-// A handle is published (non-null) only while its storage holds the logger.
-struct Loggers
-{
-    std::array<std::optional<log4cplus::Logger>, HandleCount> storage;
-    std::array<std::atomic<const log4cplus::Logger *>, HandleCount> handles{};
-};
+// A handle is published (non-null) only while its storage holds the logger. Writers count
+// themselves in g_loggerUsers while they use one; drop unpublishes the handle, then waits
+// for the count to reach 0 before it frees the logger, so a thread still logging during
+// the unload either finishes its record first or finds no logger. The handles and the
+// count are trivially destructible: a thread may log after the static objects are gone.
+constinit std::array<std::atomic<const log4cplus::Logger *>, HandleCount> g_handles{};
+constinit std::atomic<int> g_loggerUsers{0};
 
-Loggers &loggers()
+std::array<std::optional<log4cplus::Logger>, HandleCount> &storage()
 {
-    static Loggers instance;
+    static std::array<std::optional<log4cplus::Logger>, HandleCount> instance;
     return instance;
 }
 
@@ -41,24 +43,38 @@ std::atomic<int> g_globalLevel{0};
 std::atomic<bool> g_transportLog{false};
 std::atomic<bool> g_exportEnabled{false};
 
-const log4cplus::Logger *handle(Handle which)
+/// One writer's use of a logger: the logger, or null, valid for the scope.
+class LoggerUse
 {
-    return loggers().handles[which].load(std::memory_order_acquire);
-}
+public:
+    explicit LoggerUse(Handle which)
+    {
+        g_loggerUsers.fetch_add(1, std::memory_order_seq_cst);
+        m_logger = g_handles[which].load(std::memory_order_seq_cst);
+    }
+    ~LoggerUse() { g_loggerUsers.fetch_sub(1, std::memory_order_release); }
+    LoggerUse(const LoggerUse &) = delete;
+    LoggerUse &operator=(const LoggerUse &) = delete;
+
+    const log4cplus::Logger *get() const { return m_logger; }
+
+private:
+    const log4cplus::Logger *m_logger;
+};
 
 void keep(Handle which, const log4cplus::Logger &logger)
 {
-    Loggers &l = loggers();
-    l.handles[which].store(nullptr, std::memory_order_release);
-    l.storage[which] = logger;
-    l.handles[which].store(&*l.storage[which], std::memory_order_release);
+    g_handles[which].store(nullptr, std::memory_order_seq_cst);
+    storage()[which] = logger;
+    g_handles[which].store(&*storage()[which], std::memory_order_release);
 }
 
 void drop(Handle which)
 {
-    Loggers &l = loggers();
-    l.handles[which].store(nullptr, std::memory_order_release);
-    l.storage[which].reset();
+    g_handles[which].store(nullptr, std::memory_order_seq_cst);
+    while (g_loggerUsers.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+    storage()[which].reset();
 }
 
 Handle handleOf(LogChannel channel)
@@ -129,7 +145,8 @@ bool transportLogRequested() { return g_transportLog.load(std::memory_order_rela
 
 bool logGateOpen(int threshold)
 {
-    const log4cplus::Logger *root = handle(Root);
+    const LoggerUse use(Root);
+    const log4cplus::Logger *root = use.get();
     if (!root || root->getHierarchy().isDisabled(0))
         return false;
     return globalLoggingLevel() >= threshold;
@@ -137,7 +154,8 @@ bool logGateOpen(int threshold)
 
 bool logRecordEnabled(LogChannel channel, int level)
 {
-    const log4cplus::Logger *logger = handle(handleOf(channel));
+    const LoggerUse use(handleOf(channel));
+    const log4cplus::Logger *logger = use.get();
     return logger && logger->isEnabledFor(level);
 }
 
@@ -148,7 +166,8 @@ void writeLogRecord(LogChannel channel, int level, const std::string &text)
 
 void writeLogRecord(LogChannel channel, int level, const std::string &text, LogSourceLocation where)
 {
-    const log4cplus::Logger *logger = handle(handleOf(channel));
+    const LoggerUse use(handleOf(channel));
+    const log4cplus::Logger *logger = use.get();
     if (logger && logger->isEnabledFor(level))
         logger->forcedLog(level, text, where.file, where.line);
 }

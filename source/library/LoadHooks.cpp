@@ -9,6 +9,7 @@
 #include "common/PureCall.h"
 #include "library/TransportLogSwitch.h"
 #include "platform/CLocale.h"
+#include "platform/Thread.h"
 #include "platform/TimeZoneConversion.h"
 #include "protocols/factories/RequestRulesRegistry.h"
 #include "records/ColumnCollectionRegistry.h"
@@ -76,6 +77,9 @@ extern "C" void ZTAtLoad()
 extern "C" void ZTAtUnLoad()
 {
     constexpr const char *hook = "ZTAtUnLoad";
+    // First: a session the host never logged out may still have its jobs' threads, running
+    // or ended; nothing will join them now, and the process may end with them.
+    runStep(hook, "job threads", ztg::platform::Thread::detachAll);
     runStep(hook, "connection manager", ztg::finalizeConnectionManager);
     runStep(hook, "column registry", ztg::ColumnCollectionRegistry::destroyInstance);
     runStep(hook, "request rules", ztg::RequestRulesRegistry::destroy);

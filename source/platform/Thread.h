@@ -6,6 +6,10 @@
 // on another thread while run() still works joins first, so the derived part must not be
 // gone by then: derived classes join in their own destructor when in doubt.
 // start, join and getHandle may be called from any thread.
+//
+// Every started thread not yet joined is listed process-wide, so that the library's
+// unload can detach them (detachAll): a host may end the process while a thread of ours
+// still runs or has ended unjoined. Lock order: the list's mutex, then a thread's m_mutex.
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -44,10 +48,21 @@ public:
     /// The handle of the started thread; empty before start().
     ThreadHandle getHandle() const { return ThreadHandle(m_id.load(std::memory_order_acquire)); }
 
+    /// Detaches every started thread that nobody has joined yet (one that is being
+    /// joined is left to its joiner); a later join of a detached thread returns at once.
+    /// For the unload, when nothing will join them any more.
+    static void detachAll();
+
 protected:
     virtual int run() = 0;
 
 private:
+    void enlistLocked();   // the list's mutex held
+    void unlist();
+
+    Thread *m_previous = nullptr; // guarded by the list's mutex
+    Thread *m_next = nullptr;     // guarded by the list's mutex
+    bool m_listed = false;        // guarded by the list's mutex
     std::mutex m_mutex;                // guards m_thread and m_started
     std::thread m_thread;
     bool m_started = false;

@@ -4,9 +4,12 @@
 #include "protocols/factories/ClosedHistorySize.h"
 #include "protocols/factories/ProtocolChoice.h"
 #include "protocols/requests/BaseRequest.h"
+#include "records/readers/factory/QelResponseReaderFactory.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
 #include "session/ReportUrl.h"
+#include "session/TableManagerInstrumentsTarget.h"
+#include "session/UnansweredRequestTexts.h"
 #include "transport/ConnectionManagerEx.h"
 
 #include <chrono>
@@ -48,6 +51,8 @@ CZTGSession::CZTGSession(UserSessionFactory &connections)
     : m_requestFactory(makeRef<RequestFactoryFromSession>(this)),
       m_communicator(std::make_unique<ServerCommunicator>(makeCallbacks(), connections))
 {
+    // The QEL protocol provider of every login makes its reader factory with this.
+    installQelResponseReaders();
 }
 
 CZTGSession::~CZTGSession()
@@ -425,26 +430,46 @@ void CZTGSession::releaseLoginObjects()
 
 void CZTGSession::sendRequest(IZTGRequest *request)
 {
-    if (!request || !acceptsForSending(request))
+    if (!request)
         return;
+    if (const char *refusal = sendingRefusal(request)) {
+        // Heard once, as every request that leaves no answer to wait for.
+        if (ServerCommunicator *communicator = getCommunicator())
+            communicator->getMessageListener().notifyRequestFailed(request, refusal);
+        return;
+    }
     stampAndKeep(request);
     m_requestSender.sendRequest(request);
 }
 
-bool CZTGSession::acceptsForSending(IZTGRequest *request)
+const char *CZTGSession::sendingRefusal(IZTGRequest *request)
 {
     const ZTGSessionStatus status = getSessionStatus();
     if (status != Connected && status != ConnectedWithNeedToChangePassword) {
         logDebug("\nCZTGSession(%d)::sendRequest(%s) : not sent in status %d", id(), request->getRequestID(),
                  static_cast<int>(status));
-        return false;
+        return kNotSentNotConnected;
     }
     if (isRefusedForUserKind(getUserKind(), request)) {
         logDebug("\nCZTGSession(%d)::sendRequest(%s) : not sent, a command refused to this kind of user", id(),
                  request->getRequestID());
-        return false;
+        return kNotSentRefusedToUser;
     }
-    return true;
+    return nullptr;
+}
+
+void CZTGSession::sendLoadRequest(IZTGRequest *request)
+{
+    if (!request)
+        return;
+    stampAndKeep(request);
+    m_requestSender.sendRequest(request);
+}
+
+void CZTGSession::forgetLoadRequest(IZTGRequest *request)
+{
+    if (request)
+        m_timedRequests.erase(request);
 }
 
 void CZTGSession::stampAndKeep(IZTGRequest *request)
@@ -494,7 +519,12 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
         if (Ref<RequestFactoryBase> factory = Ref<RequestFactoryBase>::adopt(previous->getRequestFactory()))
             factory->detachSession();
 
-    auto initializer = std::make_unique<TradeDeskInitializer>(provider);
+    Ref<IZTGTableManagerListener> tableManagerListener;
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        tableManagerListener = m_tableManagerListener;
+    }
+    auto initializer = std::make_unique<TradeDeskInitializer>(provider, std::move(tableManagerListener));
     Ref<SessionTradeDesk> tradeDesk = initializer->createTradeDesk(trading, getTableManagerMode());
     if (!tradeDesk) {
         ServerCommunicator *communicator = getCommunicator();
@@ -520,8 +550,13 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
         std::swap(m_tradeDesk, replaced);
     }
     setUpTradeDesk(*tradeDesk, *provider);
-    // The rules first: a price or chart job may complete the login before we return.
-    buildLoginRules(trading);
+    buildLoginRules(trading, *tradeDesk);
+    // The loads' answers may come before the communicator takes the connection as the
+    // trading one once this returns: the message listener must know it already.
+    if (getCommunicator())
+        getCommunicator()->getMessageListener().setTradeSession(trading);
+    startTableLoads(*tradeDesk);
+    // A price or chart job may complete the login before we return: the rules are in place.
     const bool ready = startSeparateLogins(*tradeDesk);
     return ready ? loginResult(*tradeDesk) : kLoginPending;
 }
@@ -549,7 +584,8 @@ void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool
         std::swap(m_tradeDesk, replaced);
     }
     setUpTradeDesk(*tradeDesk, *provider);
-    buildLoginRules(communicator->getTradeSession().get());
+    buildLoginRules(communicator->getTradeSession().get(), *tradeDesk);
+    startTableLoads(*tradeDesk);
     communicator->finishOpenedLogin(loginResult(*tradeDesk));
 }
 
@@ -575,16 +611,52 @@ bool CZTGSession::startSeparateLogins(SessionTradeDesk &tradeDesk)
 
 void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider)
 {
+    TablesManager &tables = tradeDesk.tablesManager();
+    tables.setSession(this);
+    tables.setMode(getTableManagerMode());
+    tables.setProtocolProvider(&provider);
+    if (const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider.getResponseReaderFactory()))
+        readers->setTablesManager(&tables);
     if (getCommunicator())
-        getCommunicator()->getPreListener().setTablesManager(nullptr, provider.getNonChangedValue());
+        getCommunicator()->getPreListener().setTablesManager(
+            makeRef<TableManagerInstrumentsTarget>(Ref<TablesManager>::share(&tables)), provider.getNonChangedValue());
     const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk.getSystemProperties());
     const char *timeZone = properties ? properties->findProperty("BASE_TIME_ZONE") : nullptr;
     m_timeConverter->setServerTimeZone(timeZone ? timeZone : "");
+    Ref<IZTGPipCostCalculator> calculator = createPipCostCalculator(&tradeDesk, getTableManagerMode());
+    platform::MutexGuard guard(m_loginMutex);
+    std::swap(m_pipCostCalculator, calculator); // the old one goes after the guard
 }
 
-void CZTGSession::buildLoginRules(transport::IUserSession *trading)
+void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
+{
+    if (getTableManagerMode() == Yes)
+        tradeDesk.tablesManager().onLoginCompleted();
+}
+
+IZTGTableManager *CZTGSession::getTableManager()
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    if (!tradeDesk || tradeDesk->tablesManager().getMode() != Yes)
+        return nullptr;
+    return Ref<TablesManager>::share(&tradeDesk->tablesManager()).detach();
+}
+
+void CZTGSession::buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk)
 {
     Ref<LoginRules> rules = LoginRules::fill(trading, {Offers, Accounts});
+    const Ref<PermissionChecker> checker = Ref<PermissionChecker>::adopt(tradeDesk.getPermissionChecker());
+    // No accounts reader is made of the login's Accounts rows: the dealer flag stays clear.
+    if (rules->isTableLoadedByDefault(Accounts)) {
+        checker->setDealerFlag(nullptr);
+    } else {
+        checker->setTrailingMode();
+        checker->setDefaultPermissions();
+    }
+    rules->setPermissionChecker(checker);
+    const Ref<TradingSettingsProvider> &settings = tradeDesk.tradingSettingsProvider();
+    settings->init();
+    rules->setTradingSettingsProvider(settings);
     platform::MutexGuard guard(m_loginMutex);
     std::swap(m_loginRules, rules); // the old rules go after the guard
 }
@@ -601,13 +673,19 @@ void CZTGSession::releaseTradeDesk()
     Ref<SessionTradeDesk> tradeDesk;
     Ref<LoginRules> rules;
     std::unique_ptr<TradeDeskInitializer> initializer;
+    Ref<IZTGPipCostCalculator> calculator;
+    Ref<IZTGInstrumentInfoProvider> instruments;
     {
         platform::MutexGuard guard(m_loginMutex);
         tradeDesk = std::move(m_tradeDesk);
         rules = std::move(m_loginRules);
         initializer = std::move(m_initializer);
+        calculator = std::move(m_pipCostCalculator);
+        instruments = std::move(m_instrumentInfoProvider);
     }
     initializer.reset(); // outside the lock: it waits for an answer under way
+    if (tradeDesk)
+        tradeDesk->tablesManager().detachSession();
 }
 
 Ref<SessionTradeDesk> CZTGSession::currentTradeDesk() const
@@ -617,6 +695,20 @@ Ref<SessionTradeDesk> CZTGSession::currentTradeDesk() const
 }
 
 TradeDesk *CZTGSession::getTradeDesk() { return currentTradeDesk().share(); }
+
+IZTGPipCostCalculator *CZTGSession::getPipCostCalculator()
+{
+    platform::MutexGuard guard(m_loginMutex);
+    return m_pipCostCalculator.share();
+}
+
+IZTGInstrumentInfoProvider *CZTGSession::getInstrumentInfoProvider()
+{
+    platform::MutexGuard guard(m_loginMutex);
+    if (!m_instrumentInfoProvider && m_tradeDesk)
+        m_instrumentInfoProvider = createInstrumentInfoProvider(m_tradeDesk.get());
+    return m_instrumentInfoProvider.share();
+}
 
 IZTGLoginRules *CZTGSession::getLoginRules()
 {
@@ -669,6 +761,7 @@ void CZTGSession::onPriceSessionOpened(transport::IUserSession *price)
     const Ref<ResponseReaderFactory> main = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
     const Ref<ResponseReaderFactory> chained = createResponseReaderFactoryByProvider(priceProtocol, price->getSessionID());
     chained->setTablesManager(main->getTablesManager().get());
+    chained->setNonChangedValue(main->getNonChangedValue());
     main->setChained(chained.get());
 }
 

@@ -9,8 +9,8 @@
 // When the trading connection opens, the session builds the login's trade desk (from the
 // results fetched with the login, or from the answers of the initial requests) and its
 // login rules; the user kind, the system-properties listeners and the customer filter
-// follow the trade desk. The getters of the tables, the table manager and the
-// calculators return null (-3 for the report URL and token). The response listeners are the communicator's message
+// follow the trade desk, and so does the table manager (handed out while the mode is
+// Yes). The getters of the calculators return null (-3 for the report URL and token). The response listeners are the communicator's message
 // listener's; the login's server clock and the timed requests are handed to it when the
 // trading connection opens and taken back at the reset.
 //
@@ -45,6 +45,7 @@
 #include "session/ServerCommunicator.h"
 #include "session/LoginRules.h"
 #include "session/ServerTimeProvider.h"
+#include "calculators/SessionCalculators.h"
 #include "session/SessionTradeDesk.h"
 #include "session/TradeDeskInitializer.h"
 #include "session/TimedRequestMap.h"
@@ -93,7 +94,7 @@ public:
     int getReportURL(char *buffer, int size, const char *accountID, DATE from, DATE till, const char *outputFormat,
                      const char *language) override;
     int getSSOToken(char *buffer, int size) override;
-    IZTGTableManager *getTableManager() override { return nullptr; }
+    IZTGTableManager *getTableManager() override;
     IZTGTableManager *getTableManagerByAccount(const char *) override { return nullptr; }
     void useTableManager(ZTGTableManagerMode mode, IZTGTableManagerListener *listener) override;
     ZTGSessionStatus getSessionStatus() override;
@@ -116,8 +117,8 @@ public:
 
     // ---- IZTGSessionPrivate -------------------------------------------------------------
     const char *getSessionID() override;
-    IZTGPipCostCalculator *getPipCostCalculator() override { return nullptr; }
-    IZTGInstrumentInfoProvider *getInstrumentInfoProvider() override { return nullptr; }
+    IZTGPipCostCalculator *getPipCostCalculator() override;
+    IZTGInstrumentInfoProvider *getInstrumentInfoProvider() override;
 
     // ---- IZTGDealerSession --------------------------------------------------------------
     IZTGTableManager *getDealerTableManager() override { return nullptr; }
@@ -138,6 +139,8 @@ public:
     Ref<SessionTradeDesk> currentTradeDesk() const;
     /// What the login's tables use (TableSession); the rest of it is IZTGSession's.
     void sendInternalRequest(IZTGRequest *request) override { m_requestSender.sendRequest(request); }
+    void sendLoadRequest(IZTGRequest *request) override;
+    void forgetLoadRequest(IZTGRequest *request) override;
     int getClosedHistorySize() override;
     bool isRequestPending(const char *requestId) override;
     /// The current login's provider, or null.
@@ -188,16 +191,21 @@ private:
     /// The completion of the asynchronous trade desk of initializer.
     void onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool success, Ref<SessionTradeDesk> tradeDesk,
                           const std::string &error);
-    /// The pre-listener's unchanged-field text and the server's time zone of tradeDesk.
+    /// The pre-listener's unchanged-field text and the server's time zone of tradeDesk;
+    /// its table manager joins the session and the protocol.
     void setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider);
-    void buildLoginRules(transport::IUserSession *trading);
+    /// The login rules of trading's login results, with tradeDesk's permission checker and
+    /// trading-settings provider set up and kept in them.
+    void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk);
+    /// The login is complete: with the table manager in use, the trading tables load.
+    void startTableLoads(SessionTradeDesk &tradeDesk);
     /// 1, or -1 when the server asks for a password change.
     static int loginResult(SessionTradeDesk &tradeDesk);
     /// Drops the trade desk, the login rules and the initializer (after the lock).
     void releaseTradeDesk();
 
-    /// The status gate of sendRequest; logs a refusal.
-    bool acceptsForSending(IZTGRequest *request);
+    /// The gate of sendRequest: why request may not be sent now (logged), or null.
+    const char *sendingRefusal(IZTGRequest *request);
     void stampAndKeep(IZTGRequest *request);
     /// Drops the login's protocol provider and server clock (their references go after
     /// the lock), its request factory detached first.
@@ -217,6 +225,8 @@ private:
     Ref<SessionTradeDesk> m_tradeDesk;                        // guarded by m_loginMutex
     Ref<LoginRules> m_loginRules;                             // guarded by m_loginMutex
     std::unique_ptr<TradeDeskInitializer> m_initializer;      // guarded by m_loginMutex
+    Ref<IZTGPipCostCalculator> m_pipCostCalculator;           // guarded by m_loginMutex
+    Ref<IZTGInstrumentInfoProvider> m_instrumentInfoProvider; // guarded by m_loginMutex
 
     const Ref<RequestFactoryFromSession> m_requestFactory;
     const Ref<TimeConverter> m_timeConverter = makeRef<TimeConverter>();

@@ -1,5 +1,7 @@
 #include "session/LoginData.h"
 
+#include "transport/LoginProof.h"
+
 namespace ztg {
 namespace {
 std::string textOf(const char *text) { return text ? text : ""; }
@@ -10,6 +12,15 @@ LoginData::LoginData(const char *user, const char *url, const char *password, co
     : m_userName(textOf(user)), m_url(textOf(url)), m_password(textOf(password)), m_token(textOf(token)),
       m_connection(textOf(connection)), m_extraOptions(textOf(extraOptions))
 {
+}
+
+LoginData::~LoginData() { wipeSecrets(); }
+
+void LoginData::wipeSecrets()
+{
+    transport::wipe(m_password);
+    platform::MutexGuard guard(m_lock);
+    transport::wipe(m_pin);
 }
 
 void LoginData::setTradingSession(const char *sessionId, const char *pin)

@@ -1,7 +1,8 @@
 #pragma once
 // The parameters of one login and the trading session the host chooses for it.
-// Reference counted (one reference for the creator). The six login texts never change
-// after construction, so any thread may read them; m_lock guards the choice
+// Reference counted (one reference for the creator). The login texts never change after
+// construction, so any thread may read them, except the password, which only the login
+// job reads and which it wipes when it ends (wipeSecrets); m_lock guards the choice
 // (m_tradingSessionID, m_pin), which the host may make from any thread.
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
@@ -23,6 +24,8 @@ public:
     LoginData(const char *user, const char *url, const char *password, const char *connection,
               const char *extraOptions, const char *token);
 
+    ~LoginData() override;
+
     int addRef() { return addRefImpl(); }
     int release() { return releaseImpl(); }
 
@@ -40,11 +43,13 @@ public:
     void setTradingSession(const char *sessionId, const char *pin);
     /// Copies the choice out; empty texts until one is made. Does not wait.
     void getTradingSession(std::string &sessionId, std::string &pin) const;
+    /// Overwrites the password and the PIN: once the login has used them they are not kept.
+    void wipeSecrets();
 
 private:
     const std::string m_userName;
     const std::string m_url;
-    const std::string m_password;
+    std::string m_password; // the login job's alone
     const std::string m_token;
     const std::string m_connection;
     const std::string m_extraOptions;

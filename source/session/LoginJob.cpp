@@ -3,6 +3,7 @@
 #include "common/MessageCatalogue.h"
 #include "session/ServerCommunicator.h"
 #include "transport/GenericException.h"
+#include "transport/LoginProof.h"
 
 #include <array>
 #include <cerrno>
@@ -54,6 +55,20 @@ TradingSessionDesc *findBySubId(TradingSessionDesc *const *list, const std::stri
     return nullptr;
 }
 
+/// The host's text for a server that could not be reached or would not describe itself:
+/// the catalogue's message, then why the link failed when the connection knows.
+std::string cannotConnectText(const std::string &url, const std::string &reason)
+{
+    std::string text = formatCannotConnectToServer(url.c_str());
+    if (!reason.empty()) {
+        text += " Reason: ";
+        text += reason;
+        if (reason.back() != '.')
+            text += '.';
+    }
+    return text;
+}
+
 } // namespace
 
 bool checkServerVersion(const char *serverVersion)
@@ -97,6 +112,7 @@ int LoginJob::run()
             c->onLoginFailed(GenericException(error.what()));
     }
     takeApart(connection);
+    m_loginData->wipeSecrets();
     if (ServerCommunicator *c = communicator())
         c->onEndLoginJob();
     else if (m_releaseOnJobEnd)
@@ -118,7 +134,7 @@ void LoginJob::login(Ref<IUserSession> &connection)
                                                  data.connection().c_str(), m_statusListener.get());
     connection = Ref<IUserSession>::adopt(created);
     if (!connection || !connection->loadStationDescriptor())
-        throw GenericException(formatCannotConnectToServer(data.url().c_str()));
+        throw GenericException(cannotConnectText(data.url(), connection ? connection->describeFailure() : ""));
 
     const char *version = connection->getLoginProperty("version");
     if (version && *version && !checkServerVersion(version))
@@ -133,17 +149,18 @@ void LoginJob::login(Ref<IUserSession> &connection)
         return;
 
     std::string sessionId;
-    std::string pin;
-    data.getTradingSession(sessionId, pin);
+    transport::WipedText pin;
+    data.getTradingSession(sessionId, pin.text);
     TradingSessionDesc *chosen = findBySubId(descriptors, sessionId);
     if (!chosen)
         throw GenericException(formatWrongSystemId());
     connection->selectTradingSession(chosen);
 
-    std::string options = data.extraOptions();
+    transport::WipedText options;
+    options.text = data.extraOptions();
     if (chosen->pinRequired())
-        appendPinToSessionID(pin.c_str(), options);
-    if (!connection->open(options.c_str()))
+        appendPinToSessionID(pin.text.c_str(), options.text);
+    if (!connection->open(options.text.c_str()))
         throw GenericException(kOpenRefused);
     c = communicator();
     if (c && c->onSessionOpened(connection.get()))

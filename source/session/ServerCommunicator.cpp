@@ -10,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <utility>
 
 namespace ztg {
@@ -165,8 +164,7 @@ void ServerCommunicator::logout()
     if (announceDisconnecting)
         announce(Disconnecting, ChartRule::Apply);
     if (!startJob(*job)) {
-        std::printf("%d\n", errno);
-        logDebug("\nServerCommunicator(%d)::mLogoutJob->start() - fail", id());
+        logDebug("\nServerCommunicator(%d)::mLogoutJob->start() - fail (errno %d)", id(), errno);
         // Without its own thread the logout runs here, so it still ends in Disconnected.
         job->run();
         return; // the body may have destroyed us

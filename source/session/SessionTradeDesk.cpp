@@ -19,7 +19,22 @@ bool equals(const char *a, const char *b) { return std::strcmp(a, b) == 0; }
 
 } // namespace
 
-SessionTradeDesk::SessionTradeDesk(unsigned userKind) : m_userKind(userKind) {}
+namespace {
+
+Ref<TablesManager> makeTablesManager(unsigned userKind, IZTGTableManagerListener *listener)
+{
+    if (userKind == UserDealer)
+        return makeRef<DealerTablesManager>(listener);
+    return makeRef<TablesManager>(listener);
+}
+
+} // namespace
+
+SessionTradeDesk::SessionTradeDesk(unsigned userKind, IZTGTableManagerListener *listener)
+    : m_userKind(userKind), m_tablesManager(makeTablesManager(userKind, listener)),
+      m_permissionChecker(makeRef<PermissionChecker>(m_systemProperties, userKind))
+{
+}
 
 void SessionTradeDesk::onSystemPropertyChanged(const char *name, const char *value)
 {

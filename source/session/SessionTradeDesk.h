@@ -4,19 +4,22 @@
 // open, and the host's system-properties listeners, told of every change.
 //
 // Ownership: born with one reference (the initializer's caller); getters add one for
-// their caller. The table manager, permission checker and trading-settings provider are
-// none: getTablesManager answers null, so the protocol provider reads only the system
-// properties.
+// their caller. It owns the login's table manager, its permission checker and its
+// trading-settings provider, both over its system properties and its user kind.
 // Threads: any thread. onSystemPropertyChanged runs on the transport's callback thread;
 // listeners are called on a snapshot outside the list's lock, so they may subscribe or
 // unsubscribe from inside the call. The properties guard themselves; m_marketOpen is
-// atomic.
+// atomic. The table manager lives as long as the trade desk (a dealer's is a
+// DealerTablesManager).
 #include "IZTGSystemPropertiesListener.h"
 #include "common/ListenerList.h"
 #include "common/Ref.h"
+#include "calculators/permissions/PermissionChecker.h"
+#include "calculators/settings/TradingSettingsProvider.h"
 #include "common/ThreadSafeAddRef.h"
 #include "protocols/desk/TradeDesk.h"
 #include "records/properties/SystemProperties.h"
+#include "tables/manager/TablesManager.h"
 
 #include <atomic>
 
@@ -25,11 +28,16 @@ namespace ztg {
 class SessionTradeDesk final : public TThreadSafeAddRefImpl<TradeDesk>
 {
 public:
-    explicit SessionTradeDesk(unsigned userKind);
+    /// listener: the host's listener of the table manager's status (may be null).
+    explicit SessionTradeDesk(unsigned userKind, IZTGTableManagerListener *listener = nullptr);
 
     unsigned getUserKind() override { return m_userKind; }
-    ICommonTableManager *getTablesManager() override { return nullptr; }
+    ICommonTableManager *getTablesManager() override { return m_tablesManager.share(); }
+    /// The login's table manager itself.
+    TablesManager &tablesManager() const { return *m_tablesManager; }
     SystemPropertiesStore *getSystemProperties() override { return m_systemProperties.share(); }
+    PermissionChecker *getPermissionChecker() override { return m_permissionChecker.share(); }
+    const Ref<TradingSettingsProvider> &tradingSettingsProvider() const { return m_tradingSettingsProvider; }
     /// Nothing unless the property exists under name as received; then the derived
     /// settings that exist, the value itself, the market flag and the listeners.
     void onSystemPropertyChanged(const char *name, const char *value) override;
@@ -42,6 +50,8 @@ public:
     /// "MARKET_OPEN" is "Y"; an absent property leaves the flag as it was.
     void readMarketOpen();
     bool isMarketOpen() override { return m_marketOpen.load(); }
+    void setSymbolSubscriptionEnabled(bool enabled) override { m_symbolSubscriptionEnabled.store(enabled); }
+    bool isSymbolSubscriptionEnabled() const { return m_symbolSubscriptionEnabled.load(); }
 
 private:
     ~SessionTradeDesk() override = default;
@@ -49,9 +59,13 @@ private:
     void notifyListeners(const char *name, const char *value);
 
     const unsigned m_userKind;
+    const Ref<TablesManager> m_tablesManager;
     const Ref<SystemProperties> m_systemProperties = makeRef<SystemProperties>();
+    const Ref<PermissionChecker> m_permissionChecker;
+    const Ref<TradingSettingsProvider> m_tradingSettingsProvider = makeRef<TradingSettingsProvider>();
     ListenerList<IZTGSystemPropertiesListener> m_listeners;
     std::atomic<bool> m_marketOpen{false};
+    std::atomic<bool> m_symbolSubscriptionEnabled{false};
 };
 
 } // namespace ztg

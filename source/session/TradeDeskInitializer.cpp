@@ -40,8 +40,9 @@ std::vector<int> initialCodes(IProtocolProvider &provider, ZTGTableManagerMode m
 
 } // namespace
 
-TradeDeskInitializer::TradeDeskInitializer(Ref<IProtocolProvider> protocolProvider)
-    : m_protocolProvider(std::move(protocolProvider))
+TradeDeskInitializer::TradeDeskInitializer(Ref<IProtocolProvider> protocolProvider,
+                                           Ref<IZTGTableManagerListener> tableManagerListener)
+    : m_protocolProvider(std::move(protocolProvider)), m_tableManagerListener(std::move(tableManagerListener))
 {
 }
 
@@ -106,7 +107,8 @@ Ref<SessionTradeDesk> TradeDeskInitializer::createTradeDesk(transport::IUserSess
     std::vector<std::string> texts;
     if (!readLoginResponses(tradeSession, mode, texts))
         return nullptr;
-    Ref<SessionTradeDesk> tradeDesk = makeRef<SessionTradeDesk>(static_cast<unsigned>(tradeSession->getUserKind()));
+    Ref<SessionTradeDesk> tradeDesk = makeRef<SessionTradeDesk>(static_cast<unsigned>(tradeSession->getUserKind()),
+                                                                 m_tableManagerListener.get());
     logDebug("!!! TradeDeskInitializer Trade desk created %d\n",
              static_cast<int>(reinterpret_cast<std::intptr_t>(tradeDesk.get())));
     processInitialResponses(*tradeDesk, texts);
@@ -204,7 +206,7 @@ void TradeDeskInitializer::onInitialResponse(int commandCode, const char *text)
             texts.push_back(m_responseTexts[code]);
         userKind = m_userKind;
     }
-    Ref<SessionTradeDesk> tradeDesk = makeRef<SessionTradeDesk>(userKind);
+    Ref<SessionTradeDesk> tradeDesk = makeRef<SessionTradeDesk>(userKind, m_tableManagerListener.get());
     processInitialResponses(*tradeDesk, texts);
     complete(true, std::move(tradeDesk), {});
 }

@@ -44,7 +44,9 @@ public:
     /// with a text for the host (the trade desk null).
     using Completion = std::function<void(bool success, Ref<SessionTradeDesk> tradeDesk, const std::string &error)>;
 
-    explicit TradeDeskInitializer(Ref<IProtocolProvider> protocolProvider);
+    /// tableManagerListener: the host's listener of the trade desk's table manager.
+    explicit TradeDeskInitializer(Ref<IProtocolProvider> protocolProvider,
+                                  Ref<IZTGTableManagerListener> tableManagerListener = nullptr);
     TradeDeskInitializer(const TradeDeskInitializer &) = delete;
     TradeDeskInitializer &operator=(const TradeDeskInitializer &) = delete;
     ~TradeDeskInitializer();
@@ -76,6 +78,7 @@ private:
     void stopWatchdog();
 
     const Ref<IProtocolProvider> m_protocolProvider;
+    const Ref<IZTGTableManagerListener> m_tableManagerListener;
     std::vector<int> m_commandCodes; // set before any answer can come
 
     platform::Mutex m_mutex;

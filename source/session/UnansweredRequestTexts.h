@@ -19,6 +19,11 @@ inline constexpr const char *kNotSentTooManyPending =
 /// Still pending when a re-login replaced the session: its answer can no longer come.
 inline constexpr const char *kUnansweredAtRelogin =
     "The session was replaced by a new login before the request was answered.";
+/// Not sent: the session was not connected (for instance while it re-connected).
+inline constexpr const char *kNotSentNotConnected = "The request was not sent: the session is not connected.";
+/// Not sent: the logged-in kind of user may not send that command.
+inline constexpr const char *kNotSentRefusedToUser =
+    "The request was not sent: this kind of user may not send that command.";
 /// Not sent: no message could be made of the request (the reason follows the prefix
 /// when there is one).
 inline constexpr const char *kNotEncoded = "The request was not sent: it cannot be encoded.";

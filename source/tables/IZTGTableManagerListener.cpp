@@ -8,3 +8,4 @@ IZTGTableManagerListener::IZTGTableManagerListener(IZTGTableManagerListener &&) 
 IZTGTableManagerListener &IZTGTableManagerListener::operator=(const IZTGTableManagerListener &) = default;
 IZTGTableManagerListener &IZTGTableManagerListener::operator=(IZTGTableManagerListener &&) = default;
 IZTGTableManagerListener::~IZTGTableManagerListener() = default;
+void IZTGTableManagerListener::onStatusChanged(ZTGTableManagerStatus, IZTGTableManager *) {}

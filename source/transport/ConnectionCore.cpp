@@ -145,6 +145,10 @@ bool ConnectionCore::runBlocking(const std::function<void(std::shared_ptr<Pendin
 
 bool ConnectionCore::loadStationDescriptor()
 {
+    {
+        std::lock_guard lock(m_stateMutex);
+        m_describeFailure.clear();
+    }
     return runBlocking(
         [this](std::shared_ptr<PendingCall> call) {
             m_call = std::move(call);
@@ -157,6 +161,12 @@ bool ConnectionCore::loadStationDescriptor()
             beginConnect();
         },
         false);
+}
+
+std::string ConnectionCore::describeFailure()
+{
+    std::lock_guard lock(m_stateMutex);
+    return m_describeFailure;
 }
 
 bool ConnectionCore::open(const char *extra)
@@ -519,6 +529,10 @@ void ConnectionCore::connectFailed(const std::string &reason)
     switch (m_goal) {
     case Goal::Describe:
         m_phase = Phase::Idle;
+        {
+            std::lock_guard lock(m_stateMutex);
+            m_describeFailure = reason;
+        }
         completeCall(false);
         break;
     case Goal::Open:
@@ -654,6 +668,13 @@ void ConnectionCore::close()
     m_open = false;
     m_status.stop();
     asio::post(m_io, [self = shared_from_this()] { self->doClose(); });
+}
+
+void ConnectionCore::handOverThreads()
+{
+    if (m_ioThread.joinable() && !onIoThread())
+        ConnectionThreads::handOver(std::move(m_ioThread));
+    m_status.handOverThread();
 }
 
 void ConnectionCore::doClose()

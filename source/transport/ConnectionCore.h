@@ -103,6 +103,7 @@ public:
 
     // Blocking calls (caller threads, not the I/O thread).
     bool loadStationDescriptor();
+    std::string describeFailure();
     bool open(const char *extra);
     bool openWithSession(const char *sessionId, const char *subId, const char *userName);
     /// The join key of this process's connection to sessionId, for a connection that was
@@ -116,6 +117,10 @@ public:
     /// Whether the last refused send was refused for the send queue's bound.
     bool sendQueueFull() const { return m_lastRefusalForQueue.load(std::memory_order_relaxed); }
     void close();
+    /// After close, at finalisation: the connection's threads go to ConnectionThreads to
+    /// be joined there, since its owner may never free it (they keep it alive until they
+    /// end).
+    void handOverThreads();
     void prepareClose();
     void relogin();
     void excludeChannels(int mask);
@@ -221,6 +226,7 @@ private:
     Ref<TradingSessionDesc> m_selected;                // guarded by m_stateMutex
     std::vector<std::shared_ptr<const void>> m_history; // guarded by m_stateMutex
     std::vector<Ref<TradingSessionDesc>> m_oldSelections; // guarded by m_stateMutex
+    std::string m_describeFailure;                        // guarded by m_stateMutex
 
     // I/O thread state.
     asio::ip::tcp::resolver m_resolver{m_io};

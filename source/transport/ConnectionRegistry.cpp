@@ -55,8 +55,10 @@ void ConnectionRegistry::closeAll()
         std::lock_guard lock(m_mutex);
         sessions.swap(m_sessions);
     }
-    for (const Ref<UserSession> &session : sessions)
+    for (const Ref<UserSession> &session : sessions) {
         session->close();
+        session->core().handOverThreads(); // joined by the finalisation even if never freed
+    }
 }
 
 } // namespace ztg::transport

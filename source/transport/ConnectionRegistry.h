@@ -20,7 +20,7 @@ public:
     /// The join key of the logged-in connection to url whose session id is sessionId (""
     /// when none): a connection of this process joins its own login's session with it.
     std::string joinKeyOf(const std::string &sessionId, const ServerUrl &url);
-    /// Closes and drops every connection.
+    /// Closes and drops every connection, handing their threads to ConnectionThreads.
     void closeAll();
 
 private:

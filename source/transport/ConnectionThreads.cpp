@@ -30,6 +30,7 @@ struct ThreadsState
     std::condition_variable none;
     int running = 0;                  // guarded by mutex
     std::vector<std::thread> adopted; // guarded by mutex
+    std::vector<std::thread> handedOver; // guarded by mutex
 };
 
 ThreadsState &state()
@@ -53,6 +54,13 @@ void ConnectionThreads::adopt(std::thread thread)
     joinAll(earlier);
 }
 
+void ConnectionThreads::handOver(std::thread thread)
+{
+    ThreadsState &threads = state();
+    std::lock_guard lock(threads.mutex);
+    threads.handedOver.push_back(std::move(thread));
+}
+
 void ConnectionThreads::started()
 {
     ThreadsState &threads = state();
@@ -74,13 +82,21 @@ bool ConnectionThreads::waitForNone(std::chrono::milliseconds timeout)
 {
     ThreadsState &threads = state();
     std::vector<std::thread> adopted;
+    std::vector<std::thread> handedOver;
     bool none;
     {
         std::unique_lock lock(threads.mutex);
         none = threads.none.wait_for(lock, timeout, [&] { return threads.running == 0; });
         adopted.swap(threads.adopted);
+        handedOver.swap(threads.handedOver);
     }
     joinAll(adopted);
+    if (none) {
+        joinAll(handedOver); // each is past its last step of ours
+    } else {
+        for (std::thread &thread : handedOver)
+            thread.detach(); // one of them may still run: not worth a hang
+    }
     return none;
 }
 

@@ -15,8 +15,12 @@ struct ConnectionThreads
     static void ended();
     /// Takes a thread that is ending (the calling one) to be joined later.
     static void adopt(std::thread thread);
+    /// Takes the thread of a connection closed at finalisation whose owner may never free
+    /// it, to be joined by the next waitForNone once no connection thread runs.
+    static void handOver(std::thread thread);
     /// Waits until no connection thread runs, at most timeout, and joins the adopted
-    /// ones; false when some still run.
+    /// ones and the handed-over ones (detaches those when some still run); false when
+    /// some still run.
     static bool waitForNone(std::chrono::milliseconds timeout);
 };
 

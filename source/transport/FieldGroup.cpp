@@ -123,6 +123,10 @@ void FieldGroup::set(const char *tag, Value value)
 
 FieldGroup::Field &FieldGroup::appendField(std::string_view tag, Value value)
 {
+    // A group being built grows from four fields, not one at a time.
+    constexpr size_t kFirstBuildCapacity = 4;
+    if (m_fields.capacity() == 0)
+        m_fields.reserve(kFirstBuildCapacity);
     // Built in place: a moved small string would be copied a second time.
     Field &field = m_fields.emplace_back();
     field.tag.assign(tag.data(), tag.size());

@@ -2,16 +2,15 @@
 // The field group of our connection library: the one implementation of IFieldGroup and
 // IFieldGroupList, which the frame codec reads and writes directly.
 // A group is a vector of fields in the order of their first setting; lookups scan it
-// (messages hold a few dozen fields at most, where a scan beats any map). The first two
-// fields live inside the group, so the small groups of a repeating group cost no
-// allocation of their own. Lists keep their groups in a vector: a group handed out stays
-// valid until its list is changed.
+// (messages hold a few dozen fields at most, where a scan beats any map). The fields are
+// one block of their own, exactly as many as a decoded group holds, so that the many
+// small groups of a large table cost little beside their frame bytes (see FrameCodec.h).
+// Lists keep their groups in a vector: a group handed out stays valid until its list is
+// changed.
 // Not locked: one thread at a time (see IFieldGroup.h).
 #include "transport/FieldText.h"
 #include "transport/IFieldGroup.h"
 #include "transport/IFieldGroupList.h"
-
-#include <boost/container/small_vector.hpp>
 
 #include <memory>
 #include <string>
@@ -60,7 +59,7 @@ public:
     IFieldGroup *clone() const override;
 
     // For the codec and the server: direct access without per-call conversions.
-    using Fields = boost::container::small_vector<Field, 2>;
+    using Fields = std::vector<Field>;
     const Fields &fields() const { return m_fields; }
     /// Appends without looking for an existing field of that tag (the decoder checks
     /// duplicates itself).

@@ -1,8 +1,9 @@
 #include "transport/FrameCodec.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 namespace ztg::transport {
 namespace {
@@ -164,11 +165,6 @@ uint64_t tagBit(std::string_view tag)
     return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
-// Decoded messages may take this much memory per byte of their frame (ordinary ones take
-// a tenth of it), plus a little for the smallest frames.
-constexpr size_t kDecodedBytesPerFrameByte = 32;
-constexpr size_t kDecodedBytesBase = 64 * 1024;
-
 class Reader
 {
 public:
@@ -187,40 +183,65 @@ public:
         // Every field takes at least four bytes, so a larger count cannot be honest.
         if (count > remaining() / 4)
             return fail("field count " + std::to_string(count) + " exceeds the frame");
-        if (!spend(sizeof(FieldGroup) + count * sizeof(FieldGroup::Field)))
+        if (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup::Field))))
             return false;
         out.setSessionId(m_sessionId);
         out.reserveFields(count);
         // Small groups mark each tag's bit and compare bytes only when a bit repeats;
-        // large ones hash, so that a hostile frame cannot make the check quadratic.
+        // large ones sort their tags afterwards, so that a hostile frame cannot make the
+        // check quadratic. The sorted copy is counted while it lives.
         constexpr uint64_t kSmallGroup = 64;
+        const bool small = count <= kSmallGroup;
+        const size_t sortedCost = small ? 0 : heapBlockCost(count * sizeof(std::string_view));
+        if (!spend(sortedCost))
+            return false;
         uint64_t bits = 0;
-        std::unordered_set<std::string_view> seen;
+        std::vector<std::string_view> sorted;
+        if (!small)
+            sorted.reserve(count);
         for (uint64_t i = 0; i < count; ++i) {
             std::string_view tag;
             if (!text(tag, "tag"))
                 return false;
             if (tag.empty())
                 return fail("empty tag");
-            bool duplicate;
-            if (count <= kSmallGroup) {
+            if (small) {
                 const uint64_t bit = tagBit(tag);
-                duplicate = (bits & bit) && out.find(tag);
+                if ((bits & bit) && out.find(tag))
+                    return duplicateTag(tag);
                 bits |= bit;
             } else {
-                duplicate = !seen.insert(tag).second;
+                sorted.push_back(tag);
             }
-            if (duplicate)
-                return fail("tag '" + std::string(tag) + "' appears twice in one group");
+            if (!spendText(tag.size()))
+                return false;
             FieldGroup::Field &field = out.appendField(tag, std::monostate{});
             if (!value(field.value, depth))
                 return false;
+        }
+        if (!small) {
+            std::sort(sorted.begin(), sorted.end());
+            if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
+                return duplicateTag(*twice);
+            m_budget += sortedCost;
         }
         return true;
     }
 
     bool atEnd() const { return m_pos == m_end; }
     size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
+
+    /// What the heap spends on a block of size bytes: the size word in front of it,
+    /// rounded up to 16 bytes, 32 at the least.
+    static size_t heapBlockCost(size_t bytes) { return std::max<size_t>(32, (bytes + 8 + 15) & ~size_t(15)); }
+
+    /// A text of size bytes: inside its field, or a heap block of its own.
+    bool spendText(size_t size) { return size <= FieldText::kInline || spend(heapBlockCost(size + 1)); }
+
+    [[gnu::noinline, gnu::cold]] bool duplicateTag(std::string_view tag)
+    {
+        return fail("tag '" + std::string(tag) + "' appears twice in one group");
+    }
 
     /// Counts memory the decoded message will take, so that a small frame of many empty
     /// groups cannot make a huge message.
@@ -295,7 +316,7 @@ private:
         switch (static_cast<FieldKind>(kind)) {
         case FieldKind::Text: {
             std::string_view t;
-            if (!text(t, "text"))
+            if (!text(t, "text") || !spendText(t.size()))
                 return false;
             out.emplace<FieldText>().assign(t.data(), t.size());
             return true;
@@ -346,7 +367,8 @@ private:
         if (count > remaining())
             return fail("group count " + std::to_string(count) + " exceeds the frame");
         // The list's own heap object counts too: a frame of empty lists is all of those.
-        if (!spend(sizeof(FieldGroupList) + count * sizeof(FieldGroup)))
+        if (!spend(heapBlockCost(sizeof(FieldGroupList))) ||
+            (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup)))))
             return false;
         auto groups = std::make_unique<FieldGroupList>();
         groups->reserve(count);

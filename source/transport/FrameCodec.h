@@ -13,9 +13,9 @@
 // valueKind numbers are FieldKind's. Decoding is defensive: a frame above the size limit,
 // another version or kind, a truncated or overlong part, an unknown value kind, a tag
 // given twice in one group, a NUL byte inside a tag or text, lists nested deeper than
-// kMaxNestingDepth, bytes left after the group, or a message that would take more than
-// 32 bytes of memory per frame byte (many empty groups) make the frame malformed, with a
-// reason.
+// kMaxNestingDepth, bytes left after the group, or a message that would take more heap
+// than kDecodedBytesPerFrameByte per frame byte plus kDecodedBytesBase (long runs of empty
+// or one-number groups) make the frame malformed, with a reason.
 // Pure functions: any thread.
 #include "transport/FieldGroup.h"
 
@@ -36,6 +36,10 @@ constexpr uint8_t kFrameVersion = 1;
 constexpr size_t kFrameHeaderBytes = 4;
 constexpr int kMaxNestingDepth = 16;
 constexpr uint32_t kDefaultMaxFrameBytes = 16u * 1024u * 1024u;
+/// A decoded message takes at most this much heap per byte of its frame, plus
+/// kDecodedBytesBase; every block counts, with what the allocator spends beside it.
+constexpr size_t kDecodedBytesPerFrameByte = 8;
+constexpr size_t kDecodedBytesBase = 64 * 1024;
 
 /// Appends one frame holding group to out.
 void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out);

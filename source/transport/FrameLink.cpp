@@ -7,6 +7,8 @@ namespace ztg::transport {
 namespace {
 
 constexpr size_t kReadChunk = 64 * 1024;
+/// A buffer grown past this for one large frame is given back once that frame is done.
+constexpr size_t kKeptBufferBytes = 1024 * 1024;
 
 /// The link over a concrete stream (a socket, or a TLS stream held by pointer, since an
 /// ssl::stream cannot move).
@@ -20,6 +22,10 @@ public:
     {
         m_callbacks = std::move(callbacks);
         m_in.resize(kReadChunk);
+        if constexpr (kPlain) {
+            asio::error_code ignored; // a socket that stays blocking only costs the waits
+            socket().non_blocking(true, ignored);
+        }
         readMore();
     }
 
@@ -112,8 +118,34 @@ private:
         }
         makeRoom();
         auto self = std::static_pointer_cast<StreamLink>(shared_from_this());
+        if constexpr (kPlain) {
+            // A read that did not fill its room emptied the socket: wait for it to be
+            // readable instead of trying a read that can only say "would block".
+            if (!m_socketMayHoldMore) {
+                socket().async_wait(asio::socket_base::wait_read,
+                                    [self](const asio::error_code &ec) { self->onReadable(ec); });
+                return;
+            }
+        }
         stream().async_read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end),
                                  [self](const asio::error_code &ec, size_t n) { self->onRead(ec, n); });
+    }
+
+    void onReadable(const asio::error_code &ec)
+    {
+        if (m_closed)
+            return;
+        if (ec) {
+            onRead(ec, 0);
+            return;
+        }
+        asio::error_code readError;
+        const size_t n = socket().read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end), readError);
+        if (readError == asio::error::would_block || readError == asio::error::try_again) {
+            readMore(); // woken with nothing to read
+            return;
+        }
+        onRead(readError, n);
     }
 
     /// Compacts the buffer and grows it to hold the frame that is arriving.
@@ -131,7 +163,12 @@ private:
             // The decoder has already refused a length above the limit.
             const size_t frame = kFrameHeaderBytes + (static_cast<size_t>(p[0]) | static_cast<size_t>(p[1]) << 8 |
                                                       static_cast<size_t>(p[2]) << 16 | static_cast<size_t>(p[3]) << 24);
-            wanted = std::max(wanted, m_begin + frame);
+            // A large frame gets exactly its room: the buffer is not doubled past it.
+            if (m_begin + frame > wanted) {
+                if (m_in.size() < m_begin + frame)
+                    m_in.resize(m_begin + frame);
+                return;
+            }
         }
         if (m_in.size() < wanted)
             m_in.resize(std::max(wanted, m_in.size() * 2));
@@ -147,6 +184,7 @@ private:
         }
         if (m_callbacks.onBytes)
             m_callbacks.onBytes(m_in.data() + m_end, n);
+        m_socketMayHoldMore = m_end + n == m_in.size();
         m_end += n;
         while (!m_closed) {
             FrameKind kind;
@@ -167,8 +205,11 @@ private:
         }
         // Handled: a large message's memory is not kept until the next frame arrives.
         m_frame = FieldGroup();
-        if (m_begin == m_end)
+        if (m_begin == m_end) {
             m_begin = m_end = 0;
+            if (m_in.size() > kKeptBufferBytes)
+                std::vector<uint8_t>(kReadChunk).swap(m_in);
+        }
         if (!m_closed)
             readMore();
     }
@@ -192,6 +233,8 @@ private:
         }
         uncountQueued(m_inFlight.size());
         m_inFlight.clear();
+        if (m_inFlight.capacity() > kKeptBufferBytes)
+            std::string().swap(m_inFlight); // a large message's bytes are not kept
         if (ec) {
             close("write failed: " + ec.message());
             return;
@@ -202,8 +245,11 @@ private:
             close(m_closeReason);
     }
 
+    static constexpr bool kPlain = std::is_same_v<Stream, asio::ip::tcp::socket>;
+
     Stream m_stream;
     std::vector<uint8_t> m_in;
+    bool m_socketMayHoldMore = false; // the last read filled all the room it had
     size_t m_begin = 0;
     size_t m_end = 0;
     FieldGroup m_frame;
@@ -239,6 +285,8 @@ void FrameLink::send(FrameKind kind, const FieldGroup &group)
     m_encodeBuffer.clear();
     encodeFrame(kind, group, m_encodeBuffer);
     sendBytes(m_encodeBuffer);
+    if (m_encodeBuffer.capacity() > kKeptBufferBytes)
+        std::string().swap(m_encodeBuffer);
 }
 
 std::shared_ptr<FrameLink> makeFrameLink(asio::ip::tcp::socket socket)

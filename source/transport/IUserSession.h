@@ -28,6 +28,7 @@
 #include "transport/TradingSessionDesc.h"
 
 #include <cstddef>
+#include <string>
 
 namespace ztg::transport {
 
@@ -48,8 +49,12 @@ public:
     virtual TradingSessionDesc *getTradingSessionDesc() = 0;
 
     /// Connects and loads the station descriptor. False when the server cannot be reached
-    /// or refuses to describe itself (the reason goes to the transport log).
+    /// or refuses to describe itself (the reason goes to the transport log at warning
+    /// level, and to describeFailure).
     virtual bool loadStationDescriptor() = 0;
+    /// Why the last loadStationDescriptor failed (the link's loss reason, for the host's
+    /// failure text); empty when it did not fail.
+    virtual std::string describeFailure() { return {}; }
     /// A login property of the station descriptor (for example "version"); null when absent.
     virtual const char *getLoginProperty(const char *name) = 0;
     /// The offered trading sessions as a null-terminated array (never null: an empty list

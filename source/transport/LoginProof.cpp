@@ -97,8 +97,9 @@ bool equalInConstantTime(std::string_view a, std::string_view b)
 
 void wipe(std::string &secret)
 {
-    if (!secret.empty())
-        OPENSSL_cleanse(secret.data(), secret.size());
+    if (secret.empty())
+        return; // nothing to write over, and no write for a reader to race with
+    OPENSSL_cleanse(secret.data(), secret.size());
     secret.clear();
 }
 

@@ -30,4 +30,14 @@ std::vector<unsigned char> fromHex(std::string_view hex);
 /// Overwrites a secret's bytes before it is freed.
 void wipe(std::string &secret);
 
+/// A secret text that is wiped when it goes out of scope, also by an exception.
+struct WipedText
+{
+    std::string text;
+    WipedText() = default;
+    WipedText(const WipedText &) = delete;
+    WipedText &operator=(const WipedText &) = delete;
+    ~WipedText() { wipe(text); }
+};
+
 } // namespace ztg::transport

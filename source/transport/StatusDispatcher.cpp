@@ -23,6 +23,12 @@ void StatusDispatcher::start(std::shared_ptr<void> owner, Deliver deliver)
     m_threadId = m_thread.get_id();
 }
 
+void StatusDispatcher::handOverThread()
+{
+    if (m_thread.joinable() && !isStatusThread())
+        ConnectionThreads::handOver(std::move(m_thread));
+}
+
 void StatusDispatcher::post(int statusCode, int messageCode, std::string text)
 {
     {

@@ -27,6 +27,9 @@ public:
     void start(std::shared_ptr<void> owner, Deliver deliver);
     void post(int statusCode, int messageCode, std::string text);
     void stop();
+    /// Gives the started thread to ConnectionThreads::handOver (it keeps its owner alive
+    /// until it ends).
+    void handOverThread();
     bool isStatusThread() const { return std::this_thread::get_id() == m_threadId; }
 
 private:

@@ -48,6 +48,7 @@ TradingSessionDesc *UserSession::getTradingSession() { return m_core->tradingSes
 void UserSession::selectTradingSession(TradingSessionDesc *desc) { m_core->selectTradingSession(desc); }
 TradingSessionDesc *UserSession::getTradingSessionDesc() { return m_core->tradingSession(); }
 bool UserSession::loadStationDescriptor() { return m_core->loadStationDescriptor(); }
+std::string UserSession::describeFailure() { return m_core->describeFailure(); }
 const char *UserSession::getLoginProperty(const char *name) { return m_core->loginProperty(name); }
 TradingSessionDesc **UserSession::getTradingSessionDescs() { return m_core->tradingSessionDescs(); }
 bool UserSession::open(const char *extra) { return m_core->open(extra); }

@@ -29,6 +29,7 @@ public:
     void selectTradingSession(TradingSessionDesc *desc) override;
     TradingSessionDesc *getTradingSessionDesc() override;
     bool loadStationDescriptor() override;
+    std::string describeFailure() override;
     const char *getLoginProperty(const char *name) override;
     TradingSessionDesc **getTradingSessionDescs() override;
     bool open(const char *extra) override;

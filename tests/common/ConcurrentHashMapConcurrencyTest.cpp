@@ -57,7 +57,8 @@ TEST(ConcurrentHashMapConcurrency, EightThreadsOfInsertFindEraseAndWalksEndWithT
     }
     for (int w = 0; w < kThreads - kWriters; ++w) {
         threads.emplace_back([&] {
-            while (writersDone.load() < kWriters) {
+            // At least one whole walk, even when a loaded machine runs the writers first.
+            do {
                 IZTGTableIterator iterator;
                 std::string key;
                 int value = 0;
@@ -71,7 +72,7 @@ TEST(ConcurrentHashMapConcurrency, EightThreadsOfInsertFindEraseAndWalksEndWithT
                     ASSERT_NE(dash, std::string::npos) << key;
                     EXPECT_EQ(value, valueOf(std::stoi(key.substr(0, dash)), std::stoi(key.substr(dash + 1)))) << key;
                 }
-            }
+            } while (writersDone.load() < kWriters);
         });
     }
     for (std::thread &thread : threads)

@@ -34,6 +34,7 @@ public:
     void selectTradingSession(TradingSessionDesc *desc) override { m_inner->selectTradingSession(desc); }
     TradingSessionDesc *getTradingSessionDesc() override { return m_inner->getTradingSessionDesc(); }
     bool loadStationDescriptor() override { return m_inner->loadStationDescriptor(); }
+    std::string describeFailure() override { return m_inner->describeFailure(); }
     const char *getLoginProperty(const char *name) override { return m_inner->getLoginProperty(name); }
     TradingSessionDesc **getTradingSessionDescs() override { return m_inner->getTradingSessionDescs(); }
     bool open(const char *extra) override

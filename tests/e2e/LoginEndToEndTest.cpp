@@ -112,11 +112,14 @@ protected:
     void adjustData(sim::SimData &data) override { data.stationAvailable = false; }
 };
 
-TEST_F(UnreachableServerEndToEndTest, StationThatCannotBeLoadedFailsWithTheUrl)
+TEST_F(UnreachableServerEndToEndTest, StationThatCannotBeLoadedFailsWithTheUrlAndTheReason)
 {
     ASSERT_TRUE(login("alice"));
     ASSERT_TRUE(host->waitFor(Disconnected));
-    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), "failed:Can't connect to server " + server->url() + ".",
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting),
+                                            "failed:Can't connect to server " + server->url() +
+                                                ". Reason: the server refused the station descriptor: " +
+                                                sim::SimData{}.stationRefusal,
                                             status(Disconnected)));
 }
 

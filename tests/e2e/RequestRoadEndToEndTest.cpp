@@ -159,13 +159,32 @@ TEST_F(RequestRoadEndToEndTest, ARequestPendingWhenANewLoginReplacesTheSessionFa
                             "completed after 10 0;done"));
 }
 
+TEST_F(RequestRoadEndToEndTest, ARequestSentWhileTheSessionIsNotConnectedFailsOnceWithTheReason)
+{
+    server->setReconnectPolicy(sim::ReconnectPolicy::RefuseConnections);
+    server->dropLinks(sim::SimTarget::trading());
+    ASSERT_TRUE(host->waitFor(Reconnecting));
+    send("meanwhile");
+    ASSERT_TRUE(responses->waitFor(1));
+    ASSERT_TRUE(logoutAndWait());
+    EXPECT_THAT(responses->heard(),
+                ElementsAre("failed meanwhile The request was not sent: the session is not connected."));
+    EXPECT_FALSE(serverReceived("meanwhile"));
+}
+
 TEST_F(RequestRoadEndToEndTest, RequestsOverThePendingBoundFailAtOnceAndEachOnce)
 {
     sim::SimRule silent; // the server takes every request and answers none (heartbeats go on)
     silent.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
     silent.action = sim::SimRule::Action::Ignore;
     server->addRule(silent);
-    constexpr int kRequests = 150000; // 600,000 hold too, in a minute under the sanitizers
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs the sends some twenty times slower; a loaded machine could then
+    // miss heartbeats and re-login mid-test, which this test is not about.
+    constexpr int kRequests = 40000;
+#else
+    constexpr int kRequests = 150000; // 600,000 hold too, in a minute under AddressSanitizer
+#endif
     const int bound = transport::ConnectionManagerEx::getMaxPendingRequests();
     const long residentBefore = residentKilobytes();
     for (int i = 0; i < kRequests; ++i)

@@ -1,7 +1,9 @@
 // Logins and logouts, half of them building their trade desk from the answers of the
-// initial requests, while a host thread reads what the login brought and subscribes
-// system-properties listeners.
+// initial requests, while a host thread reads what the login brought (its permission
+// checker included) and subscribes system-properties listeners.
 #include "IZTGLoginRules.h"
+#include "IZTGTradingSettingsProvider.h"
+#include "calculators/permissions/PermissionChecker.h"
 #include "e2e/SampleDataEndToEnd.h"
 #include "transport/IFixDefs.h"
 
@@ -44,6 +46,10 @@ TEST_F(TradeDeskEndToEndConcurrencyTest, LoginsAndLogoutsWhileTheHostReadsAndSub
                 if (const auto settings = Ref<IZTGResponse>::adopt(rules->getSystemSettingsResponse())) {
                     EXPECT_EQ(settings->getType(), GetSystemProperties);
                 }
+                const auto checker = Ref<IZTGPermissionChecker>::adopt(rules->getPermissionChecker());
+                ASSERT_TRUE(checker);
+                EXPECT_TRUE(static_cast<PermissionChecker *>(checker.get())->getPropertyPermission(171));
+                EXPECT_TRUE(Ref<IZTGTradingSettingsProvider>::adopt(rules->getTradingSettingsProvider()));
             }
             const int kind = session->getUserKind();
             EXPECT_TRUE(kind == UserUndefined || kind == UserTrader) << kind;

@@ -2,6 +2,8 @@
 // built at once from the results that come with the login, or from the answers of the
 // initial requests when a result is withheld; what the host then reads of it.
 #include "IZTGLoginRules.h"
+#include "IZTGTradingSettingsProvider.h"
+#include "calculators/permissions/PermissionChecker.h"
 #include "SimMessages.h"
 #include "e2e/SampleDataEndToEnd.h"
 #include "transport/ConnectionManagerEx.h"
@@ -9,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,36 @@ TEST_F(TradeDeskEndToEndTest, AWithheldResultIsAskedForAndTheLoginCompletesWithB
     EXPECT_TRUE(rules->isTableLoadedByDefault(Offers));
 }
 
+TEST_F(TradeDeskEndToEndTest, TheLoginRulesHoldTheTradeDesksPermissionCheckerOnEitherPath)
+{
+    const struct
+    {
+        std::set<std::string> withheld;
+    } cases[] = {{{}}, {{"139"}}};
+    for (const auto &c : cases) {
+        changeDemo([&](sim::SimAccount &demo) {
+            demo.withheldExtra = c.withheld;
+            demo.userKind = UserCustomer;
+            demo.propertyOverrides = {{"CP_88", "Y"}, {"CP_86", "N"}, {"TP_86", "Y"}};
+        });
+        ASSERT_TRUE(loginDemo());
+        ASSERT_TRUE(reaches(Connected)) << c.withheld.size();
+        const Ref<IZTGLoginRules> rules = loginRules();
+        ASSERT_TRUE(rules);
+        const auto checker = Ref<IZTGPermissionChecker>::adopt(rules->getPermissionChecker());
+        const auto desk = Ref<TradeDesk>::adopt(session->getTradeDesk());
+        ASSERT_TRUE(checker && desk);
+        EXPECT_EQ(checker, Ref<IZTGPermissionChecker>::adopt(desk->getPermissionChecker()));
+        auto *own = dynamic_cast<PermissionChecker *>(checker.get());
+        ASSERT_TRUE(own);
+        EXPECT_TRUE(own->getPropertyPermission(88));
+        EXPECT_FALSE(own->getPropertyPermission(86)) << "a customer reads CP_, not TP_";
+        EXPECT_TRUE(Ref<IZTGTradingSettingsProvider>::adopt(rules->getTradingSettingsProvider()));
+        session->logout();
+        ASSERT_TRUE(reaches(Disconnected));
+    }
+}
+
 TEST_F(TradeDeskEndToEndTest, ACustomerLoginKeepsTheOrderCommandsOfTraders)
 {
     changeDemo([](sim::SimAccount &demo) { demo.userKind = UserCustomer; });
@@ -134,7 +167,7 @@ TEST_F(TradeDeskEndToEndTest, AFailedInitialRequestFailsTheLoginWithTheServersTe
         answerCommand("139", c.answer);
         const std::size_t before = host->events().size();
         ASSERT_TRUE(loginDemo());
-        ASSERT_TRUE(host->waitFor(Disconnected)) << c.answer;
+        ASSERT_TRUE(host->waitFor(Disconnected, before)) << c.answer;
         ASSERT_TRUE(reaches(Disconnected));
         const std::vector<std::string> events = host->events();
         const std::vector<std::string> thisLogin(events.begin() + static_cast<std::ptrdiff_t>(before), events.end());

@@ -47,7 +47,7 @@ TEST(SampleDataAgainstSimProcess, ScriptedAnswerRejectAndTickerReachAPublicHost)
     ASSERT_EQ(heard.size(), 4u) << fileText(folder + "sample-host.out");
     EXPECT_EQ(heard[0].rfind("answer ", 0), 0u) << heard[0];
     EXPECT_EQ(heard[1], "reject Description=The simulator keeps no trades.");
-    EXPECT_EQ(heard[2], "order Instrument is not available for trading."); // no instruments are loaded at login yet
+    EXPECT_EQ(heard[2], "order order sent"); // the login's instruments and offers are loaded
     ASSERT_EQ(heard[3].rfind("pushes ", 0), 0u) << heard[3];
     EXPECT_GE(std::stoi(heard[3].substr(7)), 100);
     EXPECT_NE(fileText(folder + "sample-sim.out").find("application 'ztg-sample-data-host'"), std::string::npos)

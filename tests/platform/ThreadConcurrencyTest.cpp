@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace ztg::platform {
@@ -71,6 +72,50 @@ TEST(ThreadConcurrency, AJobMayBeDestroyedOnItsOwnThread)
     ASSERT_TRUE(job->start());
     job.reset();
     ended.wait();
+}
+
+// A job that waits for go, then tells that it ended. Its events outlive every test: a
+// detached thread may still be inside set() when the test ends.
+class WaitingJob : public Thread
+{
+public:
+    WaitingJob(AutoResetEvent &go, AutoResetEvent &ended) : m_go(go), m_ended(ended) {}
+    ~WaitingJob() override { join(); }
+
+protected:
+    int run() override
+    {
+        m_go.wait();
+        m_ended.set();
+        return 0;
+    }
+
+private:
+    AutoResetEvent &m_go;
+    AutoResetEvent &m_ended;
+};
+
+TEST(ThreadConcurrency, DetachAllLeavesNoThreadUnjoinedWhetherRunningOrEnded)
+{
+    static AutoResetEvent goEnded, endedEnded, goRunning, endedRunning;
+    WaitingJob ended(goEnded, endedEnded);
+    ASSERT_TRUE(ended.start());
+    goEnded.set();
+    endedEnded.wait(); // run() has returned; nobody joined the thread
+    auto running = std::make_unique<WaitingJob>(goRunning, endedRunning);
+    ASSERT_TRUE(running->start());
+
+    Thread::detachAll();
+    running->join(); // detached: returns while run() still waits
+    EXPECT_FALSE(endedRunning.waitFor(std::chrono::milliseconds(0)));
+    goRunning.set();
+    endedRunning.wait();
+    running.reset();
+    WaitingJob later(goEnded, endedEnded);
+    ASSERT_TRUE(later.start());
+    goEnded.set();
+    later.join(); // a thread started after detachAll is joined as ever
+    EXPECT_TRUE(endedEnded.waitFor(std::chrono::milliseconds(0)));
 }
 
 } // namespace

@@ -71,8 +71,7 @@ TEST(AFixObjectRequestId, AbsentFieldTypeOrMessageGiveTheEmptyText)
 
 TEST(AFixObjectFromMessage, TypesWithoutAnObjectClassGiveNull)
 {
-    for (const char *type : {IFixDefs::MSGTYPE_ZELQREQUESTBATCH, IFixDefs::MSGTYPE_ZELQRTMPRESPONSE,
-                             IFixDefs::MSGTYPE_ZELQREQUEST, "unknown"}) {
+    for (const char *type : {IFixDefs::MSGTYPE_ZELQREQUESTBATCH, IFixDefs::MSGTYPE_ZELQREQUEST, "unknown"}) {
         FakeFieldGroup message = messageWithIds(type);
         EXPECT_EQ(AFixObject::fromMessage(&message), nullptr) << type;
     }
@@ -89,7 +88,7 @@ TEST(AFixObjectFromMessage, TheTableListsTheReceivedTypesInTheirOrderOfCompariso
                          IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS,
                          IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, IFixDefs::MSGTYPE_MARKETDATAREQUEST,
                          IFixDefs::MSGTYPE_ZELQRESPONSE, IFixDefs::MSGTYPE_ZELQREQUESTREJECT,
-                         IFixDefs::MSGTYPE_ZELQRESPONSEBATCH}));
+                         IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, IFixDefs::MSGTYPE_ZELQRTMPRESPONSE}));
 }
 
 // An object that accepts a message when it carries FLDTAG_TEXT, and counts the living.

@@ -23,14 +23,15 @@ struct KindRow
 
 constexpr KindRow kKinds[] = {
     {IFixDefs::MSGTYPE_QELMESSAGE, 6},                     // CQelMessage
-    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, kNoObject},
+    {IFixDefs::MSGTYPE_MARKETDATASNAPSHOTFULLREFRESH, 16}, // CLevel2MarketDataSnapshot
     {IFixDefs::MSGTYPE_MARKETDATAREQUESTREJECT, 2},        // CMarketDataRequestReject
-    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, kNoObject},
-    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, kNoObject},
+    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUS, 3},           // CTradingSessionStatus
+    {IFixDefs::MSGTYPE_TRADINGSESSIONSTATUSREQUEST, 4},    // CTradingSessionStatusRequest
     {IFixDefs::MSGTYPE_MARKETDATAREQUEST, 0},              // CMarketDataRequest
     {IFixDefs::MSGTYPE_ZELQRESPONSE, 8},                   // CZQELZELQResponse
     {IFixDefs::MSGTYPE_ZELQREQUESTREJECT, 9},              // CZELQRequestReject
     {IFixDefs::MSGTYPE_ZELQRESPONSEBATCH, 11},             // CResponseBatch
+    {IFixDefs::MSGTYPE_ZELQRTMPRESPONSE, 8},               // CRTMPResponse
 };
 
 TEST(ReceivedMessageKindsTable, EachTypeInItsPlaceCreatesItsClass)

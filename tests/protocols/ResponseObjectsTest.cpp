@@ -10,7 +10,7 @@
 #include "protocols/responses/CommandResponseImpl.h"
 #include "protocols/requests/FixRequest.h"
 #include "protocols/responses/MarketDataSnapshotResponse.h"
-#include "protocols/qel/QelResponseReaderFactory.h"
+#include "records/readers/factory/QelResponseReaderFactory.h"
 #include "protocols/qel/QelResultCheck.h"
 #include "protocols/qel/QelTableUpdatesResponse.h"
 #include "protocols/ReceivedMessages.h"
@@ -275,7 +275,8 @@ TEST(QelServerTime, APushCarriesItsServerTimeInTheSecondFieldOfItsHeader)
     } cases[] = {
         {"H;01052024093000123;x\nOFFER;1", true, january5 + (9 * 3600 + 30 * 60 + 0.123) / 86400},
         {"H;01052024093000", true, january5 + (9 * 3600 + 30 * 60) / 86400.0},
-        {"H;not a time;", true, 0.0},
+        {"H;not a time;", false, 0.0},
+        {"H;2024;", false, 0.0},
         {"no separator", false, 0.0},
         {"", false, 0.0},
     };

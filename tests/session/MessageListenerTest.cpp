@@ -1,7 +1,7 @@
 // The message listener: what each received message becomes for the response listeners,
 // from which connection an answer is accepted, and time-outs in server time.
 #include "protocols/requests/CommandRequest.h"
-#include "protocols/qel/QelResponseReaderFactory.h"
+#include "records/readers/factory/QelResponseReaderFactory.h"
 #include "protocols/ReceivedMessages.h"
 #include "session/MessageListener.h"
 #include "session/ResponseRecorder.h"

@@ -152,6 +152,26 @@ TEST_F(ServerCommunicatorTest, TokenLoginUsesSingleSignOnWithoutPassword)
     EXPECT_EQ(data->getURL(), "tcp://localhost:1");
 }
 
+TEST_F(ServerCommunicatorTest, PasswordAndPinAreWipedOnceTheLoginHasUsedThem)
+{
+    factory.script.addSession("3", true);
+    factory.script.pin = "1234";
+    chooseOnRequest(*host, communicator(), "3", "1234");
+    ASSERT_TRUE(session->login("user", "secret")); // the fake opens only with both
+    ASSERT_TRUE(host->waitFor(Connected));
+    Ref<LoginData> data = communicator().getLoginData();
+    ASSERT_TRUE(data);
+    const std::shared_ptr<LoginJob> job = communicator().getLoginJob();
+    ASSERT_TRUE(job);
+    job->join();
+    std::string subId, pin;
+    data->getTradingSession(subId, pin);
+    EXPECT_EQ(subId, "3");
+    EXPECT_EQ(pin, "");
+    EXPECT_EQ(data->password(), "");
+    EXPECT_STREQ(data->getUserName(), "user");
+}
+
 TEST_F(ServerCommunicatorTest, LoginThatCannotStartReturnsFalse)
 {
     offerOneSession();

@@ -37,9 +37,18 @@ protected:
         EXPECT_TRUE(eventually([&] { return referencesOn(host.get()) == 1; })) << "the session leaked a reference";
     }
 
+    /// The session is at status and its host has heard that as its latest event (the
+    /// session changes its status before it calls the host).
     bool reaches(ZTGSessionStatus status)
     {
-        return eventually([&] { return session->getSessionStatus() == status; });
+        return eventually([&] {
+            if (session->getSessionStatus() != status)
+                return false;
+            const std::vector<std::string> events = host->events();
+            if (events.empty()) // a session never logged in tells its host nothing
+                return status == Disconnected;
+            return events.back() == std::to_string(status);
+        });
     }
 
     Ref<CZTGSession> session;

@@ -208,14 +208,15 @@ public:
         m_changed.notify_all();
     }
 
-    /// Waits (bounded, so a fault cannot hang the suite) until status has been heard.
-    bool waitFor(ZTGSessionStatus status)
+    /// Waits (bounded, so a fault cannot hang the suite) until status has been heard
+    /// among the events from index `from` on (a later login passes its own start).
+    bool waitFor(ZTGSessionStatus status, std::size_t from = 0)
     {
         std::unique_lock lock(m_mutex);
         const std::string wanted = std::to_string(status);
         return m_changed.wait_for(lock, std::chrono::seconds(20), [&] {
-            for (const std::string &event : m_events)
-                if (event == wanted)
+            for (std::size_t i = from; i < m_events.size(); ++i)
+                if (m_events[i] == wanted)
                     return true;
             return false;
         });

@@ -203,7 +203,8 @@ TEST_F(TickerTest, PushesOfferPricesStampedWithTheirSendTimeAtTheRate)
     for (size_t i : {size_t{0}, size_t{100}}) {
         const std::string text = pushed->message(i)->getString(IFixDefs::FLDTAG_TEXT);
         ASSERT_EQ(text.substr(0, 4), "HDR;") << text;
-        ASSERT_EQ(text.find(";\nOFFER;1;1.085"), 21u) << text;
+        ASSERT_EQ(text.find(";\nOFFER;U;1;"), 21u) << text;
+        EXPECT_NE(text.find(";1.085"), std::string::npos) << text;
         stamps.push_back(text.substr(4, 17));
     }
     // A hundred pushes apart, by the server's own stamps: less than a second.

@@ -154,6 +154,55 @@ public:
     int changes = 0;
 };
 
+// An offers table that names a type of no table.
+class TableOfType final : public GenericOffersTable
+{
+public:
+    explicit TableOfType(int type) : GenericOffersTable(nullptr), m_type(type) {}
+    ZTGTableType getType() override { return static_cast<ZTGTableType>(m_type); }
+
+private:
+    const int m_type;
+};
+
+TEST(EventsProcessorFactory, MakesNoProcessorForATypeAboveSummary)
+{
+    for (const int type : {7, 8, 1000}) {
+        const Ref<TableOfType> table = makeRef<TableOfType>(type);
+        EXPECT_EQ(TableEventsProcessor::create(*table, nullptr), nullptr) << type;
+    }
+}
+
+class AccountsTableWithProcessor final : public GenericAccountsTable
+{
+public:
+    explicit AccountsTableWithProcessor(ProcessorMaker make) : GenericAccountsTable(nullptr, make) {}
+};
+
+std::unique_ptr<TableEventsProcessor> countingProcessor(IZTGTable &table, ICommonTableManager *manager)
+{
+    return std::make_unique<CountingAccountsProcessor>(table, manager);
+}
+
+std::unique_ptr<TableEventsProcessor> noProcessor(IZTGTable &, ICommonTableManager *) { return nullptr; }
+
+TEST(GenericTable, BecomingRefreshedTellsTheProcessorThatTheAccountPropertiesChanged)
+{
+    const Ref<AccountsTableWithProcessor> table = makeRef<AccountsTableWithProcessor>(&countingProcessor);
+    const auto *processor = dynamic_cast<CountingAccountsProcessor *>(table->eventsProcessor());
+    ASSERT_NE(processor, nullptr);
+    for (const ZTGTableStatus status : {Initial, Refreshing, Failed})
+        table->setStatus(status);
+    EXPECT_EQ(processor->changes, 0);
+    table->setStatus(Refreshed);
+    table->setStatus(Refreshed);
+    EXPECT_EQ(processor->changes, 2);
+
+    const Ref<AccountsTableWithProcessor> bare = makeRef<AccountsTableWithProcessor>(&noProcessor);
+    bare->setStatus(Refreshed);
+    EXPECT_EQ(bare->getStatus(), Refreshed);
+}
+
 TEST(AccountsPropertiesForwarder, ForwardsEachChangeUntilStopped)
 {
     const Ref<GenericAccountsTable> accounts = makeRef<GenericAccountsTable>(nullptr);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <utility>
 
 namespace ztg::transport {
 namespace {
@@ -93,6 +95,29 @@ TEST(FieldGroupTest, AddAndSetGroupListKeepTheirOwnCopies)
     EXPECT_EQ(copy->getGroupList("L")->size(), 3);
     ConnectionManagerEx::freeObject(copy);
     ConnectionManagerEx::freeObject(message);
+}
+
+TEST(FieldGroupTest, TextsOfEveryLengthAroundTheInlineSizeSurviveCopiesMovesAndResets)
+{
+    // Each length is set over each other one, so that every change between a text held
+    // inside the field and one on the heap is taken, both ways.
+    const size_t lengths[] = {0, 1, 3, 4, 7, 8, 11, 12, 14, 15, 16, 17, 40};
+    for (size_t before : lengths)
+        for (size_t after : lengths) {
+            SCOPED_TRACE(std::to_string(before) + " then " + std::to_string(after));
+            const std::string first(before, 'a'), second(after, 'b');
+            FieldGroup group;
+            group.setString("t", first.c_str());
+            group.setString("t", second.c_str());
+            EXPECT_EQ(group.getString("t"), second);
+            FieldGroup copied(group);
+            const FieldGroup moved(std::move(group));
+            EXPECT_EQ(copied.getString("t"), second);
+            EXPECT_EQ(moved.getString("t"), second);
+            EXPECT_EQ(moved.find("t")->tag, std::string_view("t"));
+            copied = moved;
+            EXPECT_EQ(std::get<FieldText>(copied.find("t")->value).size(), after);
+        }
 }
 
 } // namespace

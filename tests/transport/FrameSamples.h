@@ -35,6 +35,18 @@ inline FieldGroup sampleMessage()
     return message;
 }
 
+/// One row of a large table: short texts and numbers under short tags.
+inline void fillTableRow(FieldGroup &row)
+{
+    row.setString("55", "EUR/USD");
+    row.setString("1", "00123456");
+    row.setInt("38", 10000);
+    row.setDouble("44", 1.08345);
+    row.setDouble("99", 1.08301);
+    row.setInt64("60", 1767225600123);
+    row.setString("15", "USD");
+}
+
 inline std::string varint(uint64_t v)
 {
     std::string out;

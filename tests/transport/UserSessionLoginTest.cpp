@@ -3,6 +3,8 @@
 
 #include "transport/GenericException.h"
 
+#include <gmock/gmock.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -126,32 +128,53 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLogin{"MissingPin", "bob", SimulatedServerTest::kBobPassword, 1, "EXTRA=3", "A PIN is required for this trading session."}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(LoginTest, UnknownUserGetsTheSameTextAsAWrongPassword)
+std::vector<std::string> subIdsOf(IUserSession *session)
 {
-    IUserSession *session = connect("mallory", "x");
-    ASSERT_TRUE(session->loadStationDescriptor());
-    EXPECT_EQ(session->getTradingSessionDescs()[0], nullptr);
-    EXPECT_THROW(
-        {
-            try {
-                session->open("");
-            } catch (const GenericException &error) {
-                EXPECT_STREQ(error.getMessage(), "Wrong user name or password.");
-                throw;
-            }
-        },
-        GenericException);
+    std::vector<std::string> subIds;
+    for (TradingSessionDesc *d : descriptorsOf(session))
+        subIds.push_back(d->getSubID());
+    return subIds;
+}
+
+/// The text open throws, or "" when it logs in.
+std::string openRefusal(IUserSession *session, const char *options)
+{
+    try {
+        session->open(options);
+    } catch (const GenericException &error) {
+        return error.getMessage();
+    }
+    return "";
+}
+
+TEST_F(LoginTest, UnknownUserSeesAStationLikeAnyUsersAndTheSameTextAsAWrongPassword)
+{
+    const std::vector<std::vector<std::string>> usersOffers{subIdsOf(logIn("alice")),
+                                                           subIdsOf(logIn("bob", kBobPassword))};
+    for (const char *stranger : {"mallory", "trudy", "eve"}) {
+        SCOPED_TRACE(stranger);
+        IUserSession *session = connect(stranger, "x");
+        ASSERT_TRUE(session->loadStationDescriptor());
+        EXPECT_THAT(usersOffers, ::testing::Contains(subIdsOf(session)));
+        EXPECT_EQ(openRefusal(session, "PIN=1111"), "Wrong user name or password.");
+    }
+    IUserSession *wrongPassword = connect("alice", "x");
+    ASSERT_TRUE(wrongPassword->loadStationDescriptor());
+    EXPECT_EQ(openRefusal(wrongPassword, "PIN=1111"), "Wrong user name or password.");
 }
 
 TEST_F(LoginTest, StationDescriptorFailsWhenTheServerRefusesOrCannotBeReached)
 {
     server->changeData([](sim::SimData &data) { data.stationAvailable = false; });
-    EXPECT_FALSE(connect("alice", kAlicePassword)->loadStationDescriptor());
+    IUserSession *refused = connect("alice", kAlicePassword);
+    EXPECT_FALSE(refused->loadStationDescriptor());
+    EXPECT_THAT(refused->describeFailure(), ::testing::StartsWith("the server refused the station descriptor: "));
 
     IUserSession *nowhere =
         ConnectionManagerEx::createUserSession("tcp://127.0.0.1:1", "Demo", "alice", "x", "ztg-tests");
     sessions.push_back(nowhere);
     EXPECT_FALSE(nowhere->loadStationDescriptor());
+    EXPECT_THAT(nowhere->describeFailure(), ::testing::HasSubstr("refused"));
     EXPECT_THROW(nowhere->open(""), GenericException);
 }
 

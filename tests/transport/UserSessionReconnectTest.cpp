@@ -148,6 +148,7 @@ TEST_F(ReconnectTest, HandshakeStalledOnAPartialFrameFailsWithinTheLoginTimeout)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(session->loadStationDescriptor());
     EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_EQ(session->describeFailure(), "timed out waiting for the station descriptor of " + url);
     ConnectionManagerEx::setReloginTimeout(ConnectionSettings{}.reloginTimeoutMs);
     session->close();
     stalling.join();

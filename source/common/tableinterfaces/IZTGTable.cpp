@@ -3,17 +3,12 @@
 #include "IZTGGenericTableResponseReader.h"
 #include "IZTGTable.h"
 #include "IZTGTableListener.h"
-
-#define ZTG_INTERFACE_SPECIAL_MEMBERS(I)                                                                               \
-    I::I() = default;                                                                                                  \
-    I::I(const I &) = default;                                                                                         \
-    I::I(I &&) = default;                                                                                              \
-    I &I::operator=(const I &) = default;                                                                              \
-    I &I::operator=(I &&) = default;                                                                                   \
-    I::~I() = default;
+#include "common/InterfaceSpecialMembers.h"
+#include "IZTGTableManager.h"
 
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTableListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGEachRowListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGUpdatesProcessStatusListener)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGenericTableResponseReader)
 ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTable)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTableManager)

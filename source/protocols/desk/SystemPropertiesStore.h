@@ -6,6 +6,7 @@
 // while the store lives, even after a change replaces them.
 // Threads: any thread; the store guards itself.
 #include "IZTGSystemPropertiesReader.h"
+#include "protocols/desk/SystemPropertyPairs.h"
 
 namespace ztg {
 
@@ -17,6 +18,8 @@ public:
     virtual void loadResultSet(const char *text) = 0;
     /// Replaces the value of every property of that name; adds nothing when it is absent.
     virtual void setProperty(const char *name, const char *value) = 0;
+    /// Replaces every property with the pairs, in their order.
+    virtual void replaceProperties(const SystemPropertyPairs &pairs) = 0;
 };
 
 } // namespace ztg

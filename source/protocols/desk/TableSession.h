@@ -23,6 +23,11 @@ public:
     /// Sends the request with no status check and no time-out; nothing is sent before the
     /// login's protocol is chosen or after it ends. The caller keeps its reference.
     virtual void sendInternalRequest(IZTGRequest *request) = 0;
+    /// Sends a table's load request as sendInternalRequest does, with the session's
+    /// request time-out when one is set: the response listeners then hear its expiry as a
+    /// failure of the request's own id. forgetLoadRequest ends that time-out.
+    virtual void sendLoadRequest(IZTGRequest *request) { sendInternalRequest(request); }
+    virtual void forgetLoadRequest(IZTGRequest *) {}
     virtual void subscribeResponse(IZTGResponseListener *listener) = 0;
     virtual void unsubscribeResponse(IZTGResponseListener *listener) = 0;
     /// The tables start no refresh while it is Disconnecting.

@@ -1,7 +1,7 @@
 #pragma once
 // Where each protocol's provider and factories are made. Each protocol defines its own
-// makers next to its classes; the RTMP and RTMP2 makers (ProtocolFactoryStandIns.cpp)
-// give the QEL provider's shell. Each maker returns one reference for the caller.
+// makers next to its classes (the XML protocols' in rtmp/XmlProtocolProvider.cpp). Each
+// maker returns one reference for the caller.
 #include "common/Ref.h"
 #include "protocols/factories/IProtocolProvider.h"
 #include "protocols/factories/RequestFactoryBase.h"

@@ -26,7 +26,13 @@ protected:
     ProtocolProviderBase(Ref<RequestFactoryBase> requestFactory, Ref<ResponseReaderFactory> responseReaderFactory);
     ~ProtocolProviderBase() override = default;
 
-    void setNonChangedValue(std::string text) { m_nonChangedValue = std::move(text); }
+    /// The response-reader factory reads pushed updates with the same marker.
+    void setNonChangedValue(std::string text)
+    {
+        if (m_responseReaderFactory)
+            m_responseReaderFactory->setNonChangedValue(text);
+        m_nonChangedValue = std::move(text);
+    }
 
 private:
     const Ref<RequestFactoryBase> m_requestFactory;

@@ -4,6 +4,7 @@
 #include "protocols/factories/ProtocolFactories.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace ztg {
 namespace {
@@ -49,18 +50,40 @@ void QelProtocolProvider::processInitialResponses(TradeDesk *tradeDesk, const st
         case kSystemPropertiesKind:
             if (!processSystemProperties(*tradeDesk, texts[i]) || !tables)
                 return;
+            applyLoginSettings(*tradeDesk, *tables);
             break;
         case kInstrumentsKind:
-        case kOffersKind:
-        case kAccountsKind:
-            // The tables these fill belong to the table manager.
             if (!tables)
                 return;
+            tables->loadInitialInstruments(texts[i]);
+            break;
+        case kOffersKind:
+        case kAccountsKind:
+            if (!tables)
+                return;
+            tables->loadInitialTable(kinds[i] == kOffersKind ? Offers : Accounts, texts[i]);
             break;
         default:
             break;
         }
     }
+}
+
+void QelProtocolProvider::applyLoginSettings(TradeDesk &tradeDesk, ICommonTableManager &tables)
+{
+    const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk.getSystemProperties());
+    if (!properties)
+        return;
+    const auto number = [&](const char *name) {
+        const char *value = properties->findProperty(name);
+        return value ? std::atoi(value) : 0;
+    };
+    const char *currency = properties->findProperty("BASE_CRNCY");
+    tables.setBaseCurrency(currency ? currency : "");
+    tables.setDefaultBaseUnitSize(number("BASE_UNIT_SIZE"));
+    if (properties->findProperty("BASE_CRNCY_PRECISION")) // absent: the manager keeps its 2
+        tables.setBaseCurrencyPrecision(number("BASE_CRNCY_PRECISION"));
+    tables.readMarkupSettings(*properties);
 }
 
 bool QelProtocolProvider::processSystemProperties(TradeDesk &tradeDesk, const char *text)

@@ -33,6 +33,8 @@ private:
     QelProtocolProvider(Ref<QelRequestFactory> requests, transport::IUserSession *tradeConnection);
     /// Returns whether the walk goes on.
     bool processSystemProperties(TradeDesk &tradeDesk, const char *text);
+    /// The base currency, unit size, precision and markup flags of the login's properties.
+    static void applyLoginSettings(TradeDesk &tradeDesk, ICommonTableManager &tables);
 
     QelRequestFactory *const m_qelRequests; // owned by the base's reference
 };

@@ -1,4 +1,5 @@
 #include "protocols/requests/CMarketDataRequest.h"
+#include "protocols/messages/SubscriptionRequestTypes.h"
 
 #include "platform/DateConversions.h"
 #include "protocols/requests/FixDateTime.h"
@@ -14,11 +15,7 @@ namespace {
 
 using transport::IFixDefs;
 
-constexpr const char *kSubscriptionTypes[] = {
-    IFixDefs::SUBSCRIPTIONREQUESTTYPE_SNAPSHOT,
-    IFixDefs::SUBSCRIPTIONREQUESTTYPE_SUBSCRIBE,
-    IFixDefs::SUBSCRIPTIONREQUESTTYPE_UNSUBSCRIBE,
-};
+constexpr const auto &kSubscriptionTypes = kSubscriptionRequestTypes;
 
 struct EntryTypeText
 {

@@ -3,6 +3,7 @@
 #include "platform/DateConversions.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -56,6 +57,20 @@ DATE utcSecondsToOleDate(double seconds)
     if (!(seconds >= 1.0) || !std::isfinite(seconds))
         return 0.0;
     return platform::unixSecondsToOleDate(std::trunc(seconds));
+}
+
+std::string formatCalendarDate(DATE date, const char *format)
+{
+    SYSTEMTIME time{};
+    if (!platform::oleTimeToWindowsTime(date, time))
+        return "";
+    char text[64];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(text, sizeof text, format, int{time.wYear}, int{time.wMonth}, int{time.wDay}, int{time.wHour},
+                  int{time.wMinute}, int{time.wSecond});
+#pragma GCC diagnostic pop
+    return text;
 }
 
 } // namespace ztg

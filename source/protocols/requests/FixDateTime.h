@@ -3,6 +3,8 @@
 // Pure functions: any thread.
 #include "ZTGTypes.h"
 
+#include <string>
+
 namespace ztg {
 
 /// A FIX date text YYYYMMDD and time text HH:MM:SS (milliseconds 0). Each two- or
@@ -19,5 +21,10 @@ DATE fixTimestampToOleDate(const char *timestamp);
 /// Seconds since 1970-01-01 00:00:00 UTC, truncated to whole seconds. Below 1.0, and for
 /// values that are not finite, 0.0.
 DATE utcSecondsToOleDate(double seconds);
+
+/// The date's calendar fields written with format, which takes the year, month, day,
+/// hour, minute and second as ints in that order (it may leave the last ones out). ""
+/// for a date out of the calendar's range.
+std::string formatCalendarDate(DATE date, const char *format);
 
 } // namespace ztg

@@ -2,7 +2,9 @@
 
 #include "common/MessageCatalogue.h"
 #include "protocols/requests/CMarketDataRequest.h"
+#include "protocols/responses/CLevel2MarketDataSnapshot.h"
 #include "protocols/responses/CMarketDataRequestReject.h"
+#include "protocols/responses/Level2MarketDataSnapshotResponse.h"
 #include "protocols/qel/CQelMessage.h"
 #include "protocols/qel/CZELQRequestReject.h"
 #include "protocols/qel/CZELQResponse.h"
@@ -13,6 +15,7 @@
 #include "protocols/responses/MarketDataSnapshotResponse.h"
 #include "protocols/qel/QelResultCheck.h"
 #include "protocols/qel/QelTableUpdatesResponse.h"
+#include "protocols/rtmp/CRTMPResponse.h"
 #include "protocols/responses/CommandCodeMappings.h"
 #include "transport/CUTCTimestamp.h"
 #include "transport/IFixDefs.h"
@@ -70,7 +73,8 @@ Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
     const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
     if (auto *qel = dynamic_cast<CQelMessage *>(object.get()))
         return makeRef<QelTableUpdatesResponse>(qel->getText().c_str(), message->getSessionID());
-    // Level-2 snapshots join here with their message class.
+    if (auto *level2 = dynamic_cast<CLevel2MarketDataSnapshot *>(object.get()))
+        return makeRef<Level2MarketDataSnapshotResponse>(Ref<CLevel2MarketDataSnapshot>::share(level2));
     return nullptr;
 }
 
@@ -80,9 +84,13 @@ Ref<Response> createResponseForRequest(IZTGRequest *request, ErrorText &error, A
     if (!answer || !request)
         return nullptr;
     const ZTGResponseType type = responseTypeOf(request);
+    const bool xmlAnswer = dynamic_cast<CRTMPResponse *>(answer) != nullptr;
+    if (type == MarketDataSnapshot && xmlAnswer)
+        return makeRef<Response>(request->getRequestID(), type, answer->getText().c_str());
     if (type == MarketDataSnapshot)
         return marketDataSnapshotResponse(*asCarried(request), *answer);
-    if (!checkQelResult(answer->getText(), error))
+    // An XML document carries no QEL result line to check.
+    if (!xmlAnswer && !checkQelResult(answer->getText(), error))
         return nullptr;
     const CommandRequest *command = asCommand(request);
     if (command && command->getCommandCode() != kNoCommandCode)

@@ -23,8 +23,10 @@ Ref<Response> createResponseFromMessage(transport::IFieldGroup *message);
 /// The response of request's answer messageObject: only a command answer (CZELQResponse)
 /// gives one, typed by the request's command code (any other request's type -1); a
 /// price-history request's (a FixRequest carrying a CMarketDataRequest) is a
-/// MarketDataSnapshotResponse. Null, with error set when the answer's QEL result
-/// reports a failure, for an answer that gives no response.
+/// MarketDataSnapshotResponse. An XML protocol's answer (CRTMPResponse) carries its
+/// document as the data, unchecked, in a Response of type MarketDataSnapshot for a price
+/// history. Null, with error set when the answer's QEL result reports a failure, for an
+/// answer that gives no response.
 Ref<Response> createResponseForRequest(IZTGRequest *request, ErrorText &error, AFixObject *messageObject);
 
 /// The host's text for a received reject: "Description=<text>" for a QEL command's

@@ -36,4 +36,16 @@ Ref<ResponseReaderFactory> ResponseReaderFactory::getChained() const { return co
 
 void ResponseReaderFactory::setChained(ResponseReaderFactory *factory) { replaceGuarded(m_mutex, m_chained, factory); }
 
+std::string ResponseReaderFactory::getNonChangedValue() const
+{
+    platform::MutexGuard guard(m_mutex);
+    return m_nonChangedValue;
+}
+
+void ResponseReaderFactory::setNonChangedValue(std::string text)
+{
+    platform::MutexGuard guard(m_mutex);
+    m_nonChangedValue = std::move(text);
+}
+
 } // namespace ztg

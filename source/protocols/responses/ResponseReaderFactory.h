@@ -11,13 +11,15 @@
 // (the table manager once the trade desk exists, the chained factory when the price-feed
 // connection opens with another protocol) and released by the destructor.
 // Threads: the transport's callback threads read while the session's job threads set
-// up; m_mutex guards m_tablesManager and m_chained, held only to copy or swap a
-// reference. The protocol operations lock nothing of their own.
+// up; m_mutex guards m_tablesManager, m_chained and m_nonChangedValue, held only to copy
+// or swap them. The protocol operations lock nothing of their own.
 #include "IZTGResponseReaderFactory.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
 #include "protocols/desk/ICommonTableManager.h"
+
+#include <string>
 
 namespace ztg {
 
@@ -43,6 +45,10 @@ public:
     Ref<ResponseReaderFactory> getChained() const;
     /// Takes a reference on factory (null clears), releasing the one held before.
     void setChained(ResponseReaderFactory *factory);
+    /// The text that marks an unchanged field of a pushed update: "!=" until the login's
+    /// protocol provider names its own.
+    std::string getNonChangedValue() const;
+    void setNonChangedValue(std::string text);
 
 protected:
     ResponseReaderFactory() = default;
@@ -52,6 +58,7 @@ private:
     mutable platform::Mutex m_mutex;
     Ref<ICommonTableManager> m_tablesManager; // guarded by m_mutex
     Ref<ResponseReaderFactory> m_chained;     // guarded by m_mutex
+    std::string m_nonChangedValue = "!=";     // guarded by m_mutex
 };
 
 } // namespace ztg

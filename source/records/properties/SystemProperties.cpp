@@ -31,6 +31,15 @@ void SystemProperties::loadResultSet(const char *text)
     m_retired.push_back(std::exchange(m_current, std::move(list)));
 }
 
+void SystemProperties::replaceProperties(const SystemPropertyPairs &pairs)
+{
+    auto list = std::make_unique<SystemPropertiesList>();
+    for (const auto &[name, value] : pairs)
+        list->add(name.c_str(), value.c_str());
+    platform::MutexGuard guard(m_mutex);
+    m_retired.push_back(std::exchange(m_current, std::move(list)));
+}
+
 void SystemProperties::setProperty(const char *name, const char *value) { current()->set(name, value); }
 
 } // namespace ztg

@@ -27,6 +27,7 @@ public:
 
     void loadResultSet(const char *text) override;
     void setProperty(const char *name, const char *value) override;
+    void replaceProperties(const SystemPropertyPairs &pairs) override;
 
 private:
     ~SystemProperties() override = default;

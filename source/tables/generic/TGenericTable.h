@@ -44,16 +44,14 @@ class TGenericTable : public TThreadSafeAddRefImpl<I>
 {
 public:
     using R = typename I::RowInterface;
+    using RowType = RowClass;
     using Store = RowStore<IZTGRow, Insertion>;
     static constexpr ZTGTableType kType = RowClass::kTableType;
 
-    explicit TGenericTable(ICommonTableManager *manager)
-        : m_manager(manager),
-          m_columns(Ref<TableColumnCollection>::share(ColumnCollectionRegistry::instance().getTableRowColumns(kType))),
-          m_processor(TableEventsProcessor::create(*this, manager)), m_subscriptions(m_store.events(), m_processor.get()),
-          m_queues(kType, m_subscriptions, manager)
-    {
-    }
+    /// Makes a table's events processor (null for none).
+    using ProcessorMaker = std::unique_ptr<TableEventsProcessor> (*)(IZTGTable &, ICommonTableManager *);
+
+    explicit TGenericTable(ICommonTableManager *manager) : TGenericTable(manager, &TableEventsProcessor::create) {}
 
     // The generic reader.
     int size() override { return static_cast<int>(m_store.size()); }
@@ -247,6 +245,16 @@ public:
         m_rowChangeMutex.lock();
         m_store.lockAll();
     }
+    /// lockTable without waiting: false, with nothing held, while another thread holds the
+    /// table or writes a row. What a writer of another table takes, so that it never
+    /// waits against lockAllTables' order.
+    bool tryLockTable()
+    {
+        if (!m_rowChangeMutex.try_lock())
+            return false;
+        m_store.lockAll();
+        return true;
+    }
     /// Undoes one lockTable of the calling thread; nothing for a thread that holds none.
     virtual void unlockTable()
     {
@@ -270,6 +278,30 @@ public:
 
     /// Calls every status listener with the status (the callers of setStatus do).
     void notifyStatus(ZTGTableStatus status) { m_statusListeners.notifyStatus(status); }
+
+    /// Sets Refreshing unless the table already is: of two threads that ask at once, one
+    /// gets true. Tells no listener and stores through the plain status only.
+    bool claimRefreshing()
+    {
+        ZTGTableStatus status = m_status.load(std::memory_order_acquire);
+        do {
+            if (status == Refreshing)
+                return false;
+        } while (!m_status.compare_exchange_weak(status, Refreshing, std::memory_order_acq_rel));
+        return true;
+    }
+
+    /// A reload: every stored row is marked stale (a second mark before the purge does
+    /// nothing); rows added again are present; purgeStaleRows removes the others, each
+    /// with its deleted event.
+    void markRowsStale() { m_store.markAllStale(); }
+    void purgeStaleRows()
+    {
+        const std::lock_guard change(m_rowChangeMutex);
+        m_store.purgeStale();
+    }
+    /// Switches the events processor (calculated columns and row events) off or on.
+    void enableEventsProcessor(bool enabled) { setProcessorEnabled(enabled); }
 
     /// Adds the row (true, added fired) or replaces the row of its id (false, changed
     /// fired with the previous row). The summary table refuses a present id instead:
@@ -336,6 +368,16 @@ public:
 
     TableEventsProcessor *eventsProcessor() const noexcept { return m_processor.get(); }
     ICommonTableManager *manager() const noexcept { return m_manager; }
+
+protected:
+    /// A table whose processor makeProcessor makes.
+    TGenericTable(ICommonTableManager *manager, ProcessorMaker makeProcessor)
+        : m_manager(manager),
+          m_columns(Ref<TableColumnCollection>::share(ColumnCollectionRegistry::instance().getTableRowColumns(kType))),
+          m_processor(makeProcessor(*this, manager)), m_subscriptions(m_store.events(), m_processor.get()),
+          m_queues(kType, m_subscriptions, manager)
+    {
+    }
 
 private:
     Ref<IZTGRow> rowAt(int position) const

@@ -4,6 +4,9 @@
 // of the current record and never see it change.
 // Threads: any. m_mutex guards only the pointer, for a copy or a swap; the record behind
 // it is never written once published.
+// The price event fires (on the offers table's writing thread) after the instrument's
+// offer row has been added or has changed; the rows priced by the offer connect to it.
+#include "common/events/Event.h"
 #include "protocols/desk/InstrumentInfo.h"
 
 #include <memory>
@@ -28,7 +31,10 @@ public:
         m_record.swap(record); // the previous record is released outside the lock
     }
 
+    Cpp::Event<> &priceEvent() noexcept { return m_priceEvent; }
+
 private:
+    Cpp::Event<> m_priceEvent;
     mutable std::mutex m_mutex;
     std::shared_ptr<const InstrumentInfo> m_record; // guarded by m_mutex
 };

@@ -8,7 +8,9 @@
 //
 // Locks: m_updateMutex serialises writers (a merge reads, copies and publishes) and is
 // taken before an entry's own lock; the listener list has its own m_listenersMutex,
-// never held with another; none is held while listeners run.
+// never held with another; none is held while listeners run. m_priceLinkMutex guards
+// what rows connect to and disconnect from the entries' price events (their link
+// fields), and is held for nothing else.
 // Ownership: reference counted; born with one reference.
 #include "common/ConcurrentHashMap.h"
 #include "common/Ref.h"
@@ -36,6 +38,10 @@ public:
     /// The entry of that OfferID, or null.
     std::shared_ptr<InstrumentEntry> findEntry(const char *offerId) const;
 
+    /// Held by a table's processor around connecting a row to a price event or
+    /// disconnecting it; never while calculating or firing.
+    std::mutex &priceLinkMutex() noexcept { return m_priceLinkMutex; }
+
     /// Adds the listener with a reference; a listener added twice is told twice.
     void subscribe(IInstrumentsTableListener *listener);
     /// Removes the listener's first occurrence; an absent listener changes nothing.
@@ -53,6 +59,7 @@ private:
     ConcurrentHashMap<CStringKey, std::string> m_names; // instrument name -> OfferID
     std::mutex m_updateMutex;
     std::mutex m_listenersMutex;
+    std::mutex m_priceLinkMutex;
     std::vector<Ref<IInstrumentsTableListener>> m_listeners; // guarded by m_listenersMutex
 };
 

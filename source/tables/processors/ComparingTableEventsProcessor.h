@@ -2,8 +2,7 @@
 // ComparingTableEventsProcessor<RowClass>: the processor of a table without calculated
 // columns of its own: an added or deleted row is fired as it is; a replacing row gets its
 // changed-columns mask against the previous row and is fired only when some column
-// differs. The messages table's processor; the offers, accounts, orders, trades and
-// summary tables use it until their calculations are given processors of their own.
+// differs. The processor of the messages, accounts and orders tables.
 #include "tables/processors/RowComparison.h"
 #include "tables/processors/TableEventsProcessor.h"
 

@@ -8,6 +8,9 @@
 #include "records/rows/TradeRow.h"
 #include "tables/processors/ClosedTradesTableEventsProcessor.h"
 #include "tables/processors/ComparingTableEventsProcessor.h"
+#include "tables/processors/OffersTableEventsProcessor.h"
+#include "tables/processors/SummaryTableEventsProcessor.h"
+#include "tables/processors/TradesTableEventsProcessor.h"
 
 namespace ztg {
 
@@ -17,19 +20,19 @@ std::unique_ptr<TableEventsProcessor> TableEventsProcessor::create(IZTGTable &ta
 {
     switch (table.getType()) {
     case Offers:
-        return std::make_unique<ComparingTableEventsProcessor<OfferRow>>(table, manager);
+        return std::make_unique<OffersTableEventsProcessor>(table, manager);
     case Accounts:
         return std::make_unique<ComparingTableEventsProcessor<AccountRow>>(table, manager);
     case Orders:
         return std::make_unique<ComparingTableEventsProcessor<OrderRow>>(table, manager);
     case Trades:
-        return std::make_unique<ComparingTableEventsProcessor<TradeRow>>(table, manager);
+        return std::make_unique<TradesTableEventsProcessor>(table, manager);
     case ClosedTrades:
         return std::make_unique<ClosedTradesTableEventsProcessor>(table, manager);
     case Messages:
         return std::make_unique<MessagesTableEventsProcessor>(table, manager);
     case Summary:
-        return std::make_unique<ComparingTableEventsProcessor<SummariesRow>>(table, manager);
+        return std::make_unique<SummaryTableEventsProcessor>(table, manager);
     }
     return nullptr;
 }

@@ -1,0 +1,30 @@
+// The response readers' interfaces, defined here so that libztg.so exports them.
+#include "IZTGGetPropertiesReaders.h"
+#include "IZTGMarketDataReaders.h"
+#include "IZTGOrderResponseReaders.h"
+#include "IZTGTableResponseReaders.h"
+#include "IZTGTablesUpdatesReader.h"
+#include "common/InterfaceSpecialMembers.h"
+
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTablesUpdatesReader)
+
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGOffersTableResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGAccountsTableResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGOrdersTableResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGTradesTableResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGClosedTradesTableResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGMessagesTableResponseReader)
+
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGMarketDataSnapshotResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGMarketDataResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGLevel2MarketDataUpdatesReader)
+
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGOrderResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGLastOrderUpdateResponseReader)
+
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGetInterestResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGetMarketResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGetOfferPropertiesResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGetAccountPropertiesResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGetUserPropertiesResponseReader)
+ZTG_INTERFACE_SPECIAL_MEMBERS(IZTGGetTradingPropertiesResponseReader)

@@ -1,0 +1,47 @@
+#pragma once
+// QelMessageProcessor: reads one pushed QEL update message into a TablesUpdatesReader.
+// Row 0 is the header (its column 1 the server time); every later row names its table
+// (column 0), its kind (column 1: "I", "U" or "D") and carries the record from column 2
+// on. A row of an unknown table or kind is dropped; a kind is recorded exactly for each
+// row appended, so the reader's lists stay in step.
+// Lives for one tokenizer run, on that run's thread; the trade desk and the offer row
+// factory are not owned and outlive it; one reference is held on the reader.
+#include "common/Ref.h"
+#include "records/instruments/OfferRowFactory.h"
+#include "records/readers/updates/TablesUpdatesReader.h"
+#include "records/readers/updates/UpdateParser.h"
+#include "records/resultsets/ITokenizerCallback.h"
+
+#include <boost/unordered_map.hpp>
+
+#include <memory>
+#include <string>
+
+namespace ztg {
+
+class TradeDesk;
+
+class QelMessageProcessor final : public ITokenizerCallback
+{
+public:
+    /// readerRows: rows for a reader (true) or for the tables (false).
+    QelMessageProcessor(TradeDesk *tradeDesk, TablesUpdatesReader *reader, const OfferRowFactory *factory,
+                        const std::string &nonChangedValue, bool readerRows);
+
+    /// The parser registered under exactly that table code, or null.
+    UpdateParser *findParser(const char *code) const;
+
+    bool onBegin() override { return true; }
+    void onEnd() override {}
+    bool onRowBegin(int row) override;
+    bool onField(int row, int column, const char *text) override;
+    bool onRowEnd(int row) override;
+
+private:
+    boost::unordered_map<std::string, std::unique_ptr<UpdateParser>> m_parsers;
+    UpdateParser *m_current = nullptr;
+    int32_t m_kind = -1;
+    const Ref<TablesUpdatesReader> m_reader;
+};
+
+} // namespace ztg

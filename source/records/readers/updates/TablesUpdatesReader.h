@@ -1,0 +1,58 @@
+#pragma once
+// TablesUpdatesReader: the rows of one pushed update, each with its table and its kind,
+// as the host (reader rows) or the table manager (table rows) reads them. Entry i of
+// the three lists belongs to one update; a kind is added only for an appended row.
+// Filled once by the update message processor on the thread that asks the factory for
+// it, then read-only: any thread may read it. Holds one reference per row.
+#include "IZTGTablesUpdatesReader.h"
+#include "common/Ref.h"
+#include "common/ThreadSafeAddRef.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ztg {
+
+class TablesUpdatesReader final : public TThreadSafeAddRefImpl<IZTGTablesUpdatesReader>
+{
+public:
+    double getServerTime() override { return m_serverTime; }
+    int size() override { return static_cast<int>(m_rows.size()); }
+    ZTGTableUpdateType getUpdateType(int index) override;
+    ZTGTableType getUpdateTable(int index) override;
+    IZTGOfferRow *getOfferRow(int index) override { return rowAs<IZTGOfferRow>(index); }
+    IZTGAccountRow *getAccountRow(int index) override { return rowAs<IZTGAccountRow>(index); }
+    IZTGOrderRow *getOrderRow(int index) override { return rowAs<IZTGOrderRow>(index); }
+    IZTGTradeRow *getTradeRow(int index) override { return rowAs<IZTGTradeRow>(index); }
+    IZTGClosedTradeRow *getClosedTradeRow(int index) override { return rowAs<IZTGClosedTradeRow>(index); }
+    IZTGMessageRow *getMessageRow(int index) override { return rowAs<IZTGMessageRow>(index); }
+
+    /// The row at index (null when out of range), for the table manager to insert.
+    Ref<IZTGRow> getRow(int index) const { return inRange(index) ? m_rows[index] : nullptr; }
+
+    void setServerTime(double serverTime) { m_serverTime = serverTime; }
+    /// Appends the row (taking a reference) and its table.
+    void addRow(IZTGRow *row, ZTGTableType table);
+    void addUpdateType(ZTGTableUpdateType kind) { m_kinds.push_back(kind); }
+
+private:
+    ~TablesUpdatesReader() override = default;
+
+    bool inRange(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_rows.size(); }
+
+    template <class RowInterface>
+    RowInterface *rowAs(int index) const
+    {
+        auto *row = inRange(index) ? dynamic_cast<RowInterface *>(m_rows[index].get()) : nullptr;
+        if (row)
+            row->addRef();
+        return row;
+    }
+
+    std::vector<Ref<IZTGRow>> m_rows;
+    std::vector<int32_t> m_kinds;
+    std::vector<int32_t> m_tables;
+    double m_serverTime = 0.0;
+};
+
+} // namespace ztg

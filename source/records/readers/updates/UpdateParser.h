@@ -1,0 +1,21 @@
+#pragma once
+// One table's parser inside an update message: it sees each row of its table with the
+// code and kind columns already taken off (position 0 is the record's first field) and
+// says at the row's end whether the row became a row of the reader.
+// Lives for one message, on the thread that reads it.
+namespace ztg {
+
+class UpdateParser
+{
+public:
+    virtual ~UpdateParser() = default;
+
+    /// Starts a new record; one still pending from a dropped row is discarded.
+    virtual void onRowBegin(int row) = 0;
+    /// False stops the message.
+    virtual bool onField(int row, int position, const char *text) = 0;
+    /// True when the row was appended to the reader.
+    virtual bool onRowEnd(int row) = 0;
+};
+
+} // namespace ztg

@@ -1,0 +1,69 @@
+#pragma once
+// The margin values per (leverage profile, offer) of the login's accounts, with a load
+// status (one of the manager's status sources) and listeners told after its contents
+// changed.
+//
+// Ownership: reference counted (born with one reference); the manager owns one. A stored
+// record belongs to the table; findRecord gives the caller a copy. Listeners are held with
+// one reference each.
+// Threads: any thread. m_mutex guards the records and both listener lists; listeners are
+// called on snapshots, outside it.
+#include "common/ListenerList.h"
+#include "common/ThreadSafeAddRef.h"
+#include "platform/Mutex.h"
+#include "tables/IAccountsPropertiesTable.h"
+#include "tables/manager/TableStatusHolder.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ztg {
+
+struct AccountPropertiesRecord
+{
+    std::string LeverageProfileID;
+    std::string OfferID;
+    double Margin1 = 0;
+    double Margin2 = 0;
+    double Margin3 = 0;
+    std::string Ladder;
+    /// 1.0 once stored with a ladder, else 0.
+    double Multiplier = 0;
+};
+
+class AccountsPropertiesTable final : public TThreadSafeAddRefImpl<IAccountsPropertiesTable>,
+                                      public ITableStatusProvider
+{
+public:
+    int addRef() override { return TThreadSafeAddRefImpl::addRef(); }
+    int release() override { return TThreadSafeAddRefImpl::release(); }
+
+    void addListener(IAccountsPropertiesTableListener *listener) override { m_changeListeners.add(listener); }
+    void removeListener(IAccountsPropertiesTableListener *listener) override { m_changeListeners.remove(listener); }
+
+    void subscribeStatus(IZTGTableListener *listener) override { m_status.subscribeStatus(listener); }
+    void unsubscribeStatus(IZTGTableListener *listener) override { m_status.unsubscribeStatus(listener); }
+    ZTGTableStatus getStatus() override { return m_status.getStatus(); }
+
+    /// Stores the record under its keys, replacing a stored one.
+    void putRecord(AccountPropertiesRecord record);
+    /// A copy of the stored record of the keys, or none.
+    std::optional<AccountPropertiesRecord> findRecord(const std::string &leverageProfileId,
+                                                      const std::string &offerId) const;
+    /// Tells every change listener.
+    void fireChanged();
+    /// Stores the status; a change is told to every status listener.
+    void setStatus(ZTGTableStatus status) { m_status.setStatus(status); }
+
+private:
+    ~AccountsPropertiesTable() override = default;
+
+    mutable platform::Mutex m_mutex;
+    std::map<std::string, std::map<std::string, AccountPropertiesRecord>> m_records; // guarded by m_mutex
+    TableStatusHolder m_status;
+    ListenerList<IAccountsPropertiesTableListener> m_changeListeners;
+};
+
+} // namespace ztg

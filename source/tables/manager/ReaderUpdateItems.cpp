@@ -1,0 +1,53 @@
+#include "tables/manager/ReaderUpdateItems.h"
+
+#include "IZTGTablesUpdatesReader.h"
+#include "common/Ref.h"
+#include "protocols/responses/ResponseReaderFactory.h"
+
+namespace ztg {
+namespace {
+
+class ReaderUpdateItems final : public TableUpdateItems
+{
+public:
+    explicit ReaderUpdateItems(Ref<IZTGTablesUpdatesReader> reader) : m_reader(std::move(reader)) {}
+
+    int size() override { return m_reader->size(); }
+    int getUpdateTable(int index) override { return m_reader->getUpdateTable(index); }
+    int getUpdateType(int index) override { return m_reader->getUpdateType(index); }
+    IZTGRow *getRow(int index) override
+    {
+        // Each typed getter answers null for a row of another table.
+        switch (m_reader->getUpdateTable(index)) {
+        case Offers:
+            return m_reader->getOfferRow(index);
+        case Accounts:
+            return m_reader->getAccountRow(index);
+        case Orders:
+            return m_reader->getOrderRow(index);
+        case Trades:
+            return m_reader->getTradeRow(index);
+        case ClosedTrades:
+            return m_reader->getClosedTradeRow(index);
+        case Messages:
+            return m_reader->getMessageRow(index);
+        default:
+            return nullptr;
+        }
+    }
+
+private:
+    const Ref<IZTGTablesUpdatesReader> m_reader;
+};
+
+} // namespace
+
+std::unique_ptr<TableUpdateItems> readUpdateItems(ResponseReaderFactory &factory, IZTGResponse *response)
+{
+    auto reader = Ref<IZTGTablesUpdatesReader>::adopt(factory.createTablesUpdatesReaderEx(response));
+    if (!reader)
+        return nullptr;
+    return std::make_unique<ReaderUpdateItems>(std::move(reader));
+}
+
+} // namespace ztg

@@ -1,0 +1,320 @@
+#include "tables/manager/TablesManager.h"
+
+#include "protocols/factories/RequestFactoryBase.h"
+#include "protocols/responses/ResponseReaderFactory.h"
+#include "records/instruments/InstrumentsParser.h"
+#include "records/parsers/TableParsers.h"
+#include "records/resultsets/CResultSetTokenizer.h"
+#include "tables/manager/ReaderUpdateItems.h"
+#include "tables/manager/ZTGTableStatusWrapper.h"
+#include "tables/processors/TradesTableEventsProcessor.h"
+
+namespace ztg {
+namespace {
+
+void tokenize(const char *text, ITokenizerCallback &parser)
+{
+    CResultSetTokenizer tokenizer(text);
+    tokenizer.tokenize(&parser);
+}
+
+} // namespace
+
+TablesManager::TablesManager(IZTGTableManagerListener *listener) : TablesManager(listener, false) {}
+
+TablesManager::TablesManager(IZTGTableManagerListener *listener, bool dealer)
+    : m_statusProvider(makeRef<TablesStatusProvider>(listener, this)),
+      m_offers(makeRef<OffersTable>(this, this)), m_accounts(makeRef<AccountsTable>(this, this)),
+      m_orders(dealer ? Ref<ManagedTable<GenericOrdersTable>>(makeRef<OrdersDealerTable>(this, this))
+                      : Ref<ManagedTable<GenericOrdersTable>>(makeRef<OrdersTable>(this, this))),
+      m_trades(makeRef<TradesTable>(this, this)), m_closedTrades(makeRef<ClosedTradesTable>(this, this)),
+      m_messages(makeRef<MessagesTable>(this, this)), m_summary(makeRef<SummaryTable>(this, this))
+{
+}
+
+TablesManager::~TablesManager()
+{
+    m_statusProvider->clearStatusSources();
+    detachSession();
+    forEachTable([](auto &table) { table.detachContext(); });
+}
+
+void TablesManager::detachSession()
+{
+    Ref<TablesUpdatesListener> updates;
+    Ref<IProtocolProvider> provider;
+    {
+        platform::MutexGuard guard(m_mutex);
+        updates = m_updatesListener;
+        provider = std::move(m_protocolProvider);
+    }
+    TableSession *session = m_session.exchange(nullptr, std::memory_order_acq_rel);
+    if (updates) {
+        updates->detach();
+        if (session)
+            session->unsubscribeResponse(updates.get());
+    }
+}
+
+template <class Visit>
+void TablesManager::forEachTable(Visit visit)
+{
+    visit(*m_offers);
+    visit(*m_accounts);
+    visit(*m_orders);
+    visit(*m_trades);
+    visit(*m_closedTrades);
+    visit(*m_messages);
+    visit(*m_summary);
+}
+
+template <class Result, class Visit>
+Result TablesManager::visitTable(ZTGTableType type, Visit visit)
+{
+    switch (type) {
+    case Offers:
+        return visit(*m_offers);
+    case Accounts:
+        return visit(*m_accounts);
+    case Orders:
+        return visit(*m_orders);
+    case Trades:
+        return visit(*m_trades);
+    case ClosedTrades:
+        return visit(*m_closedTrades);
+    case Messages:
+        return visit(*m_messages);
+    case Summary:
+        return visit(*m_summary);
+    }
+    return Result{};
+}
+
+IZTGTable *TablesManager::getTableByType(ZTGTableType type)
+{
+    return visitTable<IZTGTable *>(type, [](auto &table) -> IZTGTable * { return Ref<IZTGTable>::share(&table).detach(); });
+}
+
+RefreshProvider *TablesManager::refreshProviderOf(ZTGTableType type)
+{
+    return visitTable<RefreshProvider *>(type, [](auto &table) -> RefreshProvider * { return &table; });
+}
+
+IZTGTable *TablesManager::getTable(ZTGTableType type)
+{
+    IZTGTable *table = getTableByType(type);
+    if (table && table->getStatus() == Initial)
+        refreshProviderOf(type)->refresh();
+    return table;
+}
+
+int TablesManager::getTableSize(ZTGTableType type)
+{
+    const Ref<IZTGTable> table = Ref<IZTGTable>::adopt(getTable(type));
+    return table ? table->size() : -1;
+}
+
+void TablesManager::lockAllTables()
+{
+    forEachTable([](auto &table) { table.lockTable(); });
+}
+
+void TablesManager::unlockAllTables()
+{
+    m_summary->unlockTable();
+    m_messages->unlockTable();
+    m_closedTrades->unlockTable();
+    m_trades->unlockTable();
+    m_orders->unlockTable();
+    m_accounts->unlockTable();
+    m_offers->unlockTable();
+}
+
+void TablesManager::subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener)
+{
+    m_updateBatchListeners.add(listener);
+}
+
+void TablesManager::unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener)
+{
+    m_updateBatchListeners.remove(listener);
+}
+
+void TablesManager::fireTablesUpdates(ZTGUpdatesProcessStatus status)
+{
+    ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot snapshot;
+    m_updateBatchListeners.getSnapshot(snapshot);
+    for (const Ref<IZTGUpdatesProcessStatusListener> &listener : snapshot)
+        listener->onTablesUpdatesProcessStatus(status);
+}
+
+void TablesManager::applyInstrumentsUpdate(const char *text, const std::string &nonChangedValue)
+{
+    ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot snapshot;
+    m_updateBatchListeners.getSnapshot(snapshot);
+    for (const Ref<IZTGUpdatesProcessStatusListener> &listener : snapshot)
+        listener->onInstrumentsUpdatesProcessStatus(Started);
+    UpdateInstrumentsParserSpecial parser(Ref<InstrumentsTable>::share(m_instruments.get()), nonChangedValue);
+    tokenize(text, parser);
+    for (const Ref<IZTGUpdatesProcessStatusListener> &listener : snapshot)
+        listener->onInstrumentsUpdatesProcessStatus(Finished);
+}
+
+const char *TablesManager::getBaseCurrency()
+{
+    platform::MutexGuard guard(m_mutex);
+    return m_baseCurrency.c_str();
+}
+
+void TablesManager::setBaseCurrency(const char *currency)
+{
+    platform::MutexGuard guard(m_mutex);
+    m_baseCurrency = currency ? currency : "";
+}
+
+int TablesManager::getLeastBaseUnitSize()
+{
+    if (const int known = m_leastBaseUnitSize.load())
+        return known;
+    const int fallback = m_defaultBaseUnitSize.load();
+    // Not kept before the accounts are in: an answer given earlier must not stick.
+    if (m_accounts->getStatus() != Refreshed)
+        return fallback;
+    int least = 0;
+    IZTGTableIterator position;
+    IZTGRow *row = nullptr;
+    while (m_accounts->getNextGenericRow(position, row)) {
+        const Ref<IZTGRow> held = Ref<IZTGRow>::adopt(row);
+        auto *account = dynamic_cast<IZTGAccountRow *>(held.get());
+        int size = account ? account->getBaseUnitSize() : 0;
+        if (size == 0)
+            size = fallback;
+        if (least == 0 || least > size)
+            least = size;
+    }
+    if (least == 0)
+        least = fallback;
+    m_leastBaseUnitSize.store(least);
+    return least;
+}
+
+void TablesManager::loadInitialInstruments(const char *text)
+{
+    InstrumentsParser parser(Ref<InstrumentsTable>::share(m_instruments.get()));
+    tokenize(text, parser);
+}
+
+void TablesManager::loadInitialTable(ZTGTableType type, const char *text)
+{
+    if (type == Offers) {
+        const OfferRowFactory factory(Ref<InstrumentsTable>::share(m_instruments.get()), m_markup->flags());
+        OffersParser parser(m_offers.get(), &factory);
+        tokenize(text, parser);
+        m_offers->finishLoad(Refreshed);
+    } else if (type == Accounts) {
+        AccountsParser parser(m_accounts.get());
+        tokenize(text, parser);
+        m_accounts->finishLoad(Refreshed);
+    }
+}
+
+void TablesManager::setSession(TableSession *session) { m_session.store(session, std::memory_order_release); }
+
+void TablesManager::setMode(ZTGTableManagerMode mode)
+{
+    m_mode.store(mode);
+    TableSession *session = getSession();
+    if (mode != Yes || !session)
+        return;
+    Ref<TablesUpdatesListener> updates;
+    {
+        platform::MutexGuard guard(m_mutex);
+        if (m_updatesListener)
+            return;
+        m_updatesListener = makeRef<TablesUpdatesListener>(*this);
+        updates = m_updatesListener;
+    }
+    session->subscribeResponse(updates.get());
+    m_statusProvider->addStatusSource(m_accountsProperties.get());
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_orders.get())));
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_trades.get())));
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_closedTrades.get())));
+}
+
+void TablesManager::setUpdatesReading(TablesUpdatesListener::UpdatesReading reading)
+{
+    Ref<TablesUpdatesListener> updates;
+    {
+        platform::MutexGuard guard(m_mutex);
+        updates = m_updatesListener;
+    }
+    if (updates)
+        updates->setUpdatesReading(std::move(reading));
+}
+
+void TablesManager::setBaseCurrencyPrecision(int precision)
+{
+    m_baseCurrencyPrecision.store(precision);
+    if (auto *processor = dynamic_cast<TradesTableEventsProcessor *>(m_trades->eventsProcessor()))
+        processor->setBaseCurrencyPrecision(precision);
+}
+
+std::unique_ptr<TableUpdateItems> TablesManager::readUpdates(IZTGResponse *response)
+{
+    Ref<IProtocolProvider> provider;
+    {
+        platform::MutexGuard guard(m_mutex);
+        provider = m_protocolProvider;
+    }
+    if (!provider)
+        return nullptr;
+    const auto readers = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
+    return readers ? readUpdateItems(*readers, response) : nullptr;
+}
+
+void TablesManager::setProtocolProvider(IProtocolProvider *provider)
+{
+    Ref<IProtocolProvider> previous = Ref<IProtocolProvider>::share(provider);
+    platform::MutexGuard guard(m_mutex);
+    std::swap(m_protocolProvider, previous); // the old one goes after the guard
+}
+
+Ref<IZTGRequestFactory> TablesManager::refreshRequestFactory()
+{
+    Ref<IProtocolProvider> provider;
+    {
+        platform::MutexGuard guard(m_mutex);
+        provider = m_protocolProvider;
+    }
+    if (!provider)
+        return nullptr;
+    return Ref<IZTGRequestFactory>::adopt(static_cast<IZTGRequestFactory *>(provider->getRequestFactory()));
+}
+
+void TablesManager::refreshTradingTables()
+{
+    m_orders->refresh();
+    m_trades->refresh();
+    m_closedTrades->refresh();
+}
+
+void TablesManager::onLoginCompleted()
+{
+    m_accountsProperties->fireChanged();
+    m_accountsProperties->setStatus(Refreshed);
+    refreshTradingTables();
+}
+
+void TablesManager::refreshTableOfType(ZTGTableType type)
+{
+    if (RefreshProvider *table = refreshProviderOf(type))
+        table->refresh();
+}
+
+void TablesManager::onTradesStatus(ZTGTableStatus status)
+{
+    m_summary->setStatus(status);
+    m_summary->notifyStatus(status);
+}
+
+} // namespace ztg

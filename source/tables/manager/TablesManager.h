@@ -1,0 +1,162 @@
+#pragma once
+// TablesManager: a login's tables (offers, accounts, orders, trades, closed trades,
+// messages, summary), its instruments and accounts-properties tables and its one load
+// status. Offers and accounts are filled from the login's results; every other table is
+// loaded on its first getTable (Messages is born Refreshed: it is only pushed). With mode
+// Yes an updates listener applies the server's pushes and the status follows the
+// accounts properties, orders, trades and closed trades. DealerTablesManager differs only
+// in its orders table (one request for all orders).
+//
+// Lock order of the tables, the one every path that takes several table locks keeps:
+// Offers, Accounts, Orders, Trades, ClosedTrades, Messages, Summary (lockAllTables takes
+// them so and unlockAllTables lets them go in reverse). The manager has no lock over
+// them: m_mutex guards only the protocol provider, the base currency text and the
+// updates listener, and is never held while a table or listener is called.
+//
+// Ownership: reference counted, born with one reference (the trade desk's). getters hand
+// out tables with a reference for the caller. The session outlives the manager; the
+// host's listener is the session's (not owned).
+// Threads: any thread. The login-time setters and loads run on the login thread before
+// the host sees the manager; loads' answers and pushes on the receive thread.
+#include "IZTGTableManagerListener.h"
+#include "common/ListenerList.h"
+#include "common/Ref.h"
+#include "common/ThreadSafeAddRef.h"
+#include "platform/Mutex.h"
+#include "protocols/factories/IProtocolProvider.h"
+#include "tables/instruments/InstrumentsTableImpl.h"
+#include "tables/manager/AccountsPropertiesTable.h"
+#include "tables/manager/ManagedTables.h"
+#include "tables/manager/MarkupCalculator.h"
+#include "tables/manager/TablesStatusProvider.h"
+#include "tables/manager/TablesUpdatesListener.h"
+
+#include <atomic>
+#include <string>
+
+namespace ztg {
+
+class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>, public TableLoadContext
+{
+public:
+    explicit TablesManager(IZTGTableManagerListener *listener);
+
+    // ---- IZTGTableManager ---------------------------------------------------------------
+    IZTGTable *getTable(ZTGTableType type) override;
+    ZTGTableManagerStatus getStatus() override { return m_statusProvider->getStatus(); }
+    void lockAllTables() override;
+    void unlockAllTables() override;
+    void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
+    void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
+
+    // ---- ICommonTableManager ------------------------------------------------------------
+    InstrumentsTable *getInstrumentsTable() override { return m_instruments.share(); }
+    int getTableSize(ZTGTableType type) override;
+    IZTGOffersTable *getOffersTable() override { return m_offers.share(); }
+    ZTGTableManagerMode getMode() override { return m_mode.load(); }
+    IZTGTable *getTableByType(ZTGTableType type) override;
+    TableSession *getSession() override { return m_session.load(std::memory_order_acquire); }
+    const char *getBaseCurrency() override;
+    int getLeastBaseUnitSize() override;
+    int getBaseCurrencyPrecision() override { return m_baseCurrencyPrecision.load(); }
+    void setBaseCurrency(const char *currency) override;
+    void setDefaultBaseUnitSize(int size) override { m_defaultBaseUnitSize.store(size); }
+    /// Also to the trades processor, which rounds GrossPL to it.
+    void setBaseCurrencyPrecision(int precision) override;
+    void readMarkupSettings(SystemPropertiesStore &properties) override { m_markup->readSettings(properties); }
+    void loadInitialInstruments(const char *text) override;
+    void loadInitialTable(ZTGTableType type, const char *text) override;
+
+    // ---- The session's calls ------------------------------------------------------------
+    /// The session that owns the manager; called once, before setMode.
+    void setSession(TableSession *session);
+    /// Yes (once): the updates listener joins the session and the four status sources
+    /// are registered. No afterwards only stores the mode.
+    void setMode(ZTGTableManagerMode mode);
+    void setProtocolProvider(IProtocolProvider *provider);
+    /// The login ends: the updates listener leaves the session, no load starts any more
+    /// and the protocol provider is let go.
+    void detachSession();
+    /// Loads the orders, trades and closed trades (each one not already loading).
+    void refreshTradingTables();
+    /// The login is complete: the accounts properties count as loaded, and the trading
+    /// tables load.
+    void onLoginCompleted();
+    /// A pushed instruments update (from its first "INSTRMT" on) into the instruments
+    /// table, between Started and Finished of the update-batch listeners.
+    void applyInstrumentsUpdate(const char *text, const std::string &nonChangedValue);
+    /// How the updates listener reads a pushed message's items.
+    void setUpdatesReading(TablesUpdatesListener::UpdatesReading reading);
+    /// The items of a pushed message as the protocol's response readers read them (table
+    /// rows), or null without a protocol or when the message holds no table update.
+    std::unique_ptr<TableUpdateItems> readUpdates(IZTGResponse *response);
+
+    // ---- Inside the tables subsystem ----------------------------------------------------
+    MarkupCalculator &markupCalculator() { return *m_markup; }
+    AccountsPropertiesTable &accountsProperties() { return *m_accountsProperties; }
+    /// Tells the update-batch listeners of a batch of table updates.
+    void fireTablesUpdates(ZTGUpdatesProcessStatus status);
+    OffersTable &offers() { return *m_offers; }
+    AccountsTable &accounts() { return *m_accounts; }
+    ManagedTable<GenericOrdersTable> &orders() { return *m_orders; }
+    TradesTable &trades() { return *m_trades; }
+    ClosedTradesTable &closedTrades() { return *m_closedTrades; }
+    MessagesTable &messages() { return *m_messages; }
+    SummaryTable &summary() { return *m_summary; }
+
+    // ---- TableLoadContext ---------------------------------------------------------------
+    TableSession *loadSession() override { return getSession(); }
+    Ref<IZTGRequestFactory> refreshRequestFactory() override;
+    Ref<InstrumentsTable> offerInstruments() override { return Ref<InstrumentsTable>::share(m_instruments.get()); }
+    MarkupFlags offerMarkup() override { return m_markup->flags(); }
+    Ref<IZTGAccountsTable> loadedAccounts() override { return Ref<IZTGAccountsTable>::share(m_accounts.get()); }
+    void refreshTableOfType(ZTGTableType type) override;
+    void onTradesStatus(ZTGTableStatus status) override;
+
+protected:
+    /// dealer: the orders table loads all orders with one request.
+    TablesManager(IZTGTableManagerListener *listener, bool dealer);
+    ~TablesManager() override;
+
+private:
+    RefreshProvider *refreshProviderOf(ZTGTableType type);
+    /// visit (the table of that type); Result{} for a type outside 0 to 6.
+    template <class Result, class Visit>
+    Result visitTable(ZTGTableType type, Visit visit);
+    template <class Visit>
+    void forEachTable(Visit visit);
+
+    const Ref<InstrumentsTableImpl> m_instruments = makeRef<InstrumentsTableImpl>();
+    const Ref<AccountsPropertiesTable> m_accountsProperties = makeRef<AccountsPropertiesTable>();
+    const Ref<MarkupCalculator> m_markup = makeRef<MarkupCalculator>();
+    const Ref<TablesStatusProvider> m_statusProvider;
+    ListenerList<IZTGUpdatesProcessStatusListener> m_updateBatchListeners;
+
+    // In the lock order.
+    const Ref<OffersTable> m_offers;
+    const Ref<AccountsTable> m_accounts;
+    const Ref<ManagedTable<GenericOrdersTable>> m_orders;
+    const Ref<TradesTable> m_trades;
+    const Ref<ClosedTradesTable> m_closedTrades;
+    const Ref<MessagesTable> m_messages;
+    const Ref<SummaryTable> m_summary;
+
+    std::atomic<TableSession *> m_session{nullptr};
+    std::atomic<ZTGTableManagerMode> m_mode{No};
+    std::atomic<int> m_defaultBaseUnitSize{0};
+    std::atomic<int> m_leastBaseUnitSize{0}; // 0: not known yet
+    std::atomic<int> m_baseCurrencyPrecision{2};
+
+    platform::Mutex m_mutex;
+    Ref<IProtocolProvider> m_protocolProvider;       // guarded by m_mutex
+    std::string m_baseCurrency;                      // guarded by m_mutex; set at login only
+    Ref<TablesUpdatesListener> m_updatesListener;    // guarded by m_mutex
+};
+
+class DealerTablesManager : public TablesManager
+{
+public:
+    explicit DealerTablesManager(IZTGTableManagerListener *listener) : TablesManager(listener, true) {}
+};
+
+} // namespace ztg

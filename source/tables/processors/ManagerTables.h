@@ -1,0 +1,36 @@
+#pragma once
+// The tables of a processor's manager as the library's own table classes, for the
+// processors that read or write rows of other tables.
+#include "common/Ref.h"
+#include "tables/generic/GenericTables.h"
+#include "tables/instruments/InstrumentsTableImpl.h"
+
+#include <memory>
+
+namespace ztg {
+
+/// The manager's instruments table, or null (no manager, no table, another kind).
+Ref<InstrumentsTableImpl> instrumentsTableOf(ICommonTableManager *manager);
+
+/// The entry of that OfferID in the manager's instruments table, or null.
+std::shared_ptr<InstrumentEntry> instrumentEntryOf(ICommonTableManager *manager, const char *offerId);
+
+/// The manager's table of Table's type, or null.
+template <class Table>
+Ref<Table> managerTable(ICommonTableManager *manager)
+{
+    const Ref<IZTGTable> table = Ref<IZTGTable>::adopt(manager ? manager->getTableByType(Table::kType) : nullptr);
+    return Ref<Table>::share(dynamic_cast<Table *>(table.get()));
+}
+
+/// The row of that id in the table, as its row class, or null.
+template <class Table>
+Ref<typename Table::RowType> findTableRow(Table *table, const char *rowId)
+{
+    typename Table::R *found = nullptr;
+    if (!table || !rowId || !table->findRow(rowId, found))
+        return {};
+    return Ref<typename Table::RowType>::adopt(static_cast<typename Table::RowType *>(found));
+}
+
+} // namespace ztg

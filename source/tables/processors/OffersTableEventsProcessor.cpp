@@ -1,0 +1,289 @@
+#include "tables/processors/OffersTableEventsProcessor.h"
+
+#include "calculators/ConversionPath.h"
+#include "tables/processors/ManagerTables.h"
+#include "tables/processors/RowComparison.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace ztg {
+
+namespace {
+
+constexpr int kPipCostBit = 27;
+constexpr int kDefaultSortOrderBit = 32;
+constexpr int kFractionalPipSizeBit = 33;
+constexpr int kForex = 1;
+
+template <auto Field>
+void copyField(OfferData &to, const OfferData &from)
+{
+    if (!(to.*Field == from.*Field)) // a text is rewritten only when it differs
+        to.*Field = from.*Field;
+}
+
+struct CompletedColumn
+{
+    int flag; // the row's validity flag of the column
+    void (*copy)(OfferData &, const OfferData &);
+    bool validAgain; // completed columns that count as sent
+};
+
+/// The offer columns with a validity flag, in column order (PipCost has none).
+constexpr std::array kCompletedColumns = std::to_array<CompletedColumn>({
+    {0, copyField<&OfferData::OfferID>, false},
+    {1, copyField<&OfferData::Instrument>, false},
+    {2, copyField<&OfferData::QuoteID>, false},
+    {3, copyField<&OfferData::Bid>, true},
+    {4, copyField<&OfferData::Ask>, true},
+    {5, copyField<&OfferData::Low>, false},
+    {6, copyField<&OfferData::High>, false},
+    {7, copyField<&OfferData::Volume>, false},
+    {8, copyField<&OfferData::Time>, true},
+    {9, copyField<&OfferData::BidTradable>, false},
+    {10, copyField<&OfferData::AskTradable>, false},
+    {11, copyField<&OfferData::SellInterest>, false},
+    {12, copyField<&OfferData::BuyInterest>, false},
+    {13, copyField<&OfferData::ContractCurrency>, false},
+    {14, copyField<&OfferData::Digits>, false},
+    {15, copyField<&OfferData::PointSize>, false},
+    {16, copyField<&OfferData::SubscriptionStatus>, true},
+    {17, copyField<&OfferData::InstrumentType>, false},
+    {18, copyField<&OfferData::ContractMultiplier>, false},
+    {19, copyField<&OfferData::TradingStatus>, false},
+    {20, copyField<&OfferData::ValueDate>, false},
+    {21, copyField<&OfferData::BidID>, false},
+    {22, copyField<&OfferData::AskID>, false},
+    {23, copyField<&OfferData::BidExpireDate>, false},
+    {24, copyField<&OfferData::AskExpireDate>, false},
+    {25, copyField<&OfferData::DividendSell>, false},
+    {26, copyField<&OfferData::DividendBuy>, false},
+    {27, copyField<&OfferData::BidChangeDirection>, false},
+    {28, copyField<&OfferData::AskChangeDirection>, false},
+    {29, copyField<&OfferData::HiChangeDirection>, false},
+    {30, copyField<&OfferData::LowChangeDirection>, false},
+    {31, copyField<&OfferData::DefaultSortOrder>, false},
+    {32, copyField<&OfferData::FractionalPipSize>, false},
+});
+static_assert(kCompletedColumns.size() == OfferRow::kValidityFlags);
+
+void completeFromPrevious(OfferRow &row, const OfferRow &previous)
+{
+    for (const CompletedColumn &column : kCompletedColumns) {
+        if (row.isValidityFlagSet(column.flag))
+            continue;
+        column.copy(row.data(), previous.data());
+        if (column.validAgain)
+            row.setValidityFlag(column.flag, true);
+    }
+}
+
+// The pip-cost fields are the library's own: a new row starts from the previous row's, so
+// a quote that cannot be converted keeps the last figures instead of zeros.
+void carryPipCost(OfferData &offer, const OfferData &previous)
+{
+    offer.PipCost = previous.PipCost;
+    offer.PipCostBid = previous.PipCostBid;
+    offer.PipCostAsk = previous.PipCostAsk;
+    offer.PipCostMode = previous.PipCostMode;
+    offer.PipCostRatio = previous.PipCostRatio;
+    offer.PipCostRatioBid = previous.PipCostRatioBid;
+    offer.PipCostRatioAsk = previous.PipCostRatioAsk;
+    offer.ConversionFactor = previous.ConversionFactor;
+}
+
+int changeDirection(double previous, double current)
+{
+    if (previous > current)
+        return -1;
+    return current > previous ? 1 : 0;
+}
+
+void setChangeDirections(OfferData &offer, const OfferData &previous)
+{
+    offer.AskChangeDirection = changeDirection(previous.Ask, offer.Ask);
+    offer.BidChangeDirection = changeDirection(previous.Bid, offer.Bid);
+    offer.HiChangeDirection = changeDirection(previous.High, offer.High);
+    offer.LowChangeDirection = changeDirection(previous.Low, offer.Low);
+}
+
+struct CurrencyViews
+{
+    std::string_view base;
+    std::string_view quote;
+};
+
+// splitSymbol's reading of the offer's name, without copies.
+CurrencyViews currenciesOf(const OfferData &offer)
+{
+    std::string_view name = offer.Instrument.view();
+    if (name.size() > 31)
+        name = {};
+    const std::size_t slash = name.find('/');
+    if (slash == std::string_view::npos)
+        return {name, offer.ContractCurrency.view()};
+    return {name.substr(0, slash), name.substr(slash + 1)};
+}
+
+bool samePair(const CurrencyViews &pair, std::string_view a, std::string_view b)
+{
+    return (pair.base == a && pair.quote == b) || (pair.base == b && pair.quote == a);
+}
+
+// Every leg of a conversion path names the base currency, USD or EUR.
+bool canBeAConversionLeg(const CurrencyViews &pair, std::string_view baseCurrency)
+{
+    for (const std::string_view currency : {baseCurrency, std::string_view("USD"), std::string_view("EUR")}) {
+        if (!currency.empty() && (pair.base == currency || pair.quote == currency))
+            return true;
+    }
+    return false;
+}
+
+// Whether the offer's conversion path prices through the pair, or, without a path, the
+// pair may give it one.
+bool convertsThrough(const OfferData &offer, const CurrencyViews &pair, std::string_view baseCurrency)
+{
+    const CurrencyViews own = currenciesOf(offer);
+    switch (offer.PipCostMode) {
+    case pipCostMode::QuotePair:
+        return samePair(pair, own.quote, baseCurrency);
+    case pipCostMode::BasePair:
+        return samePair(pair, own.base, baseCurrency);
+    case pipCostMode::QuoteCross:
+    case pipCostMode::BaseCross: {
+        const std::string_view from = offer.PipCostMode == pipCostMode::QuoteCross ? own.quote : own.base;
+        for (const std::string_view via : {std::string_view("USD"), std::string_view("EUR")}) {
+            if (samePair(pair, from, via) || samePair(pair, via, baseCurrency))
+                return true;
+        }
+        return false;
+    }
+    case pipCostMode::NoPath: // a pair of one of its currencies may open a path
+        return pair.base == own.base || pair.base == own.quote || pair.quote == own.base || pair.quote == own.quote;
+    default:
+        return false;
+    }
+}
+
+void storePipCost(OfferData &offer, const PipCostFigures &figures, double units)
+{
+    offer.PipCostMode = figures.mode;
+    if (figures.pip != 0.0) {
+        offer.changedColumns.assign(offer.PipCost, figures.pip, kPipCostBit);
+        offer.PipCostRatio = units / figures.pip;
+    }
+    offer.ConversionFactor = figures.rate;
+    if (figures.pipBid != 0.0) {
+        offer.PipCostBid = figures.pipBid;
+        offer.PipCostRatioBid = units / figures.pipBid;
+    }
+    if (figures.pipAsk != 0.0) {
+        offer.PipCostAsk = figures.pipAsk;
+        offer.PipCostRatioAsk = units / figures.pipAsk;
+    }
+}
+
+} // namespace
+
+int fractionalPipSize(int digits, double pointSize, int current)
+{
+    if (!(pointSize > 0.0) || !std::isfinite(pointSize))
+        return current;
+    const int decimals = static_cast<int>(std::fabs(std::log10(pointSize)) + 0.5);
+    return digits - decimals;
+}
+
+void OffersTableEventsProcessor::calcOffer(OfferRow &row)
+{
+    OfferData &offer = row.data();
+    const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(manager());
+    const std::shared_ptr<const InstrumentInfo> info =
+        instruments ? instruments->findByInstrument(offer.Instrument.c_str()) : nullptr;
+    if (!info)
+        return;
+    const double units = info->InstrumentType == kForex
+                             ? static_cast<double>(std::max(info->BaseUnitSize, manager()->getLeastBaseUnitSize()))
+                             : info->BaseUnitSize * offer.ContractMultiplier;
+    const ConversionPath path =
+        findConversionPath(manager(), splitSymbol(offer.Instrument.c_str(), offer.ContractCurrency.c_str()),
+                           manager()->getBaseCurrency(), info->InstrumentType);
+    const PipCostFigures figures = convertPipValue(path, offer.PointSize * units, offer.Bid, offer.Ask);
+    const bool ownPricesDivide = !path.throughOwnPrice || (figures.priced && isDivisorPrice(offer.Bid) &&
+                                                           isDivisorPrice(offer.Ask));
+    if (ownPricesDivide)
+        storePipCost(offer, figures, units);
+    offer.changedColumns.assign(offer.DefaultSortOrder, info->DefaultSortOrder, kDefaultSortOrderBit);
+    offer.changedColumns.assign(offer.FractionalPipSize,
+                                fractionalPipSize(offer.Digits, offer.PointSize, offer.FractionalPipSize),
+                                kFractionalPipSizeBit);
+}
+
+void OffersTableEventsProcessor::onAdded(const char *rowID, IZTGRow *row)
+{
+    auto &offer = *static_cast<OfferRow *>(row); // the table stores only its own rows
+    calcOffer(offer);
+    offer.setEventsProcessor(this);
+    firePriceEvent(offer);
+    recalcConvertedOffers(offer);
+    fireAdded(rowID, row);
+}
+
+void OffersTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTGRow *previous)
+{
+    auto &offer = *static_cast<OfferRow *>(row);
+    auto *old = static_cast<OfferRow *>(previous);
+    if (old) {
+        completeFromPrevious(offer, *old);
+        carryPipCost(offer.data(), old->data());
+    }
+    calcOffer(offer);
+    if (old)
+        setChangeDirections(offer.data(), old->data());
+    if (!compareRowColumns(offer, previous))
+        return;
+    firePriceEvent(offer);
+    recalcConvertedOffers(offer);
+    fireChanged(rowID, row);
+}
+
+void OffersTableEventsProcessor::onDeleted(const char *rowID, IZTGRow *row)
+{
+    static_cast<OfferRow *>(row)->setEventsProcessor(nullptr);
+    fireDeleted(rowID, row);
+}
+
+void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row)
+{
+    if (const std::shared_ptr<InstrumentEntry> entry = instrumentEntryOf(manager(), row.data().OfferID.c_str()))
+        entry->priceEvent().fire();
+}
+
+void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed)
+{
+    if (!manager())
+        return;
+    const std::string_view baseCurrency = manager()->getBaseCurrency();
+    const CurrencyViews pair = currenciesOf(changed.data());
+    if (!canBeAConversionLeg(pair, baseCurrency))
+        return;
+    IZTGTableIterator iterator;
+    IZTGRow *found = nullptr;
+    while (table().getNextGenericRow(iterator, found)) {
+        const Ref<OfferRow> offer = Ref<OfferRow>::adopt(static_cast<OfferRow *>(found));
+        OfferData &data = offer->data();
+        if (offer.get() == &changed || !convertsThrough(data, pair, baseCurrency))
+            continue;
+        const double pipCost = data.PipCost;
+        const double factor = data.ConversionFactor;
+        const int mode = data.PipCostMode;
+        calcOffer(*offer);
+        if (!(pipCost == data.PipCost && factor == data.ConversionFactor && mode == data.PipCostMode))
+            firePriceEvent(*offer);
+    }
+}
+
+} // namespace ztg

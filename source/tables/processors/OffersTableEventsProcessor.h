@@ -1,0 +1,43 @@
+#pragma once
+// The offers table's processor. For each added or changed offer it completes a changed
+// row from the row it replaces where the update carried no value, fills the pip cost in
+// the base currency (with its bid and ask variants, conversion mode and factor), the
+// change directions, DefaultSortOrder and FractionalPipSize, then fires the instrument's
+// price event (so the rows priced by the offer recompute first) and the table's event.
+// An unchanged row fires neither. When an offer that can serve as a conversion pair
+// changes, the offers converted through other pairs recompute and fire their price event.
+//
+// Threads: the offers table's writing thread; calcOffer also runs from the trades
+// table's calculation, which holds the offers table's lock meanwhile.
+#include "records/rows/OfferRow.h"
+#include "tables/processors/TableEventsProcessor.h"
+
+namespace ztg {
+
+class OffersTableEventsProcessor final : public TableEventsProcessor
+{
+public:
+    OffersTableEventsProcessor(IZTGTable &table, ICommonTableManager *manager) noexcept
+        : TableEventsProcessor(table, manager)
+    {
+    }
+
+    void onAdded(const char *rowID, IZTGRow *row) override;
+    void onChanged(const char *rowID, IZTGRow *row, IZTGRow *previous) override;
+    void onDeleted(const char *rowID, IZTGRow *row) override;
+
+    /// Fills the offer's calculated fields in place; fires nothing. An offer whose
+    /// instrument is unknown is left as it is; so are its pip-cost fields when its path
+    /// divides by its own price and a price is 0.
+    void calcOffer(OfferRow &row);
+
+private:
+    void firePriceEvent(const OfferRow &row);
+    void recalcConvertedOffers(const OfferRow &changed);
+};
+
+/// The offer's FractionalPipSize: Digits less the number of decimals of the point size;
+/// `current` for a point size not above 0.
+int fractionalPipSize(int digits, double pointSize, int current);
+
+} // namespace ztg

@@ -1,0 +1,170 @@
+#include "ReaderFactoryFixture.h"
+
+#include "IZTGTablesUpdatesReader.h"
+#include "records/readers/updates/TablesUpdatesReader.h"
+#include "records/rows/OrderRow.h"
+
+#include <gtest/gtest.h>
+
+namespace ztg {
+namespace {
+
+using test::addInstrument;
+using test::ReaderFactoryFixture;
+
+struct Entry
+{
+    int table;
+    int kind;
+    bool operator==(const Entry &) const = default;
+};
+
+std::vector<Entry> entriesOf(IZTGTablesUpdatesReader &reader)
+{
+    std::vector<Entry> entries;
+    for (int i = 0; i < reader.size(); ++i)
+        entries.push_back({reader.getUpdateTable(i), reader.getUpdateType(i)});
+    return entries;
+}
+
+/// An "INSTRMT" update row: the OfferID, the name at position 9, the price stream at 23,
+/// and filler in every other position up to there.
+std::string instrumentRow(const char *offerId, const char *name, const char *priceStream, const char *filler = "!=")
+{
+    std::string row = std::string("INSTRMT;U;") + offerId;
+    for (int position = 1; position < 23; ++position)
+        row += std::string(";") + (position == 9 ? name : filler);
+    return row + ";" + priceStream + "\n";
+}
+
+class TablesUpdatesReaderTest : public ::testing::Test, public ReaderFactoryFixture
+{
+protected:
+    Ref<IZTGTablesUpdatesReader> read(const char *data, bool forTables = false)
+    {
+        const Ref<Response> update = push(data);
+        return Ref<IZTGTablesUpdatesReader>::adopt(forTables ? factory->createTablesUpdatesReaderEx(update.get())
+                                                             : factory->createTablesUpdatesReader(update.get()));
+    }
+};
+
+TEST_F(TablesUpdatesReaderTest, ReadsEachKnownRowWithItsTableKindAndServerTime)
+{
+    const Ref<IZTGTablesUpdatesReader> reader = read("H;01152024103000\nACCT;I;A1\nFOO;U;x\nORDER;D;O1\n");
+    ASSERT_TRUE(reader);
+    EXPECT_DOUBLE_EQ(reader->getServerTime(), 45306.4375);
+    EXPECT_EQ(entriesOf(*reader), (std::vector<Entry>{{Accounts, Insert}, {Orders, Delete}}));
+
+    EXPECT_EQ(Ref<IZTGOrderRow>::adopt(reader->getOrderRow(0)), nullptr) << "row 0 is an account";
+    const Ref<IZTGAccountRow> account = Ref<IZTGAccountRow>::adopt(reader->getAccountRow(0));
+    ASSERT_TRUE(account);
+    EXPECT_STREQ(account->getAccountID(), "A1");
+    const Ref<IZTGOrderRow> order = Ref<IZTGOrderRow>::adopt(reader->getOrderRow(1));
+    ASSERT_TRUE(order);
+    EXPECT_STREQ(order->getOrderID(), "O1");
+    EXPECT_TRUE(dynamic_cast<OrderRow &>(*order).isReaderRow());
+
+    for (const int outside : {-1, 2, 1000}) {
+        EXPECT_EQ(reader->getUpdateType(outside), -1) << outside;
+        EXPECT_EQ(reader->getUpdateTable(outside), -1) << outside;
+        EXPECT_EQ(Ref<IZTGAccountRow>::adopt(reader->getAccountRow(outside)), nullptr) << outside;
+    }
+}
+
+TEST_F(TablesUpdatesReaderTest, TheTablesGetTheSameRowsAsTableRows)
+{
+    const char *data = "H;01152024103000\nACCT;I;A1\nFOO;U;x\nORDER;D;O1\n";
+    const Ref<IZTGTablesUpdatesReader> host = read(data);
+    const Ref<IZTGTablesUpdatesReader> tables = read(data, true);
+    ASSERT_TRUE(host && tables);
+    EXPECT_EQ(entriesOf(*tables), entriesOf(*host));
+    const Ref<IZTGOrderRow> order = Ref<IZTGOrderRow>::adopt(tables->getOrderRow(1));
+    ASSERT_TRUE(order);
+    EXPECT_STREQ(order->getOrderID(), "O1");
+    EXPECT_FALSE(dynamic_cast<OrderRow &>(*order).isReaderRow());
+    const auto *internal = dynamic_cast<TablesUpdatesReader *>(tables.get());
+    ASSERT_TRUE(internal);
+    EXPECT_EQ(internal->getRow(0)->getTableType(), Accounts);
+    EXPECT_EQ(internal->getRow(2), nullptr);
+}
+
+TEST_F(TablesUpdatesReaderTest, KindsStayInStepWithTheRowsTheyBelongTo)
+{
+    addInstrument(*manager->instruments, "2", "USD/JPY", 0, 0, "Other");
+    const struct
+    {
+        const char *name;
+        std::string rows;
+        std::vector<Entry> expected;
+    } cases[] = {
+        {"header only", "", {}},
+        {"every table", "OFFER;U;1\nACCT;I;A\nORDER;U;O\nTRADE;D;T\nCLSDTRADE;I;C\nMAIL;I;M\n",
+         {{Offers, Update}, {Accounts, Insert}, {Orders, Update}, {Trades, Delete}, {ClosedTrades, Insert},
+          {Messages, Insert}}},
+        {"offer without instrument", "ACCT;U;A1\nOFFER;I;99\nACCT;D;A2\n", {{Accounts, Update}, {Accounts, Delete}}},
+        {"system property", "ACCT;I;A1\nPARAM;U;NAME;a;b;c;VALUE\nTRADE;U;T1\n", {{Accounts, Insert}, {Trades, Update}}},
+        {"unknown kinds", "ACCT;u;A1\nACCT;X;A2\nACCT;;A3\nTRADE;Insert;T1\n", {{Trades, Insert}}},
+        {"kind not inherited", "ACCT;I;A1\nACCT\nTRADE\n;U;T1\nORDER;D;O1\n", {{Accounts, Insert}, {Orders, Delete}}},
+        {"unknown and empty rows", "FOO;I;1\n\nofferx;I;1\nOFFER;D;1\n", {{Offers, Delete}}},
+        {"instrument rows: known, of another stream, unknown",
+         instrumentRow("1", "EUR/USD", "Default") + instrumentRow("2", "USD/JPY", "Default") +
+             instrumentRow("3", "X", "Default"),
+         {{Offers, Update}}},
+    };
+    for (const auto &c : cases) {
+        const std::string data = "H;01152024103000\n" + c.rows;
+        const Ref<IZTGTablesUpdatesReader> reader = read(data.c_str());
+        ASSERT_TRUE(reader) << c.name;
+        EXPECT_EQ(entriesOf(*reader), c.expected) << c.name;
+        EXPECT_DOUBLE_EQ(reader->getServerTime(), 45306.4375) << c.name;
+    }
+    ASSERT_EQ(session.tradeDesk->changes().size(), 1u);
+    EXPECT_EQ(session.tradeDesk->changes()[0], std::make_pair(std::string("NAME"), std::string("VALUE")));
+}
+
+TEST_F(TablesUpdatesReaderTest, AnInstrumentRowBecomesAnOfferCarryingOnlyTheInstrument)
+{
+    const Ref<IZTGTablesUpdatesReader> reader =
+        read(("H;01152024103000\n" + instrumentRow("1", "EUR/USD", "Default")).c_str());
+    ASSERT_EQ(reader->size(), 1);
+    const Ref<IZTGOfferRow> offer = Ref<IZTGOfferRow>::adopt(reader->getOfferRow(0));
+    ASSERT_TRUE(offer);
+    EXPECT_STREQ(offer->getOfferID(), "1");
+    EXPECT_STREQ(offer->getInstrument(), "EUR/USD");
+    EXPECT_TRUE(offer->isInstrumentValid());
+    EXPECT_FALSE(offer->isBidValid());
+    EXPECT_FALSE(offer->isQuoteIDValid());
+    EXPECT_FALSE(offer->isVolumeValid());
+    const auto stored = manager->instruments->findByOfferID("1");
+    EXPECT_DOUBLE_EQ(stored->BidAdj, 0.0002) << "the instruments table is not changed";
+}
+
+TEST_F(TablesUpdatesReaderTest, TheProvidersUnchangedMarkerIsTheOneRead)
+{
+    factory->setNonChangedValue("~");
+    const Ref<IZTGTablesUpdatesReader> reader =
+        read(("H;01152024103000\n" + instrumentRow("1", "~", "Default", "~")).c_str());
+    ASSERT_EQ(reader->size(), 1);
+    const Ref<IZTGOfferRow> offer = Ref<IZTGOfferRow>::adopt(reader->getOfferRow(0));
+    EXPECT_FALSE(offer->isInstrumentValid()) << "the name was marked unchanged";
+}
+
+TEST_F(TablesUpdatesReaderTest, NoReaderWithoutTradeDeskOrForAForeignResponse)
+{
+    class ForeignResponse final : public TThreadSafeAddRefImpl<IZTGResponse>
+    {
+    public:
+        ZTGResponseType getType() override { return TablesUpdates; }
+        const char *getRequestID() override { return ""; }
+    };
+    const Ref<ForeignResponse> foreign = makeRef<ForeignResponse>();
+    EXPECT_EQ(factory->createTablesUpdatesReader(foreign.get()), nullptr);
+    EXPECT_EQ(factory->createTablesUpdatesReader(nullptr), nullptr);
+    manager->session = nullptr;
+    EXPECT_EQ(read("H;01152024103000\nACCT;I;A1\n"), nullptr);
+    factory->setTablesManager(nullptr);
+    EXPECT_EQ(read("H;01152024103000\nACCT;I;A1\n"), nullptr);
+}
+
+} // namespace
+} // namespace ztg

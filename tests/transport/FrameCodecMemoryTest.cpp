@@ -1,0 +1,120 @@
+// What a decoded frame costs in memory: every heap block the decoder makes is counted
+// (with what the allocator spends beside it), for frames of 15 MiB of the shapes that cost
+// the most per byte. A frame is either decoded within its bound or refused with the
+// reason; its memory is given back once the message goes.
+#include "FrameSamples.h"
+#include "HeapLiveBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace ztg::transport {
+namespace {
+
+using namespace testing;
+
+constexpr size_t kFrameBytes = 15u * 1024u * 1024u;
+
+/// A message whose one list holds as many copies of row as fit in kFrameBytes.
+std::string rowsFrame(const std::function<void(FieldGroup &)> &row)
+{
+    FieldGroup one;
+    row(one);
+    std::string rowBytes;
+    encodeFrame(FrameKind::Message, one, rowBytes);
+    const size_t perRow = rowBytes.size() - kFrameHeaderBytes - 2;
+    const size_t rows = (kFrameBytes - 16) / perRow;
+    std::string group = varint(1) + text("L") + '\x05' + varint(rows);
+    group.reserve(group.size() + rows * perRow);
+    for (size_t i = 0; i < rows; ++i)
+        group.append(rowBytes, kFrameHeaderBytes + 2, perRow);
+    return message(group);
+}
+
+struct Shape
+{
+    const char *name;
+    std::function<std::string()> frame;
+    bool ordinary; // a message the server sends: it must be decoded, not refused
+};
+
+const Shape kShapes[] = {
+    {"one long text", [] { return message(varint(1) + text("58") + '\x01' + text(std::string(kFrameBytes - 16, 'x'))); },
+     true},
+    {"rows of ten fields",
+     [] {
+         return rowsFrame([](FieldGroup &row) {
+             fillTableRow(row);
+             row.setString("35", "P");
+             row.setInt("54", 1);
+             row.setString("58", "");
+         });
+     },
+     true},
+    {"rows of two texts",
+     [] {
+         return rowsFrame([](FieldGroup &row) {
+             row.setString("name", "QID");
+             row.setString("value", "12");
+         });
+     },
+     true},
+    {"rows of one int", [] { return rowsFrame([](FieldGroup &row) { row.setInt("38", 1); }); }, false},
+    {"empty rows", [] { return rowsFrame([](FieldGroup &) {}); }, false},
+    {"rows of one empty list",
+     [] { return rowsFrame([](FieldGroup &row) { row.setGroupList("L", std::make_unique<FieldGroupList>()); }); },
+     false},
+};
+
+class FrameCodecMemoryTest : public ::testing::TestWithParam<Shape>
+{
+};
+
+TEST_P(FrameCodecMemoryTest, AFrameDecodesWithinItsBoundOrIsRefusedAndItsMemoryIsGivenBack)
+{
+    const std::string bytes = GetParam().frame();
+    ASSERT_LE(bytes.size(), kDefaultMaxFrameBytes);
+    ASSERT_GT(bytes.size(), kFrameBytes - 64);
+    const auto frameBytes = static_cast<long long>(bytes.size());
+    const auto id = std::make_shared<const std::string>("S1");
+    const long long before = g_liveBytes.load();
+    long long decoded = 0;
+    DecodeResult result;
+    std::string error;
+    {
+        FrameKind kind;
+        FieldGroup out;
+        size_t consumed = 0;
+        result = decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes, id,
+                             kind, out, consumed, error);
+        decoded = g_liveBytes.load() - before;
+    }
+    const long long after = g_liveBytes.load() - before;
+    if (GetParam().ordinary) {
+        ASSERT_EQ(result, DecodeResult::Frame) << error;
+    }
+    if (result == DecodeResult::Frame) {
+        EXPECT_LE(decoded, kDecodedBytesPerFrameByte * frameBytes + static_cast<long long>(kDecodedBytesBase))
+            << decoded / frameBytes << " bytes per frame byte";
+    } else {
+        EXPECT_EQ(error, "frame decodes to more than " + std::to_string(kDecodedBytesPerFrameByte) +
+                             " bytes per frame byte");
+    }
+    std::printf("%s: %s, %.2f bytes per frame byte\n", GetParam().name, result == DecodeResult::Frame ? "decoded" : "refused",
+                static_cast<double>(decoded) / static_cast<double>(frameBytes));
+    EXPECT_LE(after, 4096) << "kept after the message went";
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, FrameCodecMemoryTest, ::testing::ValuesIn(kShapes), [](const auto &info) {
+    std::string name = info.param.name;
+    for (char &c : name)
+        if (c == ' ')
+            c = '_';
+    return name;
+});
+
+} // namespace
+} // namespace ztg::transport
