@@ -598,6 +598,7 @@ bool CZTGSession::startSeparateLogins(SessionTradeDesk &tradeDesk)
     communicator->setCompletionStatus(loginResult(tradeDesk) == kLoginCompleteChangePassword
                                           ? ConnectedWithNeedToChangePassword
                                           : Connected);
+    communicator->holdSideCompletion();
     const int price = communicator->getPriceUpdateMode() == 0
                           ? communicator->startPriceSessionLogin(properties->findProperty("EXT_PRICE_TERMINAL"))
                           : kSideNotStarted;
@@ -606,7 +607,9 @@ bool CZTGSession::startSeparateLogins(SessionTradeDesk &tradeDesk)
                           ? communicator->startChartSessionLogin(properties->findProperty("EXT_CHART_TERMINAL"))
                           : kSideNotStarted;
     // A started side's job completes the login.
-    return price != kSideStarted && (chart != kSideStarted || chartMode == kChartSessionModeSeparate);
+    const bool ready = price != kSideStarted && (chart != kSideStarted || chartMode == kChartSessionModeSeparate);
+    communicator->releaseSideCompletion(!ready);
+    return ready;
 }
 
 void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider)
@@ -780,13 +783,16 @@ void CZTGSession::onTradeSessionReconnected(transport::IUserSession *trading)
         TradeDeskInitializer(provider).reprocessLoginResponses(trading, getTableManagerMode(), tradeDesk.get());
     ServerCommunicator *communicator = getCommunicator();
     const int chartMode = communicator->getChartSessionMode();
-    const int price = communicator->priceLoginStarted()
-                          ? communicator->startPriceSessionLogin(communicator->priceTerminal().c_str())
-                          : kSideNotStarted;
-    const int chart = communicator->chartLoginStarted()
-                          ? communicator->startChartSessionLogin(communicator->chartTerminal().c_str())
-                          : kSideNotStarted;
-    if (price == kSideStarted || (chart == kSideStarted && chartMode != kChartSessionModeSeparate))
+    const bool priceBefore = communicator->priceLoginStarted();
+    const bool chartBefore = communicator->chartLoginStarted();
+    communicator->holdSideCompletion();
+    const int price = priceBefore ? communicator->startPriceSessionLogin(communicator->priceTerminal().c_str())
+                                  : kSideNotStarted;
+    const int chart = chartBefore ? communicator->startChartSessionLogin(communicator->chartTerminal().c_str())
+                                  : kSideNotStarted;
+    const bool waiting = price == kSideStarted || (chart == kSideStarted && chartMode != kChartSessionModeSeparate);
+    communicator->releaseSideCompletion(waiting);
+    if (waiting)
         return; // the separate login brings the session back
     if (getSessionStatus() != Connected)
         getCommunicator()->changeSessionStatus(Connected);

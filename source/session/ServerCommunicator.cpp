@@ -106,6 +106,7 @@ bool ServerCommunicator::beginLogin(Ref<LoginData> loginData)
         }
         m_statusListener->resetMarks();
         m_transitionInProgress = false;
+        m_sideStartsUnderWay = false;
         m_priceLoginStarted.store(false);
         m_chartLoginStarted.store(false);
         m_completionStatus.store(Connected);

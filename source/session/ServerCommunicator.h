@@ -225,6 +225,11 @@ public:
     /// The status a price or chart opening completes the login with (Connected, or
     /// ConnectedWithNeedToChangePassword when the server asks for a new password).
     void setCompletionStatus(ZTGSessionStatus status) { m_completionStatus.store(status); }
+    /// Around starting the price and chart logins of one login: while held, no side's
+    /// opening completes the login (the other side may not have started yet). The release
+    /// completes it when the caller waits for the sides and every started one has opened.
+    void holdSideCompletion();
+    void releaseSideCompletion(bool waiting);
     bool priceLoginStarted() const { return m_priceLoginStarted.load(); }
     bool chartLoginStarted() const { return m_chartLoginStarted.load(); }
     std::string priceTerminal() const;
@@ -315,11 +320,12 @@ private:
     /// The end of a login failed by a price or chart failure; waits for the jobs of the
     /// other sides (not its own).
     void failLoginFromSide(const transport::GenericException &error, bool fromChart);
-    void startPriceFeedLoginJob(transport::IUserSession *connection, std::unique_ptr<ISeparateSessionLoginData> data);
-    void startChartSessionLoginJob(transport::IUserSession *connection, std::unique_ptr<ISeparateSessionLoginData> data);
+    bool startPriceFeedLoginJob(transport::IUserSession *connection, std::unique_ptr<ISeparateSessionLoginData> data);
+    bool startChartSessionLoginJob(transport::IUserSession *connection, std::unique_ptr<ISeparateSessionLoginData> data);
     /// Takes the job's session reference, makes it the side's job and starts it; a job that
-    /// cannot start fails the side's login.
-    void startSeparateLoginJob(std::shared_ptr<ASeparateSessionLoginJob> job, bool chart);
+    /// cannot start fails the side's login. False, and nothing started, once the login has
+    /// ended (a logout or loss began).
+    bool startSeparateLoginJob(std::shared_ptr<ASeparateSessionLoginJob> job, bool chart);
     /// A side's opening completes the login: internal status 1, then Connected.
     void completeLoginFromSide();
     /// Under the relogger lock: a new relogger of the side replaces the old one (stopped
@@ -354,6 +360,7 @@ private:
     // Price-feed and chart sides. Locks taken alone: m_priceJobMutex, m_chartJobMutex,
     // m_priceReloggerMutex, m_chartReloggerMutex, m_tokenMutex.
     bool m_transitionInProgress = false; // guarded by the transition mutex
+    bool m_sideStartsUnderWay = false;   // guarded by the transition mutex
     std::atomic<ZTGSessionStatus> m_completionStatus{Connected};
     std::atomic<bool> m_priceLoginStarted{false};
     std::atomic<bool> m_chartLoginStarted{false};

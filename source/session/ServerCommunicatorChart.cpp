@@ -39,6 +39,12 @@ int ServerCommunicator::startChartSessionLogin(const char *terminal)
     }
     if (getChartSessionMode() == kChartSessionModeNone)
         return InternalError;
+    const bool separate = terminal && *terminal;
+    if (!separate && !ConnectionManagerEx::offersChartSession(trading.get())) {
+        // No chart server: no token is asked for, chart requests go over trading.
+        setChartSessionStatus(ZTGChartSessionStatus::Connected);
+        return TerminalRequiredError;
+    }
     setChartSessionStatus(ZTGChartSessionStatus::Connecting);
     const std::string token = obtainSSOToken();
     const bool tokens = trading->isTokenSupported();
@@ -50,7 +56,7 @@ int ServerCommunicator::startChartSessionLogin(const char *terminal)
     Ref<transport::IUserSession> connection = Ref<transport::IUserSession>::adopt(
         ConnectionManagerEx::createChartSession(trading.get(), tokens ? token.c_str() : nullptr));
     if (!connection) {
-        if (!terminal || !*terminal) {
+        if (!separate) {
             setChartSessionStatus(ZTGChartSessionStatus::Connected); // chart requests go over trading
             return TerminalRequiredError;
         }
@@ -66,11 +72,10 @@ int ServerCommunicator::startChartSessionLogin(const char *terminal)
             ConnectionManagerEx::freeUserSession(connection.get());
         return NotReadyError;
     }
-    startChartSessionLoginJob(connection.get(), std::move(data));
-    return NoConnectError;
+    return startChartSessionLoginJob(connection.get(), std::move(data)) ? NoConnectError : CanceledError;
 }
 
-void ServerCommunicator::startChartSessionLoginJob(transport::IUserSession *connection,
+bool ServerCommunicator::startChartSessionLoginJob(transport::IUserSession *connection,
                                                    std::unique_ptr<ISeparateSessionLoginData> data)
 {
     std::shared_ptr<ASeparateSessionLoginJob> job;
@@ -78,7 +83,7 @@ void ServerCommunicator::startChartSessionLoginJob(transport::IUserSession *conn
         job = std::make_shared<ChartSessionLoginJob3>(std::move(data), this, connection);
     else
         job = std::make_shared<ChartSessionLoginJob>(std::move(data), this);
-    startSeparateLoginJob(std::move(job), true);
+    return startSeparateLoginJob(std::move(job), true);
 }
 
 std::shared_ptr<ASeparateSessionLoginJob> ServerCommunicator::getChartSessionLoginJob() const
@@ -98,7 +103,8 @@ void ServerCommunicator::onChartSessionOpened(transport::IUserSession *chart)
         const uint32_t trading = m_statuses.getInternalTradeSessionStatus();
         const uint32_t price = m_statuses.getInternalPriceSessionStatus();
         m_statuses.setInternalChartSessionStatus(InternalConnectedProcessing);
-        complete = !m_transitionInProgress && getChartSessionMode() == kChartSessionModeInLogin &&
+        complete = !m_transitionInProgress && !m_sideStartsUnderWay &&
+                   getChartSessionMode() == kChartSessionModeInLogin &&
                    (trading == InternalConnecting || trading == InternalConnectedProcessing) &&
                    (!m_priceLoginStarted.load() || price == InternalConnected);
         if (complete)

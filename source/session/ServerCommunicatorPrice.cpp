@@ -43,6 +43,10 @@ int ServerCommunicator::startPriceSessionLogin(const char *terminal)
         platform::MutexGuard transition(m_statuses.transitionMutex());
         m_statuses.setInternalPriceSessionStatus(InternalConnecting);
     }
+    const bool separate = terminal && *terminal;
+    // Without a price server to log in to, no token is asked for.
+    if (!separate && !ConnectionManagerEx::offersPriceSession(trading.get()))
+        return NotReadyError;
     const std::string token = obtainSSOToken();
     const bool tokens = trading->isTokenSupported();
     if (tokens && token.empty())
@@ -50,7 +54,7 @@ int ServerCommunicator::startPriceSessionLogin(const char *terminal)
     Ref<transport::IUserSession> connection = Ref<transport::IUserSession>::adopt(
         ConnectionManagerEx::createPriceSession(trading.get(), tokens ? token.c_str() : nullptr));
     if (!connection) {
-        if (!terminal || !*terminal)
+        if (!separate)
             return NotReadyError;
         platform::MutexGuard state(m_stateMutex);
         m_priceTerminal = terminal;
@@ -65,11 +69,10 @@ int ServerCommunicator::startPriceSessionLogin(const char *terminal)
             ConnectionManagerEx::freeUserSession(connection.get());
         return NotReadyError;
     }
-    startPriceFeedLoginJob(connection.get(), std::move(data));
-    return NoConnectError;
+    return startPriceFeedLoginJob(connection.get(), std::move(data)) ? NoConnectError : CanceledError;
 }
 
-void ServerCommunicator::startPriceFeedLoginJob(transport::IUserSession *connection,
+bool ServerCommunicator::startPriceFeedLoginJob(transport::IUserSession *connection,
                                                 std::unique_ptr<ISeparateSessionLoginData> data)
 {
     std::shared_ptr<ASeparateSessionLoginJob> job;
@@ -77,16 +80,23 @@ void ServerCommunicator::startPriceFeedLoginJob(transport::IUserSession *connect
         job = std::make_shared<PriceFeedLoginJob3>(std::move(data), this, connection);
     else
         job = std::make_shared<PriceFeedLoginJob>(std::move(data), this);
-    startSeparateLoginJob(std::move(job), false);
+    return startSeparateLoginJob(std::move(job), false);
 }
 
-void ServerCommunicator::startSeparateLoginJob(std::shared_ptr<ASeparateSessionLoginJob> job, bool chart)
+bool ServerCommunicator::startSeparateLoginJob(std::shared_ptr<ASeparateSessionLoginJob> job, bool chart)
 {
-    if (m_callbacks.mAddRefOnJobStart)
-        m_callbacks.mAddRefOnJobStart();
-    std::shared_ptr<ASeparateSessionLoginJob> previous; // joined after the lock
+    std::shared_ptr<ASeparateSessionLoginJob> previous; // joined after the locks
     bool started = false;
     {
+        // A logout or loss that has begun waits only for the jobs it finds: a job made
+        // afterwards would outlive the session and report into the next login.
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        if (tradingGone(m_statuses.getInternalTradeSessionStatus())) {
+            logDebug("\nServerCommunicator(%d)::startSeparateLoginJob : the login has ended", id());
+            return false; // the job frees what it holds
+        }
+        if (m_callbacks.mAddRefOnJobStart)
+            m_callbacks.mAddRefOnJobStart();
         platform::MutexGuard jobs(chart ? m_chartJobMutex : m_priceJobMutex);
         previous = std::exchange(chart ? m_chartJob : m_priceJob, job);
         (chart ? m_chartLoginStarted : m_priceLoginStarted).store(true);
@@ -102,6 +112,7 @@ void ServerCommunicator::startSeparateLoginJob(std::shared_ptr<ASeparateSessionL
         if (m_callbacks.mReleaseOnJobEnd)
             invokeCallback(m_callbacks.mReleaseOnJobEnd);
     }
+    return true;
 }
 
 std::shared_ptr<ASeparateSessionLoginJob> ServerCommunicator::getPriceSessionLoginJob() const
@@ -124,7 +135,7 @@ void ServerCommunicator::onPriceFeedSessionOpened(transport::IUserSession *price
             m_statuses.setInternalPriceSessionStatus(InternalDisconnected);
         } else {
             m_statuses.setInternalPriceSessionStatus(InternalConnectedProcessing);
-            complete = !m_transitionInProgress &&
+            complete = !m_transitionInProgress && !m_sideStartsUnderWay &&
                        (trading == InternalConnecting || trading == InternalConnectedProcessing) &&
                        (!m_chartLoginStarted.load() || getChartSessionMode() != kChartSessionModeInLogin ||
                         chart == InternalConnected);
@@ -147,6 +158,32 @@ void ServerCommunicator::onPriceFeedSessionOpened(transport::IUserSession *price
         completeLoginFromSide();
     if (m_callbacks.mOnPriceSessionOpened)
         m_callbacks.mOnPriceSessionOpened(price);
+}
+
+void ServerCommunicator::holdSideCompletion()
+{
+    platform::MutexGuard transition(m_statuses.transitionMutex());
+    m_sideStartsUnderWay = true;
+}
+
+void ServerCommunicator::releaseSideCompletion(bool waiting)
+{
+    bool complete = false;
+    {
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        m_sideStartsUnderWay = false;
+        const uint32_t trading = m_statuses.getInternalTradeSessionStatus();
+        const bool priceOpen = !m_priceLoginStarted.load() ||
+                               m_statuses.getInternalPriceSessionStatus() == InternalConnected;
+        const bool chartOpen = !m_chartLoginStarted.load() || getChartSessionMode() != kChartSessionModeInLogin ||
+                               m_statuses.getInternalChartSessionStatus() == InternalConnected;
+        complete = waiting && !m_transitionInProgress &&
+                   (trading == InternalConnecting || trading == InternalConnectedProcessing) && priceOpen && chartOpen;
+        if (complete)
+            m_transitionInProgress = true;
+    }
+    if (complete) // every side opened while the others were being started
+        completeLoginFromSide();
 }
 
 void ServerCommunicator::completeLoginFromSide()

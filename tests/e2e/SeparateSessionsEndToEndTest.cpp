@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <mutex>
 
 namespace ztg::test {
 namespace {
@@ -138,6 +139,89 @@ TEST_F(SeparateSessionsTest, ChartModeSeparateWithARefusedChartStationTellsOnlyT
     EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected)));
     session->unsubscribeChartSessionStatus(charts.get());
 }
+
+TEST_F(SeparateSessionsTest, ChartModeInLoginIsNotCompletedByAPriceConnectionOpenedBeforeTheChartStarts)
+{
+    // The chart's token is held back until the price connection is open on our side: the
+    // price opening alone must not complete the login.
+    struct HeldToken
+    {
+        std::mutex mutex;
+        int requests = 0;
+        int connection = 0;
+        std::string requestId, user; // guarded by mutex
+    };
+    auto held = std::make_shared<HeldToken>();
+    sim::SimRule rule;
+    rule.messageType = transport::IFixDefs::MSGTYPE_USERREQUEST;
+    rule.action = sim::SimRule::Action::Handle;
+    rule.handler = [held](sim::SimServer &server, const sim::SimRequest &request) {
+        std::lock_guard lock(held->mutex);
+        if (++held->requests == 1) {
+            server.sendTo(request.connection, sim::userResponse(request.requestId, server.issueToken(request.user)));
+            return;
+        }
+        held->connection = request.connection;
+        held->requestId = request.requestId;
+        held->user = request.user;
+    };
+    server->addRule(std::move(rule));
+    std::atomic<int> chartsAtConnected{-1};
+    host->react([&](ZTGSessionStatus status) {
+        if (status == Connected)
+            chartsAtConnected = static_cast<int>(loggedIn("ChartServer").size());
+    });
+    session->setChartSessionMode(1);
+    ASSERT_TRUE(login("alice"));
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(held->mutex);
+        return held->requests == 2 && session->getCommunicator()->getPriceSession();
+    }));
+    int connection = 0;
+    std::string requestId, user;
+    {
+        std::lock_guard lock(held->mutex);
+        connection = held->connection;
+        requestId = held->requestId;
+        user = held->user;
+    }
+    server->sendTo(connection, sim::userResponse(requestId, server->issueToken(user)));
+    ASSERT_TRUE(reaches(Connected));
+    ASSERT_TRUE(eventually([&] { return chartsAtConnected.load() != -1; }));
+    EXPECT_EQ(chartsAtConnected.load(), 1);
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected)));
+}
+
+struct CompanionsCase
+{
+    bool price, chart;
+    int tokenRequests;
+};
+
+class CompanionTokensTest : public SeparateSessionsEndToEnd, public ::testing::WithParamInterface<CompanionsCase>
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        data.priceCompanion = GetParam().price;
+        data.chartCompanion = GetParam().chart;
+    }
+};
+
+TEST_P(CompanionTokensTest, ALoginAsksForATokenOnlyForTheCompanionsTheServerOffers)
+{
+    session->setChartSessionMode(1);
+    ASSERT_TRUE(loginAndWait("alice"));
+    EXPECT_EQ(tokenRequests(), GetParam().tokenRequests);
+    EXPECT_EQ(loggedIn("PriceServer").size(), GetParam().price ? 1u : 0u);
+    EXPECT_EQ(loggedIn("ChartServer").size(), GetParam().chart ? 1u : 0u);
+    // Without a chart server the chart requests go over the trading connection.
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, CompanionTokensTest,
+                         ::testing::Values(CompanionsCase{false, false, 0}, CompanionsCase{true, false, 1},
+                                           CompanionsCase{false, true, 1}, CompanionsCase{true, true, 2}));
 
 class PriceTerminalWithoutTokensTest : public SeparateSessionsEndToEnd
 {
