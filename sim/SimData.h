@@ -66,6 +66,17 @@ struct SimRecord
     TextPairs fields;
 };
 
+/// What a price-feed or chart server ("PriceServer", "ChartServer") does differently from
+/// the trading server, so that a test hits one connection kind alone.
+struct SimServerKind
+{
+    bool refuseStation = false;        // its station descriptor is refused
+    int loginDelayMs = 0;              // its login answer comes late
+    int refuseLogins = 0;              // the next logins refused, then accepted
+    std::optional<TextPairs> sessionProperties;    // instead of the trading server's
+    std::optional<TextPairs> connectionProperties; // instead of the trading server's
+};
+
 struct SimData
 {
     std::string version = "1.6.5";
@@ -76,6 +87,7 @@ struct SimData
     TextPairs connectionProperties;    // for example local-subscription
     bool priceCompanion = true;        // a price server for createPriceSession
     bool chartCompanion = true;        // a chart server for createChartSession
+    std::map<std::string, SimServerKind> serverKinds;         // by server name
     std::map<std::string, SimTradingSession> tradingSessions; // by name
     std::map<std::string, SimAccount> accounts;               // by user
     std::map<std::string, std::string> extraLoginData;        // command code -> result text

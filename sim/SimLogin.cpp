@@ -91,7 +91,8 @@ void SimServer::onHello(const std::shared_ptr<Connection> &connection, FieldGrou
 
     FieldGroup station = control(p::kStation);
     std::lock_guard lock(m_dataMutex);
-    if (!m_data.stationAvailable) {
+    const SimServerKind *kind = serverKindLocked(connection);
+    if (!m_data.stationAvailable || (kind && kind->refuseStation)) {
         station.setInt(p::kOk, 0);
         station.setString(p::kText, m_data.stationRefusal.c_str());
         sendControl(connection, station);
@@ -130,7 +131,41 @@ void SimServer::rejectLogin(const std::shared_ptr<Connection> &connection, const
     connection->nonce = transport::randomHex(16);
 }
 
+SimServerKind *SimServer::serverKindLocked(const std::shared_ptr<Connection> &connection)
+{
+    if (connection->serverName.empty())
+        return nullptr;
+    const auto kind = m_data.serverKinds.find(connection->serverName);
+    return kind == m_data.serverKinds.end() ? nullptr : &kind->second;
+}
+
 void SimServer::onLogin(const std::shared_ptr<Connection> &connection, FieldGroup &frame)
+{
+    int delayMs = 0;
+    {
+        std::lock_guard lock(m_dataMutex);
+        if (SimServerKind *kind = serverKindLocked(connection)) {
+            delayMs = kind->loginDelayMs;
+            if (kind->refuseLogins > 0) {
+                --kind->refuseLogins;
+                rejectLogin(connection, "The server refuses this login.");
+                return;
+            }
+        }
+    }
+    if (delayMs <= 0) {
+        answerLogin(connection, frame);
+        return;
+    }
+    auto timer = std::make_shared<asio::steady_timer>(m_io, std::chrono::milliseconds(delayMs));
+    auto copy = std::make_shared<FieldGroup>(frame);
+    timer->async_wait([this, timer, connection, copy](const std::error_code &error) {
+        if (!error && connection->open)
+            answerLogin(connection, *copy);
+    });
+}
+
+void SimServer::answerLogin(const std::shared_ptr<Connection> &connection, FieldGroup &frame)
 {
     if (!connection->greeted || connection->loggedIn) {
         rejectLogin(connection, "Login out of order.");
@@ -278,8 +313,11 @@ void SimServer::acceptLogin(const std::shared_ptr<Connection> &connection, Field
     ok.setInt(p::kTokenSupported, account.tokens ? 1 : 0);
     ok.setInt(p::kCompanions, (m_data.priceCompanion ? p::kCompanionPrice : 0) |
                                   (m_data.chartCompanion ? p::kCompanionChart : 0));
-    setPairs(ok, p::kSessionProperties, m_data.sessionProperties);
-    setPairs(ok, p::kConnectionProperties, m_data.connectionProperties);
+    const SimServerKind *kind = serverKindLocked(connection);
+    setPairs(ok, p::kSessionProperties,
+             kind && kind->sessionProperties ? *kind->sessionProperties : m_data.sessionProperties);
+    setPairs(ok, p::kConnectionProperties,
+             kind && kind->connectionProperties ? *kind->connectionProperties : m_data.connectionProperties);
     TextPairs extra;
     for (const std::string &code : codesOf(text(frame, p::kExtra))) {
         if (account.withheldExtra.count(code))

@@ -582,7 +582,28 @@ std::string SimServer::issueToken(const std::string &user)
         token = std::string("T").append(transport::randomHex(16));
         m_tokens[token] = user;
     });
+    std::lock_guard lock(m_issuedMutex);
+    m_issued.push_back(token);
     return token;
+}
+
+std::vector<std::string> SimServer::issuedTokens() const
+{
+    std::lock_guard lock(m_issuedMutex);
+    return m_issued;
+}
+
+void SimServer::closeSessions(SimTarget target)
+{
+    runOnIo([&] {
+        for (const auto &connection : select(target)) {
+            if (connection->session)
+                m_sessions.erase(connection->session->id);
+            connection->link->detach();
+            connection->link->close("session closed by the server");
+            onClosed(connection, "session closed");
+        }
+    });
 }
 
 // ---- queries ------------------------------------------------------------------------

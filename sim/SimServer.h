@@ -136,6 +136,11 @@ public:
                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
     /// A fresh single-sign-on token for user (what OBTAINTOKEN answers).
     std::string issueToken(const std::string &user);
+    /// Every token issued so far, in order.
+    std::vector<std::string> issuedTokens() const;
+    /// The server closes the sessions of target: their links drop and a resume is refused
+    /// (the client hears DISCONNECTED with SESSNCLOSED); a new login works.
+    void closeSessions(SimTarget target);
 
     // The book (book/SimBook.h) that answers order commands, and its prices.
     /// Sets an offer's prices and pushes them, with the fills they trigger.
@@ -166,6 +171,9 @@ private:
                                           std::shared_ptr<Session> &joined);
     void acceptLogin(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame,
                      const SimAccount &account, std::shared_ptr<Session> joined);
+    void answerLogin(const std::shared_ptr<Connection> &connection, transport::FieldGroup &frame);
+    /// The kind of the connection's server; null for the trading server or one not scripted.
+    SimServerKind *serverKindLocked(const std::shared_ptr<Connection> &connection);
     /// byTypeOnly: only rules that name the message's type match (a batch as a whole).
     bool applyRules(const std::shared_ptr<Connection> &connection, const SimRequest &request,
                     bool byTypeOnly = false);
@@ -227,6 +235,8 @@ private:
     std::map<int, std::shared_ptr<Connection>> m_connections;
     std::map<std::string, std::shared_ptr<Session>> m_sessions;
     std::map<std::string, std::string> m_tokens; // token -> user (one use each)
+    mutable std::mutex m_issuedMutex;
+    std::vector<std::string> m_issued; // guarded by m_issuedMutex
     int m_nextConnection = 1;
     std::atomic<int> m_connectionAttempts{0}; // any thread reads
     ReconnectPolicy m_policy = ReconnectPolicy::Accept;

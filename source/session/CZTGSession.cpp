@@ -7,10 +7,12 @@
 #include "records/readers/factory/QelResponseReaderFactory.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
+#include "session/ReportUrl.h"
 #include "session/TableManagerInstrumentsTarget.h"
 #include "session/UnansweredRequestTexts.h"
 #include "transport/ConnectionManagerEx.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -24,10 +26,22 @@ namespace {
 constexpr int kLoginComplete = 1;
 constexpr int kLoginCompleteChangePassword = -1;
 constexpr int kLoginPending = 0;
+/// A price-feed or chart start: 0 a job started; any other value nothing to wait for.
+constexpr int kSideStarted = 0;
+constexpr int kSideNotStarted = 6;
 
-/// getReportURL and getSSOToken: no account id; not logged in (no trade desk).
-constexpr int kNoAccountId = -9;
+/// getReportURL and getSSOToken results.
+constexpr int kNoTokenSupport = -1; // getReportURL: no report permission or address
+constexpr int kBufferTooSmall = -2;
 constexpr int kNotLoggedIn = -3;
+constexpr int kNoTradingConnection = -4;
+constexpr int kNoToken = -5;
+constexpr int kReportNoToken = -6;
+constexpr int kNoSessionId = -7;
+constexpr int kNoConnectionName = -8;
+constexpr int kNoAccountId = -9;
+/// The buffer a token needs at most.
+constexpr int kMaxTokenLength = 2048;
 
 using transport::ConnectionManagerEx;
 
@@ -275,20 +289,91 @@ int CZTGSession::getPullingInterval() { return ConnectionManagerEx::getPullingIn
 int CZTGSession::getOriginPullingInterval() { return ConnectionManagerEx::getOriginPullingInterval(); }
 int CZTGSession::getMaxPullingInterval() { return ConnectionManagerEx::getMaxPullingInterval(); }
 
-int CZTGSession::getReportURL(char *buffer, int size, const char *accountID, DATE, DATE, const char *, const char *)
+int CZTGSession::getReportURL(char *buffer, int size, const char *accountID, DATE from, DATE till,
+                              const char *outputFormat, const char *language)
 {
     if (buffer && size >= 1)
         buffer[0] = '\0';
     if (!accountID || !*accountID)
         return kNoAccountId;
-    return kNotLoggedIn; // no trade desk
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    ServerCommunicator *communicator = getCommunicator();
+    if (!tradeDesk || !communicator)
+        return kNotLoggedIn;
+    if (till != 0 && from > till)
+        std::swap(from, till);
+    const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk->getSystemProperties());
+    if (!properties)
+        return kNotLoggedIn;
+    const unsigned userKind = tradeDesk->getUserKind();
+    if (!reportPermitted(*properties, userKind))
+        return kNoTokenSupport;
+    const char *base = reportBaseUrl(*properties, userKind);
+    if (!base)
+        return kNoTokenSupport;
+    const Ref<transport::IUserSession> trading = communicator->getTradeSession();
+    if (!trading)
+        return kNoTradingConnection;
+    ReportUrlParts parts;
+    parts.baseUrl = base;
+    if (trading->isTokenSupported()) {
+        // Without a buffer only the length matters: no token is spent on it.
+        parts.token = buffer ? communicator->obtainSSOToken() : std::string(kMaxTokenLength, 'a');
+        if (parts.token->empty())
+            return kReportNoToken;
+    } else {
+        const char *sessionId = trading->getSessionID();
+        if (!sessionId || !*sessionId)
+            return kNoSessionId;
+        parts.sessionId = sessionId;
+    }
+    transport::TradingSessionDesc *chosen = trading->getTradingSessionDesc();
+    parts.connectionName = chosen && *chosen->getSubID() ? chosen->getSubID() : "";
+    if (parts.connectionName.empty())
+        if (const Ref<LoginData> login = communicator->getLoginData())
+            parts.connectionName = login->connection();
+    if (parts.connectionName.empty())
+        return kNoConnectionName;
+    parts.accountId = accountID;
+    parts.from = from;
+    parts.till = till;
+    parts.outputFormat = outputFormat ? outputFormat : "";
+    parts.language = language ? language : "";
+    parts.nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+    return copyOut(buildReportUrl(parts), buffer, size, true);
 }
 
 int CZTGSession::getSSOToken(char *buffer, int size)
 {
-    if (buffer && size >= 1)
+    const bool usable = buffer && size >= 1;
+    if (usable)
         buffer[0] = '\0';
-    return kNotLoggedIn; // no trade desk
+    ServerCommunicator *communicator = getCommunicator();
+    if (!currentTradeDesk() || !communicator)
+        return kNotLoggedIn;
+    const Ref<transport::IUserSession> trading = communicator->getTradeSession();
+    if (!trading)
+        return kNoTradingConnection;
+    if (!trading->isTokenSupported())
+        return kNoTokenSupport;
+    if (!usable)
+        return kMaxTokenLength;
+    const std::string token = communicator->obtainSSOToken();
+    if (token.empty())
+        return kNoToken;
+    return copyOut(token, buffer, size, false);
+}
+
+int CZTGSession::copyOut(const std::string &text, char *buffer, int size, bool sizeWhenNoBuffer)
+{
+    if (!buffer && sizeWhenNoBuffer)
+        return static_cast<int>(text.size()) + 1;
+    if (!buffer || size < 1 || text.size() >= static_cast<size_t>(size))
+        return kBufferTooSmall;
+    std::memcpy(buffer, text.c_str(), text.size() + 1);
+    return static_cast<int>(text.size());
 }
 
 // ---- The login's objects ----------------------------------------------------------------
@@ -473,14 +558,15 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
         std::swap(m_tradeDesk, replaced);
     }
     setUpTradeDesk(*tradeDesk, *provider);
-    // Without price-feed or chart logins of their own, the login is ready now.
     buildLoginRules(trading, *tradeDesk);
     // The loads' answers may come before the communicator takes the connection as the
     // trading one once this returns: the message listener must know it already.
     if (getCommunicator())
         getCommunicator()->getMessageListener().setTradeSession(trading);
     startTableLoads(*tradeDesk);
-    return loginResult(*tradeDesk);
+    // A price or chart job may complete the login before we return: the rules are in place.
+    const bool ready = startSeparateLogins(*tradeDesk);
+    return ready ? loginResult(*tradeDesk) : kLoginPending;
 }
 
 void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool success,
@@ -509,6 +595,29 @@ void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool
     buildLoginRules(communicator->getTradeSession().get(), *tradeDesk);
     startTableLoads(*tradeDesk);
     communicator->finishOpenedLogin(loginResult(*tradeDesk));
+}
+
+bool CZTGSession::startSeparateLogins(SessionTradeDesk &tradeDesk)
+{
+    ServerCommunicator *communicator = getCommunicator();
+    const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk.getSystemProperties());
+    if (!communicator || !properties)
+        return true;
+    communicator->setCompletionStatus(loginResult(tradeDesk) == kLoginCompleteChangePassword
+                                          ? ConnectedWithNeedToChangePassword
+                                          : Connected);
+    communicator->holdSideCompletion();
+    const int price = communicator->getPriceUpdateMode() == 0
+                          ? communicator->startPriceSessionLogin(properties->findProperty("EXT_PRICE_TERMINAL"))
+                          : kSideNotStarted;
+    const int chartMode = communicator->getChartSessionMode();
+    const int chart = chartMode != kChartSessionModeNone
+                          ? communicator->startChartSessionLogin(properties->findProperty("EXT_CHART_TERMINAL"))
+                          : kSideNotStarted;
+    // A started side's job completes the login.
+    const bool ready = price != kSideStarted && (chart != kSideStarted || chartMode == kChartSessionModeSeparate);
+    communicator->releaseSideCompletion(!ready);
+    return ready;
 }
 
 void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider)
@@ -710,7 +819,19 @@ void CZTGSession::onTradeSessionReconnected(transport::IUserSession *trading)
     const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
     if (const Ref<IProtocolProvider> provider = getProtocolProvider(); provider && tradeDesk)
         TradeDeskInitializer(provider).reprocessLoginResponses(trading, getTableManagerMode(), tradeDesk.get());
-    // No price-feed or chart login of its own is pending: the login is back at once.
+    ServerCommunicator *communicator = getCommunicator();
+    const int chartMode = communicator->getChartSessionMode();
+    const bool priceBefore = communicator->priceLoginStarted();
+    const bool chartBefore = communicator->chartLoginStarted();
+    communicator->holdSideCompletion();
+    const int price = priceBefore ? communicator->startPriceSessionLogin(communicator->priceTerminal().c_str())
+                                  : kSideNotStarted;
+    const int chart = chartBefore ? communicator->startChartSessionLogin(communicator->chartTerminal().c_str())
+                                  : kSideNotStarted;
+    const bool waiting = price == kSideStarted || (chart == kSideStarted && chartMode != kChartSessionModeSeparate);
+    communicator->releaseSideCompletion(waiting);
+    if (waiting)
+        return; // the separate login brings the session back
     if (getSessionStatus() != Connected)
         getCommunicator()->changeSessionStatus(Connected);
     getCommunicator()->statuses().setInternalTradeSessionStatus(InternalConnected);

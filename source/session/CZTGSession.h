@@ -190,6 +190,12 @@ private:
     // The communicator's callbacks.
     int onSessionOpened(transport::IUserSession *trading);
     void onSessionReset();
+    /// Starts the price-feed and chart logins the system properties ask for; true when
+    /// none of them is to be waited for.
+    bool startSeparateLogins(SessionTradeDesk &tradeDesk);
+    /// Copies text with its zero into buffer: its length, or -2 when it does not fit; no
+    /// buffer: the size to reserve when sizeWhenNoBuffer, else -2.
+    static int copyOut(const std::string &text, char *buffer, int size, bool sizeWhenNoBuffer);
     void onPriceSessionOpened(transport::IUserSession *price);
     void onChartSessionOpened(transport::IUserSession *chart);
     void onTradeSessionReconnected(transport::IUserSession *trading);

@@ -3,6 +3,8 @@
 #include "common/Logging.h"
 #include "session/LoginJob.h"
 #include "session/LogoutJob.h"
+#include "session/SSOSessionRelogger.h"
+#include "session/SeparateSessionLoginJob.h"
 #include "session/UnansweredRequestTexts.h"
 #include "transport/ConnectionManagerEx.h"
 
@@ -42,7 +44,9 @@ ServerCommunicator::~ServerCommunicator()
     // A login job whose host callback destroys us goes on without us.
     if (std::shared_ptr<LoginJob> job = getLoginJob(); job && job->getHandle().isCurrentThread())
         job->cutOff();
+    destroyReloggers(); // before the jobs: none re-logs a connection in behind the closing
     waitAndDeleteAllSessionsLoginJobs();
+    destroyReloggers(); // those the jobs' failures started meanwhile
     m_messageListener->responseListeners().remove(m_preListener.get());
     m_statusListener->stop();
 
@@ -101,6 +105,11 @@ bool ServerCommunicator::beginLogin(Ref<LoginData> loginData)
             m_loginData = loginData;
         }
         m_statusListener->resetMarks();
+        m_transitionInProgress = false;
+        m_sideStartsUnderWay = false;
+        m_priceLoginStarted.store(false);
+        m_chartLoginStarted.store(false);
+        m_completionStatus.store(Connected);
         announceConnecting = storeStatusIfChanged(Connecting);
         // The job exists before a logout can see this login, so a logout always waits for it.
         if (m_callbacks.mAddRefOnJobStart)
@@ -220,7 +229,13 @@ void ServerCommunicator::setSessionStatus(ZTGSessionStatus status)
         onSessionLost();
         return;
     }
+    // A connection re-connecting does not take the Disconnecting of a logout away.
+    if ((status == Reconnecting || status == PriceSessionReconnecting || status == ChartSessionReconnecting) &&
+        logoutUnderWay())
+        return;
     retireInitMessageListenerBefore(status);
+    if (status == Disconnected)
+        chartStatusDisconnectedFirst();
     if (!storeStatusIfChanged(status))
         return;
     announce(status, ChartRule::Apply);
@@ -234,7 +249,9 @@ void ServerCommunicator::onSessionLost()
         platform::MutexGuard transition(m_statuses.transitionMutex());
         const ZTGSessionStatus status = getSessionStatus();
         // Nothing while a login job still runs, and nothing twice: one Disconnected per login.
-        if (status == Connecting || status == Disconnected || status == SessionLost)
+        // A logout under way reports the end itself.
+        if (status == Connecting || status == Disconnected || status == SessionLost ||
+            m_statuses.getInternalTradeSessionStatus() == InternalDisconnecting)
             return;
         m_statuses.storeSessionStatus(SessionLost);
     }
@@ -373,6 +390,8 @@ void ServerCommunicator::closeTradeSession()
     {
         platform::MutexGuard state(m_stateMutex);
         trading = std::move(m_tradeSession);
+        m_priceTerminal.clear();
+        m_chartTerminal.clear();
     }
     if (trading) {
         trading->prepareClose(true);
@@ -400,16 +419,6 @@ void ServerCommunicator::stopListening(const char *reason)
     m_messageListener->failPendingRequests(reason);
 }
 
-// The price-feed and chart logins are not part of the library yet: closing forgets a
-// connection set by hand, and their reports change nothing.
-void ServerCommunicator::closePriceSession() { setPriceSession(nullptr, false); }
-void ServerCommunicator::closeChartSession() { setChartSession(nullptr); }
-void ServerCommunicator::onPriceSessionLost() {}
-void ServerCommunicator::onPriceSessionReconnected() {}
-void ServerCommunicator::onChartSessionReconnecting() {}
-void ServerCommunicator::onChartSessionReconnected() {}
-void ServerCommunicator::onChartSessionLost() {}
-
 void ServerCommunicator::closeAllSessions()
 {
     closePriceSession();
@@ -426,8 +435,15 @@ void ServerCommunicator::releaseLoginState()
     loginData = std::move(m_loginData);
 }
 
+void ServerCommunicator::chartStatusDisconnectedFirst()
+{
+    if (getSessionStatus() != Disconnected)
+        m_statuses.applyChartRule(Disconnected);
+}
+
 void ServerCommunicator::finishLogout()
 {
+    chartStatusDisconnectedFirst();
     bool changed = false;
     {
         platform::MutexGuard transition(m_statuses.transitionMutex());

@@ -41,6 +41,8 @@
 #include "session/LoginData.h"
 #include "session/MessageListener.h"
 #include "session/PreEventResponseListener.h"
+#include "session/SeparateSessionLoginData.h"
+#include "session/SSOTokenObtainer.h"
 #include "session/ServerCommunicatorCallbacks.h"
 #include "session/SessionStatusMachine.h"
 #include "session/StatusListener.h"
@@ -52,11 +54,15 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
 
 namespace ztg {
 
+class ASeparateSessionLoginJob;
 class LoginJob;
 class LogoutJob;
+class SSOSessionRelogger;
 
 /// Whether a public status change also moves the chart status (SessionStatusMachine::applyChartRule).
 enum class ChartRule
@@ -199,15 +205,67 @@ public:
     /// stops, then every request still pending is failed to the response listeners with
     /// reason.
     void stopListening(const char *reason);
-    /// The price-feed and chart connections and their reports (no login opens them yet:
-    /// these do nothing).
+    // ---- Price-feed and chart connections ---------------------------------------------
+    // Each side opens its connection after login on a job thread, takes it into use, and
+    // when the trading connection supports tokens re-logs it in with a relogger. While the
+    // trading login is under way the side is part of it: whichever of the trading, price
+    // and chart openings comes last completes it (transitionInProgress names the handler
+    // that has decided to complete or fail it), and a side's failure fails it.
+
+    /// terminal: "EXT_PRICE_TERMINAL" (or null). A SessionConnectError: 0 a job started
+    /// (it completes the login), 2 no trading connection, 4 nothing to connect to, 5 no
+    /// token from a token-capable connection.
+    int startPriceSessionLogin(const char *terminal);
+    /// terminal: "EXT_CHART_TERMINAL" (or null). 0 a job started; 2 no trading connection
+    /// or chart mode 0; 4 no login data; 5 no token (chart status Disconnected); 7 no chart
+    /// connection needed (chart status Connected, chart requests go over trading).
+    int startChartSessionLogin(const char *terminal);
+    /// Whether a price or chart login was started for this login (the reconnection
+    /// starts them again) and with which terminal.
+    /// The status a price or chart opening completes the login with (Connected, or
+    /// ConnectedWithNeedToChangePassword when the server asks for a new password).
+    void setCompletionStatus(ZTGSessionStatus status) { m_completionStatus.store(status); }
+    /// Around starting the price and chart logins of one login: while held, no side's
+    /// opening completes the login (the other side may not have started yet). The release
+    /// completes it when the caller waits for the sides and every started one has opened.
+    void holdSideCompletion();
+    void releaseSideCompletion(bool waiting);
+    bool priceLoginStarted() const { return m_priceLoginStarted.load(); }
+    bool chartLoginStarted() const { return m_chartLoginStarted.load(); }
+    std::string priceTerminal() const;
+    std::string chartTerminal() const;
+
+    // Reports of the login jobs and the reloggers' connectors (their threads).
+    void onPriceFeedSessionOpened(transport::IUserSession *price);
+    void onPriceSessionLoginFailed(const transport::GenericException &error);
+    void onEndPriceLoginJob();
+    void onChartSessionOpened(transport::IUserSession *chart);
+    void onChartSessionLoginFailed(const transport::GenericException &error);
+    void onEndChartLoginJob();
+    std::shared_ptr<ASeparateSessionLoginJob> getPriceSessionLoginJob() const;
+    std::shared_ptr<ASeparateSessionLoginJob> getChartSessionLoginJob() const;
+
+    /// Takes the connection apart (when there is one), stops the side's relogger and
+    /// resets the side's internal status.
     void closePriceSession();
     void closeChartSession();
+    // Reports of the status listener for the price and chart connections.
     void onPriceSessionLost();
     void onPriceSessionReconnected();
     void onChartSessionReconnecting();
     void onChartSessionReconnected();
     void onChartSessionLost();
+    /// "Can't connect to chart server." to the chart listeners (a snapshot, outside the lock).
+    void notifyChartSessionLoginFailed();
+
+    // ---- Single-sign-on tokens -------------------------------------------------------
+
+    /// A token for "KTWB" over the trading connection; "" when it does not support tokens
+    /// or none came. Token requests are serialised.
+    std::string obtainSSOToken();
+    /// How long a token request waits (tests shorten it).
+    void setTokenTiming(SSOTokenObtainer::Timing timing);
+    SSOTokenObtainer::Timing tokenTiming() const;
     /// Releases the descriptors and the login data.
     void releaseLoginState();
     /// The end of a logout: internal status 0 and, unless already so, chart status and
@@ -257,6 +315,28 @@ private:
     void waitForLogoutJob();
     void closeAllSessions();
     void releaseOnDisconnect();
+    /// Before a change to Disconnected: the chart status goes first.
+    void chartStatusDisconnectedFirst();
+    /// The end of a login failed by a price or chart failure; waits for the jobs of the
+    /// other sides (not its own).
+    void failLoginFromSide(const transport::GenericException &error, bool fromChart);
+    bool startPriceFeedLoginJob(transport::IUserSession *connection, std::unique_ptr<ISeparateSessionLoginData> data);
+    bool startChartSessionLoginJob(transport::IUserSession *connection, std::unique_ptr<ISeparateSessionLoginData> data);
+    /// Takes the job's session reference, makes it the side's job and starts it; a job that
+    /// cannot start fails the side's login. False, and nothing started, once the login has
+    /// ended (a logout or loss began).
+    bool startSeparateLoginJob(std::shared_ptr<ASeparateSessionLoginJob> job, bool chart);
+    /// A side's opening completes the login: internal status 1, then Connected.
+    void completeLoginFromSide();
+    /// Under the relogger lock: a new relogger of the side replaces the old one (stopped
+    /// there, destroyed after the lock), and starts. onlyWhenNone: nothing when one exists.
+    void replaceRelogger(bool chart, bool onlyWhenNone, const std::string &terminal);
+    void stopRelogger(bool chart);
+    /// At destruction: each relogger stopped and joined, outside its lock.
+    void destroyReloggers();
+    /// Takes apart a price or chart connection the communicator does not (or no longer) use.
+    void discardConnection(transport::IUserSession *connection);
+    std::unique_ptr<SSOSessionRelogger> &reloggerOf(bool chart) { return chart ? m_chartRelogger : m_priceRelogger; }
     int id() const;
 
     ServerCommunicatorCallbacks m_callbacks;
@@ -276,6 +356,26 @@ private:
     Ref<CZTGSessionDescriptorCollection> m_descriptors;          // guarded by m_stateMutex
     Ref<LoginData> m_loginData;                                  // guarded by m_stateMutex
     Ref<InitMessageListener> m_initMessageListener; // guarded by m_stateMutex
+
+    // Price-feed and chart sides. Locks taken alone: m_priceJobMutex, m_chartJobMutex,
+    // m_priceReloggerMutex, m_chartReloggerMutex, m_tokenMutex.
+    bool m_transitionInProgress = false; // guarded by the transition mutex
+    bool m_sideStartsUnderWay = false;   // guarded by the transition mutex
+    std::atomic<ZTGSessionStatus> m_completionStatus{Connected};
+    std::atomic<bool> m_priceLoginStarted{false};
+    std::atomic<bool> m_chartLoginStarted{false};
+    std::string m_priceTerminal; // guarded by m_stateMutex
+    std::string m_chartTerminal; // guarded by m_stateMutex
+    mutable platform::Mutex m_priceJobMutex;
+    std::shared_ptr<ASeparateSessionLoginJob> m_priceJob; // guarded by m_priceJobMutex
+    mutable platform::Mutex m_chartJobMutex;
+    std::shared_ptr<ASeparateSessionLoginJob> m_chartJob; // guarded by m_chartJobMutex
+    std::recursive_mutex m_priceReloggerMutex;
+    std::unique_ptr<SSOSessionRelogger> m_priceRelogger; // guarded by m_priceReloggerMutex
+    std::recursive_mutex m_chartReloggerMutex;
+    std::unique_ptr<SSOSessionRelogger> m_chartRelogger; // guarded by m_chartReloggerMutex
+    mutable std::recursive_mutex m_tokenMutex;
+    SSOTokenObtainer::Timing m_tokenTiming; // guarded by m_tokenMutex
 
     mutable platform::Mutex m_priceUpdateModeMutex;
     int m_priceUpdateMode = 0; // guarded by m_priceUpdateModeMutex

@@ -6,6 +6,7 @@
 #include "common/Logging.h"
 #include "session/LoginJob.h"
 #include "session/LogoutJob.h"
+#include "session/SeparateSessionLoginJob.h"
 #include "session/UnansweredRequestTexts.h"
 #include "transport/IFixDefs.h"
 
@@ -72,10 +73,11 @@ bool ServerCommunicator::onSessionOpened(transport::IUserSession *connection)
     }
     connection->getTradingSessionDescs();
     connection->subscribeMessageListener(m_messageListener.get());
+    // Before the callback: the price or chart job it starts may complete the login.
+    m_messageListener->setTradeSession(connection);
     const int result = m_callbacks.mOnSessionOpened ? m_callbacks.mOnSessionOpened(connection) : 1;
     if (getPriceUpdateMode() == 1)
         connection->excludeChannels(transport::IFixDefs::CHANNEL_MARKET_DATA);
-    m_messageListener->setTradeSession(connection);
     if (result == 1 || result == -1) {
         if (result == -1)
             logDebug("\nServerCommunicator(%d)::onSessionOpened : iRes == -1", id());
@@ -128,6 +130,7 @@ void ServerCommunicator::onLoginFailed(const transport::GenericException &error)
     m_statuses.notifyLoginFailed(text.c_str());
     releaseLoginState();
     logDebug("\nServerCommunicator(%d)::onLoginFailed - notify end", id());
+    chartStatusDisconnectedFirst();
 
     bool changed = false;
     {
@@ -185,12 +188,16 @@ void ServerCommunicator::waitAndDeleteTradeSessionLoginJob()
 void ServerCommunicator::waitAndDeletePriceSessionLoginJob()
 {
     logDebug("\nServerCommunicator(%d)::waitAndDeletePriceSessionLoginJob", id());
+    if (std::shared_ptr<ASeparateSessionLoginJob> job = getPriceSessionLoginJob())
+        job->join(); // returns at once on the job's own thread
     logDebug("\nServerCommunicator(%d)::waitAndDeletePriceSessionLoginJob - end", id());
 }
 
 void ServerCommunicator::waitAndDeleteChartSessionLoginJob()
 {
     logDebug("\nServerCommunicator(%d)::waitAndDeleteChartSessionLoginJob", id());
+    if (std::shared_ptr<ASeparateSessionLoginJob> job = getChartSessionLoginJob())
+        job->join();
     logDebug("\nServerCommunicator(%d)::waitAndDeleteChartSessionLoginJob - end", id());
 }
 

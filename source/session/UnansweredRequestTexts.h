@@ -5,6 +5,7 @@ namespace ztg {
 
 /// Still pending when the session ended.
 inline constexpr const char *kUnansweredAtLogout = "The session was logged out before the request was answered.";
+inline constexpr const char *kUnansweredAtLoginFailure = "The login failed before the request was answered.";
 inline constexpr const char *kUnansweredAtSessionLoss = "The session was lost before the request was answered.";
 /// Not sent: the connection dropped the message (it was not logged in, for instance while
 /// it re-connected).

@@ -1,5 +1,7 @@
 #include "transport/ConnectionCore.h"
 
+#include "transport/ConnectionRegistry.h"
+
 #include "transport/ConnectionThreads.h"
 #include "transport/ControlFrames.h"
 #include "transport/GenericException.h"
@@ -170,13 +172,16 @@ std::string ConnectionCore::describeFailure()
 bool ConnectionCore::open(const char *extra)
 {
     OpenOptions options = OpenOptions::parse(extra);
+    std::string joinKey = options.sessionId ? joinKeyFor(*options.sessionId) : std::string();
     return runBlocking(
-        [this, options](std::shared_ptr<PendingCall> call) {
+        [this, options, joinKey](std::shared_ptr<PendingCall> call) {
             m_call = std::move(call);
             m_options = options;
             m_join = m_options.sessionId ? Join::BySid : Join::None;
             if (m_join == Join::BySid)
                 m_joinSessionId = *m_options.sessionId;
+            if (m_joinKey.empty())
+                m_joinKey = joinKey;
             m_goal = Goal::Open;
             if (m_phase == Phase::Described && m_link && m_link->isOpen())
                 sendLogin();
@@ -190,16 +195,29 @@ bool ConnectionCore::open(const char *extra)
         true);
 }
 
+std::string ConnectionCore::joinKeyFor(const std::string &sessionId)
+{
+    // A companion was given its key at creation. A price-feed or chart connection of its
+    // own joins a session that this process logged in to the same server; a trading
+    // connection never joins by a session id alone.
+    if (!m_identity.companionOf.empty() || m_identity.serverName.empty())
+        return {};
+    return ConnectionRegistry::instance().joinKeyOf(sessionId, m_identity.url);
+}
+
 bool ConnectionCore::openWithSession(const char *sessionId, const char *subId, const char *userName)
 {
     std::string sid = sessionId ? sessionId : "";
     std::string sub = subId ? subId : "";
     std::string user = userName ? userName : "";
+    std::string joinKey = joinKeyFor(sid);
     return runBlocking(
-        [this, sid, sub, user](std::shared_ptr<PendingCall> call) {
+        [this, sid, sub, user, joinKey](std::shared_ptr<PendingCall> call) {
             m_call = std::move(call);
             m_options = OpenOptions{};
             m_join = Join::BySession;
+            if (m_joinKey.empty())
+                m_joinKey = joinKey;
             m_joinSessionId = sid;
             m_joinSubId = sub;
             m_joinUser = user;

@@ -109,6 +109,9 @@ public:
     std::string describeFailure();
     bool open(const char *extra);
     bool openWithSession(const char *sessionId, const char *subId, const char *userName);
+    /// The join key of this process's connection to sessionId, for a connection that was
+    /// not made as its companion; "" otherwise.
+    std::string joinKeyFor(const std::string &sessionId);
 
     // Any thread.
     /// False when not logged in, or when the message would take the send queue over its

@@ -31,10 +31,19 @@ ServerUrl parseUrl(const char *url)
     return *parsed;
 }
 
-IUserSession *createCompanion(IUserSession *trading, const char *token, const char *serverName, int companion)
+/// The trading connection when it is open and its server offers that companion.
+UserSession *offering(IUserSession *trading, int companion)
 {
     UserSession *ours = asUserSession(trading);
     if (!ours || !ours->getSessionID() || !(ours->core().companions() & companion))
+        return nullptr;
+    return ours;
+}
+
+IUserSession *createCompanion(IUserSession *trading, const char *token, const char *serverName, int companion)
+{
+    UserSession *ours = offering(trading, companion);
+    if (!ours)
         return nullptr;
     const ConnectionIdentity &of = ours->core().identity();
     ConnectionIdentity identity;
@@ -109,6 +118,16 @@ IUserSession *ConnectionManagerEx::createPriceSession(IUserSession *trading, con
 IUserSession *ConnectionManagerEx::createChartSession(IUserSession *trading, const char *token)
 {
     return createCompanion(trading, token, protocol::kChartServer, protocol::kCompanionChart);
+}
+
+bool ConnectionManagerEx::offersPriceSession(IUserSession *trading)
+{
+    return offering(trading, protocol::kCompanionPrice) != nullptr;
+}
+
+bool ConnectionManagerEx::offersChartSession(IUserSession *trading)
+{
+    return offering(trading, protocol::kCompanionChart) != nullptr;
 }
 
 void ConnectionManagerEx::freeUserSession(IUserSession *session)

@@ -123,6 +123,10 @@ public:
     /// with, or null). Null when trading is not open or its server offers no such server.
     static IUserSession *createPriceSession(IUserSession *trading, const char *token = nullptr);
     static IUserSession *createChartSession(IUserSession *trading, const char *token = nullptr);
+    /// Whether createPriceSession (createChartSession) would make a connection over trading:
+    /// a caller asks for a token only when something will log in with it.
+    static bool offersPriceSession(IUserSession *trading);
+    static bool offersChartSession(IUserSession *trading);
     /// Drops the manager's hold on a connection (it closes it when still open). The caller
     /// still releases its own reference. Null is ignored.
     static void freeUserSession(IUserSession *session);

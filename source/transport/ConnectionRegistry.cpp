@@ -31,6 +31,23 @@ bool ConnectionRegistry::remove(IUserSession *session)
     return true;
 }
 
+std::string ConnectionRegistry::joinKeyOf(const std::string &sessionId, const ServerUrl &url)
+{
+    if (sessionId.empty())
+        return {};
+    std::vector<Ref<UserSession>> sessions;
+    {
+        std::lock_guard lock(m_mutex);
+        sessions = m_sessions;
+    }
+    for (const Ref<UserSession> &session : sessions) {
+        const char *id = session->getSessionID();
+        if (id && sessionId == id && session->core().identity().url.toString() == url.toString())
+            return session->core().joinKey();
+    }
+    return {};
+}
+
 void ConnectionRegistry::closeAll()
 {
     std::vector<Ref<UserSession>> sessions;

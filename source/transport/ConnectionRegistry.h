@@ -4,6 +4,7 @@
 #include "transport/UserSession.h"
 
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace ztg::transport {
@@ -16,6 +17,9 @@ public:
     void add(UserSession *session);
     /// Drops the registry's reference; false when the session was not registered.
     bool remove(IUserSession *session);
+    /// The join key of the logged-in connection to url whose session id is sessionId (""
+    /// when none): a connection of this process joins its own login's session with it.
+    std::string joinKeyOf(const std::string &sessionId, const ServerUrl &url);
     /// Closes and drops every connection, handing their threads to ConnectionThreads.
     void closeAll();
 

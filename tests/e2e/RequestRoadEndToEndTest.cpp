@@ -49,7 +49,9 @@ TEST_F(RequestRoadEndToEndTest, AnswersAndRejectsReachTheHostWithTheirTexts)
                             "failed garbage Cannot parse the response.", "failed details Description=bad",
                             "failed market Reason='insufficient permissions', Description='no data from server'"));
 
-    const std::vector<sim::SimLoggedMessage> received = server->receivedMessages();
+    std::vector<sim::SimLoggedMessage> received = server->receivedMessages();
+    // The login's own token requests come first; the host's requests follow in order.
+    std::erase_if(received, [](const sim::SimLoggedMessage &m) { return m.type == IFixDefs::MSGTYPE_USERREQUEST; });
     ASSERT_FALSE(received.empty());
     const sim::SimLoggedMessage &first = received.front();
     ASSERT_TRUE(first.qelRequest);

@@ -90,11 +90,16 @@ TEST_F(StatusListenerTest, ReportsOfOtherConnectionsAndAfterStopAreIgnored)
     EXPECT_THAT(heardAfterConnected(), ElementsAre());
 }
 
+TEST_F(StatusListenerTest, APriceConnectionClosedWithoutTokenSupportLosesTheSession)
+{
+    communicator->setPriceSession(&price, false);
+    report(price, kSessionClosed);
+    EXPECT_THAT(heardAfterConnected(), ElementsAre(status(SessionLost), status(Disconnected)));
+}
+
 TEST_F(StatusListenerTest, APriceConnectionClosedWithTokenSupportIsReconnecting)
 {
     communicator->setPriceSession(&price, false);
-    report(price, kSessionClosed); // no token support: a loss, left to the price login
-    EXPECT_EQ(communicator->getSessionStatus(), Connected);
     trading.tokenSupported = true;
     report(price, kSessionClosed);
     EXPECT_EQ(communicator->getSessionStatus(), PriceSessionReconnecting);

@@ -50,7 +50,10 @@ const char *AFixObject::getRequestId(transport::IFieldGroup *message)
 
 OwnedFieldGroup AFixObject::newMessage(transport::IUserSession &connection, const char *messageType)
 {
-    OwnedFieldGroup message(connection.getMessageFactory()->createMessage(connection.getSessionID(), messageType));
+    transport::IMessageFactory *factory = connection.getMessageFactory();
+    if (!factory)
+        throw transport::GenericException("The connection has no message factory");
+    OwnedFieldGroup message(factory->createMessage(connection.getSessionID(), messageType));
     if (!message)
         throw transport::GenericException("The transport could not create a message");
     return message;

@@ -1,0 +1,386 @@
+// The price-feed and chart connections of a login over loopback: opening them, their
+// three chart modes, re-logging a lost one in with a token, failures, and the tokens and
+// report addresses the host gets.
+#include "e2e/SeparateSessionsEndToEnd.h"
+#include "protocols/requests/CMarketDataRequest.h"
+#include "protocols/requests/FixRequest.h"
+#include "session/ResponseRecorder.h"
+#include "session/SeparateSessionLoginJob.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+
+namespace ztg::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class SeparateSessionsTest : public SeparateSessionsEndToEnd
+{
+};
+
+TEST_F(SeparateSessionsTest, PriceSessionClosedByItsServerComesBackWithAFreshToken)
+{
+    session->setChartSessionMode(0);
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_EQ(loggedIn("PriceServer").size(), 1u);
+    EXPECT_TRUE(loggedIn("ChartServer").empty());
+    const int trading = loggedIn("").at(0).id;
+    const int firstPrice = loggedIn("PriceServer").at(0).id;
+    EXPECT_EQ(tokenRequests(), 1);
+
+    server->closeSessions(sim::SimTarget::price());
+
+    ASSERT_TRUE(eventually([&] { return host->events().size() == 4; }));
+    EXPECT_THAT(host->events(),
+                ElementsAre(status(Connecting), status(Connected), status(PriceSessionReconnecting), status(Connected)));
+    EXPECT_EQ(tokenRequests(), 2);
+    ASSERT_TRUE(eventually([&] { return loggedIn("PriceServer").size() == 1; }));
+    const sim::SimConnectionInfo price = loggedIn("PriceServer").at(0);
+    EXPECT_NE(price.id, firstPrice);
+    EXPECT_EQ(price.loginMode, "join");
+    EXPECT_EQ(price.excludedChannels, transport::IFixDefs::CHANNEL_TRADING_DATA);
+    EXPECT_EQ(loggedIn("").at(0).id, trading);
+    EXPECT_EQ(server->issuedTokens().size(), 2u);
+
+    // Prices come over the new connection again.
+    auto responses = makeRef<ResponseRecorder>();
+    session->subscribeResponse(responses.get());
+    server->push(sim::qelUpdateAt("01022024101500", "OFFER;again"), sim::SimTarget::price(),
+                 transport::IFixDefs::CHANNEL_MARKET_DATA);
+    EXPECT_TRUE(eventually([&] {
+        for (const std::string &line : responses->heard())
+            if (line == "updates HDR;01022024101500;\nOFFER;again")
+                return true;
+        return false;
+    }));
+    session->unsubscribeResponse(responses.get());
+}
+
+TEST_F(SeparateSessionsTest, PriceServerRefusingEveryReloginLosesTheSessionAfterTheAttempts)
+{
+    session->setChartSessionMode(0);
+    ASSERT_TRUE(loginAndWait("alice"));
+    server->changeData([](sim::SimData &data) { data.serverKinds["PriceServer"].refuseLogins = 1000; });
+
+    server->closeSessions(sim::SimTarget::price());
+
+    ASSERT_TRUE(reaches(Disconnected));
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected), status(PriceSessionReconnecting),
+                                            status(SessionLost), status(Disconnected)));
+    EXPECT_EQ(tokenRequests(), 1 + 3);
+}
+
+TEST_F(SeparateSessionsTest, LogoutDuringTheReloggersPauseEndsItWithoutAnotherAttempt)
+{
+    session->setChartSessionMode(0);
+    transport::ConnectionManagerEx::setReloginTimeout(60000);
+    ASSERT_TRUE(loginAndWait("alice"));
+    server->changeData([](sim::SimData &data) { data.serverKinds["PriceServer"].refuseLogins = 1000; });
+    server->closeSessions(sim::SimTarget::price());
+    ASSERT_TRUE(eventually([&] { return tokenRequests() == 2; }));
+
+    ASSERT_TRUE(logoutAndWait()); // well before the pause of a minute ends
+    closeSession();               // joins the relogger's thread
+    EXPECT_EQ(tokenRequests(), 2);
+}
+
+TEST_F(SeparateSessionsTest, ChartModeNoneOpensNoChartConnection)
+{
+    session->setChartSessionMode(0);
+    ASSERT_TRUE(loginAndWait("alice"));
+    EXPECT_TRUE(loggedIn("ChartServer").empty());
+    EXPECT_EQ(loggedIn("PriceServer").size(), 1u);
+}
+
+TEST_F(SeparateSessionsTest, ChartModeInLoginWaitsForTheChartAndSendsMarketDataOverIt)
+{
+    server->changeData([](sim::SimData &data) { data.serverKinds["ChartServer"].loginDelayMs = 300; });
+    std::atomic<int> chartsAtConnected{-1};
+    host->react([&](ZTGSessionStatus status) {
+        if (status == Connected)
+            chartsAtConnected = static_cast<int>(loggedIn("ChartServer").size());
+    });
+    transport::ConnectionManagerEx::setReloginTimeout(5000); // also bounds each login step
+    session->setChartSessionMode(1);
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_TRUE(eventually([&] { return chartsAtConnected.load() != -1; })); // told after the status is stored
+    EXPECT_EQ(chartsAtConnected.load(), 1);
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Connected);
+    const sim::SimConnectionInfo chart = loggedIn("ChartServer").at(0);
+    EXPECT_EQ(chart.excludedChannels, kChartExcludedChannels);
+
+    auto message = makeRef<CMarketDataRequest>();
+    message->setMDReqID("MD-1");
+    message->addSymbol("EUR/USD");
+    message->assignRequestId("MD-1");
+    session->sendRequest(makeRef<FixRequest>("MD-1", message.get()).get());
+    ASSERT_TRUE(eventually([&] { return serverReceived("MD-1"); }));
+    for (const sim::SimLoggedMessage &logged : server->receivedMessages()) {
+        if (logged.requestId == "MD-1") {
+            EXPECT_EQ(logged.connection, chart.id);
+        }
+    }
+}
+
+TEST_F(SeparateSessionsTest, ChartModeSeparateWithARefusedChartStationTellsOnlyTheChartListeners)
+{
+    server->changeData([](sim::SimData &data) { data.serverKinds["ChartServer"].refuseStation = true; });
+    auto charts = makeRef<ChartStatusRecorder>();
+    session->setChartSessionMode(2);
+    session->subscribeChartSessionStatus(charts.get());
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_TRUE(eventually([&] { return charts->events().size() == 3; }));
+    EXPECT_THAT(charts->events(), ElementsAre("1", "0", "failed:Can't connect to chart server."));
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Disconnected);
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected)));
+    session->unsubscribeChartSessionStatus(charts.get());
+}
+
+TEST_F(SeparateSessionsTest, ChartModeInLoginIsNotCompletedByAPriceConnectionOpenedBeforeTheChartStarts)
+{
+    // The chart's token is held back until the price connection is open on our side: the
+    // price opening alone must not complete the login.
+    struct HeldToken
+    {
+        std::mutex mutex;
+        int requests = 0;
+        int connection = 0;
+        std::string requestId, user; // guarded by mutex
+    };
+    auto held = std::make_shared<HeldToken>();
+    sim::SimRule rule;
+    rule.messageType = transport::IFixDefs::MSGTYPE_USERREQUEST;
+    rule.action = sim::SimRule::Action::Handle;
+    rule.handler = [held](sim::SimServer &server, const sim::SimRequest &request) {
+        std::lock_guard lock(held->mutex);
+        if (++held->requests == 1) {
+            server.sendTo(request.connection, sim::userResponse(request.requestId, server.issueToken(request.user)));
+            return;
+        }
+        held->connection = request.connection;
+        held->requestId = request.requestId;
+        held->user = request.user;
+    };
+    server->addRule(std::move(rule));
+    std::atomic<int> chartsAtConnected{-1};
+    host->react([&](ZTGSessionStatus status) {
+        if (status == Connected)
+            chartsAtConnected = static_cast<int>(loggedIn("ChartServer").size());
+    });
+    session->setChartSessionMode(1);
+    ASSERT_TRUE(login("alice"));
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(held->mutex);
+        return held->requests == 2 && session->getCommunicator()->getPriceSession();
+    }));
+    int connection = 0;
+    std::string requestId, user;
+    {
+        std::lock_guard lock(held->mutex);
+        connection = held->connection;
+        requestId = held->requestId;
+        user = held->user;
+    }
+    server->sendTo(connection, sim::userResponse(requestId, server->issueToken(user)));
+    ASSERT_TRUE(reaches(Connected));
+    ASSERT_TRUE(eventually([&] { return chartsAtConnected.load() != -1; }));
+    EXPECT_EQ(chartsAtConnected.load(), 1);
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected)));
+}
+
+struct CompanionsCase
+{
+    bool price, chart;
+    int tokenRequests;
+};
+
+class CompanionTokensTest : public SeparateSessionsEndToEnd, public ::testing::WithParamInterface<CompanionsCase>
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        data.priceCompanion = GetParam().price;
+        data.chartCompanion = GetParam().chart;
+    }
+};
+
+TEST_P(CompanionTokensTest, ALoginAsksForATokenOnlyForTheCompanionsTheServerOffers)
+{
+    session->setChartSessionMode(1);
+    ASSERT_TRUE(loginAndWait("alice"));
+    EXPECT_EQ(tokenRequests(), GetParam().tokenRequests);
+    EXPECT_EQ(loggedIn("PriceServer").size(), GetParam().price ? 1u : 0u);
+    EXPECT_EQ(loggedIn("ChartServer").size(), GetParam().chart ? 1u : 0u);
+    // Without a chart server the chart requests go over the trading connection.
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Connected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offers, CompanionTokensTest,
+                         ::testing::Values(CompanionsCase{false, false, 0}, CompanionsCase{true, false, 1},
+                                           CompanionsCase{false, true, 1}, CompanionsCase{true, true, 2}));
+
+class PriceTerminalWithoutTokensTest : public SeparateSessionsEndToEnd
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        data.accounts.at("alice").tokens = false;
+        data.priceCompanion = false;
+        data.serverKinds["PriceServer"].refuseStation = true;
+        setProperty(data, "EXT_PRICE_TERMINAL", "P1");
+    }
+};
+
+TEST_F(PriceTerminalWithoutTokensTest, RefusedPriceStationFailsTheLogin)
+{
+    ASSERT_TRUE(login("alice"));
+    ASSERT_TRUE(reaches(Disconnected));
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), "failed:loadStationDescriptor of price feed server failed",
+                                            status(Disconnected)));
+    EXPECT_EQ(tokenRequests(), 0);
+}
+
+class PriceTerminalJoinTest : public SeparateSessionsEndToEnd
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        data.accounts.at("alice").tokens = false;
+        data.priceCompanion = false;
+        data.chartCompanion = false;
+        setProperty(data, "EXT_PRICE_TERMINAL", "P1");
+    }
+};
+
+TEST_F(PriceTerminalJoinTest, SeparatePriceLoginJoinsTheTradingSessionOnTheNamedTerminal)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_EQ(loggedIn("PriceServer").size(), 1u);
+    const sim::SimConnectionInfo price = loggedIn("PriceServer").at(0);
+    EXPECT_EQ(price.terminal, "P1");
+    EXPECT_EQ(price.loginMode, "join");
+    EXPECT_EQ(price.sessionId.empty(), false);
+    // Without a chart terminal the chart requests go over the trading connection.
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Connected);
+    EXPECT_TRUE(loggedIn("ChartServer").empty());
+}
+
+// ---- Tokens and report addresses ---------------------------------------------------------
+
+class TokensTest : public SeparateSessionsEndToEnd
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        setProperty(data, "TRADER_REPORTS_URL", "http://r.test/st?v=2");
+        setProperty(data, "TP_108", "Y");
+    }
+};
+
+TEST_F(TokensTest, SsoTokenIsTheOneTheServerIssued)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    char buffer[256] = "stale";
+    const int length = session->getSSOToken(buffer, sizeof buffer);
+    const std::string issued = server->issuedTokens().back();
+    EXPECT_EQ(length, static_cast<int>(issued.size()));
+    EXPECT_EQ(std::string(buffer), issued);
+
+    EXPECT_EQ(session->getSSOToken(nullptr, 0), 2048);
+    EXPECT_EQ(session->getSSOToken(buffer, 0), 2048);
+    EXPECT_EQ(session->getSSOToken(buffer, 5), -2);
+    EXPECT_STREQ(buffer, "");
+}
+
+TEST_F(TokensTest, SsoTokenAnswersThatHoldNoTokenGiveMinusFive)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    struct Case
+    {
+        const char *answer;
+        sim::SimRule::Action action;
+    };
+    for (const Case &c : {Case{"x errorCode=5", sim::SimRule::Action::Answer},
+                          Case{"ORA-01017: invalid", sim::SimRule::Action::Answer},
+                          Case{"", sim::SimRule::Action::Answer}, Case{"", sim::SimRule::Action::Ignore}}) {
+        server->clearRules();
+        answerTokensWith(c.answer, c.action);
+        char buffer[256] = "stale";
+        EXPECT_EQ(session->getSSOToken(buffer, sizeof buffer), -5) << c.answer;
+        EXPECT_STREQ(buffer, "") << c.answer;
+    }
+}
+
+TEST_F(TokensTest, ReportUrlCarriesTheIssuedTokenAndTheQueryInOrder)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    const auto before = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+    char buffer[512];
+    const int length = session->getReportURL(buffer, sizeof buffer, "A1", 45358.0, 0, "pdf", nullptr);
+    const std::string url(buffer);
+    EXPECT_EQ(length, static_cast<int>(url.size()));
+    const std::string head = "http://r.test/st?v=2&token=" + server->issuedTokens().back() + "&cn=Demo&un=";
+    const std::string tail = "&outFormat=pdf&account=A1&from=3/7/2024&till=now"
+                             "&report_name=REPORT_NAME_CUSTOMER_ACCOUNT_STATEMENT";
+    ASSERT_GT(url.size(), head.size() + tail.size()) << url;
+    EXPECT_EQ(url.substr(0, head.size()), head);
+    EXPECT_EQ(url.substr(url.size() - tail.size()), tail);
+    const std::string millis = url.substr(head.size(), url.size() - head.size() - tail.size());
+    ASSERT_EQ(millis.find_first_not_of("0123456789"), std::string::npos) << millis;
+    EXPECT_GE(std::stoll(millis), before);
+
+    // Without a buffer only the size is told, and no token is spent on it.
+    const size_t tokens = server->issuedTokens().size();
+    EXPECT_GT(session->getReportURL(nullptr, 0, "A1", 45358.0, 0, "pdf", nullptr), 2048);
+    EXPECT_EQ(server->issuedTokens().size(), tokens);
+    EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, "", 0, 0, nullptr, nullptr), -9);
+}
+
+TEST_F(TokensTest, ReportUrlWithoutATokenOrRoomIsRefused)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    char buffer[512];
+    EXPECT_EQ(session->getReportURL(buffer, 20, "A1", 0, 0, nullptr, nullptr), -2);
+    answerTokensWith("denied errorCode=9");
+    EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, "A1", 0, 0, nullptr, nullptr), -6);
+    EXPECT_STREQ(buffer, "");
+}
+
+class NoTokenSupportTest : public TokensTest
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        TokensTest::adjustData(data);
+        data.accounts.at("alice").tokens = false;
+    }
+};
+
+TEST_F(NoTokenSupportTest, TokenIsRefusedAndTheReportUrlCarriesTheSessionId)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    char buffer[512];
+    EXPECT_EQ(session->getSSOToken(buffer, sizeof buffer), -1);
+    ASSERT_GT(session->getReportURL(buffer, sizeof buffer, "A1", 0, 0, nullptr, "en"), 0);
+    const std::string expected = "http://r.test/st?v=2&S=" + loggedIn("").at(0).sessionId + "&cn=Demo&lc=en&un=";
+    EXPECT_EQ(std::string(buffer).substr(0, expected.size()), expected);
+    EXPECT_EQ(tokenRequests(), 0);
+}
+
+TEST_F(SeparateSessionsTest, ReportUrlWithoutPermissionOrBeforeLoginIsRefused)
+{
+    char buffer[512];
+    EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, "A1", 0, 0, nullptr, nullptr), -3);
+    EXPECT_EQ(session->getSSOToken(buffer, sizeof buffer), -3);
+    ASSERT_TRUE(loginAndWait("alice"));
+    EXPECT_EQ(session->getReportURL(buffer, sizeof buffer, "A1", 0, 0, nullptr, nullptr), -1);
+}
+
+} // namespace
+} // namespace ztg::test
