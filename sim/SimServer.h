@@ -193,8 +193,8 @@ private:
     /// ordersOnly: answers nothing but the book's order commands (no table answers).
     bool answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request,
                         bool ordersOnly = false);
-    /// A login's result for command code: the accounts as the book holds them now, the
-    /// others from the data (m_dataMutex held).
+    /// A login's result for command code: the accounts and the offers' prices as the book
+    /// holds them now, the others from the data (m_dataMutex held).
     std::optional<std::string> loginResultLocked(const SimAccount &account, const std::string &code) const;
     /// Pushes updates to each logged-in trading connection, those its user may see.
     void publish(const std::vector<BookUpdate> &updates);

@@ -207,7 +207,7 @@ bool SimBook::trailLocked(BookOrder &order, const BookOffer &offer)
 {
     if (order.type != "S" || order.trailStep <= 0 || order.tradeId.empty())
         return false;
-    const double price = order.buy() ? offer.ask : offer.bid;
+    const double price = offer.openPrice(order.buy());
     const double step = order.trailStep * offer.pip;
     // A sell stop follows a rising bid, a buy stop a falling ask, in whole steps.
     const double gain = order.buy() ? order.trailRate - price : price - order.trailRate;
@@ -222,7 +222,7 @@ bool SimBook::trailLocked(BookOrder &order, const BookOffer &offer)
 
 bool SimBook::reachedLocked(const BookOrder &order, const BookOffer &offer) const
 {
-    const double price = order.buy() ? offer.ask : offer.bid;
+    const double price = offer.openPrice(order.buy());
     const double tolerance = offer.pip / 1000;
     if (order.type == "RE" || order.type == "RTE")
         return price >= order.rateMin - tolerance && price <= order.rateMax + tolerance;
@@ -235,7 +235,7 @@ bool SimBook::reachedLocked(const BookOrder &order, const BookOffer &offer) cons
 double SimBook::pegRateLocked(const BookOrder &order, double openRate) const
 {
     const BookOffer &offer = offerOfLocked(order.offerId);
-    const double base = order.pegType == "0" ? openRate : (order.buy() ? offer.ask : offer.bid);
+    const double base = order.pegType == "0" ? openRate : (offer.openPrice(order.buy()));
     return roundedTo(base + order.pegOffset * offer.pip, offer.digits);
 }
 
@@ -250,11 +250,11 @@ double SimBook::profitInAccountCurrencyLocked(const BookTrade &trade, int amount
         } else {
             for (const BookOffer &cross : m_offers) {
                 if (cross.instrument == quote + "/" + m_accountCurrency) {
-                    profit *= cross.bid;
+                    profit *= cross.tradedBid();
                     break;
                 }
-                if (cross.instrument == m_accountCurrency + "/" + quote && cross.ask > 0) {
-                    profit /= cross.ask;
+                if (cross.instrument == m_accountCurrency + "/" + quote && cross.tradedAsk() > 0) {
+                    profit /= cross.tradedAsk();
                     break;
                 }
             }

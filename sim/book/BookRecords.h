@@ -5,6 +5,9 @@
 
 namespace ztg::sim {
 
+/// value rounded to that many decimals (half away from zero); in BookRows.cpp.
+double roundedTo(double value, int digits);
+
 struct BookAccount
 {
     std::string id;
@@ -23,14 +26,19 @@ struct BookOffer
     std::string tradingStatus = "T";
     int digits = 5;
     double pip = 0.0001;
-    double bid = 0;
+    double bid = 0;            // the prices as pushed, before the instrument's adjustments
     double ask = 0;
+    double bidAdj = 0;         // what a trader's bid and ask add to them, as the host's offers do
+    double askAdj = 0;
     double high = 0;
     double low = 0;
     int quote = 0;             // counts the price changes; the QuoteID
 
-    double closePrice(bool buyTrade) const { return buyTrade ? bid : ask; }
-    double openPrice(bool buy) const { return buy ? ask : bid; }
+    /// The prices the account trades at: the pushed ones with the adjustments added.
+    double tradedBid() const { return roundedTo(bid + bidAdj, digits); }
+    double tradedAsk() const { return roundedTo(ask + askAdj, digits); }
+    double closePrice(bool buyTrade) const { return buyTrade ? tradedBid() : tradedAsk(); }
+    double openPrice(bool buy) const { return buy ? tradedAsk() : tradedBid(); }
     std::string base() const { return instrument.substr(0, instrument.find('/')); }
     std::string quoteCurrency() const
     {

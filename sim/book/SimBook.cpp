@@ -42,6 +42,8 @@ BookOffer offerFrom(const SimRecord &record, const SimData &data)
         if (instrument.name == offer.instrument) {
             offer.digits = static_cast<int>(numberOf(instrument, "precision", offer.digits));
             offer.pip = numberOf(instrument, "pip", offer.pip);
+            offer.bidAdj = numberOf(instrument, "bid_adj", 0);
+            offer.askAdj = numberOf(instrument, "ask_adj", 0);
             const std::string status = fieldOf(instrument, "trading_status");
             offer.tradingStatus = status.empty() ? offer.tradingStatus : status;
         }
@@ -194,6 +196,30 @@ std::optional<std::string> SimBook::tableAnswer(const DecodedQelRequest &request
         return tableAnswerText(table, rows);
     }
     return std::nullopt;
+}
+
+void SimBook::writePrices(std::vector<SimRecord> &offers) const
+{
+    std::lock_guard lock(m_mutex);
+    for (SimRecord &record : offers) {
+        const auto offer = std::find_if(m_offers.begin(), m_offers.end(),
+                                        [&](const BookOffer &known) { return known.id == record.name; });
+        if (offer == m_offers.end())
+            continue;
+        const std::pair<const char *, std::string> prices[] = {{"bid", rateText(offer->bid, offer->digits)},
+                                                               {"ask", rateText(offer->ask, offer->digits)},
+                                                               {"high", rateText(offer->high, offer->digits)},
+                                                               {"low", rateText(offer->low, offer->digits)},
+                                                               {"quote_id", std::to_string(offer->quote)}};
+        for (const auto &[name, value] : prices) {
+            auto field = std::find_if(record.fields.begin(), record.fields.end(),
+                                      [&](const auto &pair) { return pair.first == name; });
+            if (field == record.fields.end())
+                record.fields.emplace_back(name, value);
+            else
+                field->second = value;
+        }
+    }
 }
 
 BookOutcome SimBook::setPrice(const std::string &offerId, double bid, double ask)

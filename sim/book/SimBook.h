@@ -73,6 +73,10 @@ public:
     /// One step of the seeded walk for the next offer in turn.
     BookOutcome tick();
 
+    /// Writes the book's current prices (bid, ask, high, low, quote id) into the data's
+    /// offer records of the same ids, so that a later login's offers show them.
+    void writePrices(std::vector<SimRecord> &offers) const;
+
     BookSnapshot snapshot() const;
     /// Whether user sees the updates of that account (an empty id: an offer's, everyone's).
     bool sees(const std::string &user, const std::string &accountId) const;
