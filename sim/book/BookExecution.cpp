@@ -161,7 +161,7 @@ void SimBook::activateFollowersLocked(const BookOrder &filled, const BookTrade &
         if (order.isStopOrLimit()) {
             order.tradeId = trade.id;
             order.amount = trade.amount;
-            order.trailRate = offer.closePrice(trade.buy());
+            order.trailRate = offer.pushedPrice(order.buy());
             if (!order.pegType.empty())
                 order.rate = pegRateLocked(order, trade.openRate);
         }
@@ -205,17 +205,26 @@ void SimBook::runTriggersLocked(const std::string &offerId, BookOutcome &out)
 
 bool SimBook::trailLocked(BookOrder &order, const BookOffer &offer)
 {
-    if (order.type != "S" || order.trailStep <= 0 || order.tradeId.empty())
+    const bool protectsTrade = order.type == "S" && !order.tradeId.empty();
+    if (order.trailStep <= 0 || !(protectsTrade || order.isEntry()))
         return false;
-    const double price = offer.openPrice(order.buy());
-    const double step = order.trailStep * offer.pip;
-    // A sell stop follows a rising bid, a buy stop a falling ask, in whole steps.
-    const double gain = order.buy() ? order.trailRate - price : price - order.trailRate;
+    // A trailing order follows the price it fills on as that price moves away from it: a
+    // stop-side buy a falling ask, a limit-side buy a rising one, and a sell the mirror.
+    // A trail step of 1 follows every change of the price's last digit; a larger one
+    // follows in whole steps of that many pips.
+    const bool stopSide = order.type == "S" || order.type == "SE" || order.type == "RE" || order.type == "RTE";
+    const int direction = order.buy() == stopSide ? -1 : 1;
+    const double step = order.trailStep == 1 ? std::pow(10.0, -offer.digits) : order.trailStep * offer.pip;
+    const double gain = direction * (offer.pushedPrice(order.buy()) - order.trailRate);
     const double moves = std::floor(gain / step + 1e-9);
     if (moves < 1)
         return false;
-    const double shift = order.buy() ? -moves * step : moves * step;
+    const double shift = direction * moves * step;
     order.rate = roundedTo(order.rate + shift, offer.digits);
+    if (order.type == "RE" || order.type == "RTE") {
+        order.rateMin = roundedTo(order.rateMin + shift, offer.digits);
+        order.rateMax = roundedTo(order.rateMax + shift, offer.digits);
+    }
     order.trailRate = roundedTo(order.trailRate + shift, offer.digits);
     return true;
 }

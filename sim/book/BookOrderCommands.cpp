@@ -268,6 +268,7 @@ bool SimBook::placeEntryLocked(CommandParameters &params, BookOrder &order)
     const std::optional<double> low = params.number(wire::kRateMin);
     const std::optional<double> high = params.number(wire::kRateMax);
     order.trailStep = params.whole(wire::kTrailStep).value_or(0);
+    order.trailRate = offer.pushedPrice(order.buy());
     if (params.refused())
         return false;
     order.side = side && *side == -1 ? -1 : 1;
@@ -316,7 +317,7 @@ bool SimBook::placeOnTradeLocked(CommandParameters &params, BookOrder &order, Bo
         order.stage = std::string("C");
         order.amount = trade->amount;
         order.trailStep = params.whole(wire::kTrailStep).value_or(0);
-        order.trailRate = market;
+        order.trailRate = offer.pushedPrice(order.buy());
         if (const std::optional<double> rate = params.number(wire::kRate)) {
             order.rate = *rate;
         } else if (params.has(wire::kPegType)) {
@@ -396,7 +397,7 @@ BookAnswer SimBook::editLocked(const DecodedQelRequest &leg, const std::string &
         order.rate = order.rateMin;
     if (const std::optional<int> step = params.whole(wire::kTrailStep)) {
         order.trailStep = *step;
-        order.trailRate = offer.closePrice(!order.buy());
+        order.trailRate = offer.pushedPrice(order.buy());
     }
     if (const std::optional<int> amount = params.whole(wire::kAmount); amount && order.tradeId.empty())
         if (checkAmountLocked(params, accountOfLocked(order.accountId), *amount))

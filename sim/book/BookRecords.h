@@ -39,6 +39,8 @@ struct BookOffer
     double tradedAsk() const { return roundedTo(ask + askAdj, digits); }
     double closePrice(bool buyTrade) const { return buyTrade ? tradedBid() : tradedAsk(); }
     double openPrice(bool buy) const { return buy ? tradedAsk() : tradedBid(); }
+    /// The pushed price an order of that side fills on: what a trailing order follows.
+    double pushedPrice(bool buy) const { return buy ? ask : bid; }
     std::string base() const { return instrument.substr(0, instrument.find('/')); }
     std::string quoteCurrency() const
     {
@@ -72,8 +74,8 @@ struct BookOrder
     std::string contingentOrderId; // the group, or the order a stop or limit came with
     int contingencyType = 0;
     std::string primaryId;      // the order whose fill makes this one work
-    int trailStep = 0;          // pips; 0: not trailing
-    double trailRate = 0;       // the market price the trail follows
+    int trailStep = 0;          // pips; 0: not trailing, 1: following every price change
+    double trailRate = 0;       // the pushed price the trail has followed to
     std::string pegType;        // "0" from the open rate, "1" from the market
     double pegOffset = 0;       // pips
     bool netQuantity = false;

@@ -261,6 +261,52 @@ TEST_F(SimBookTest, ATrailingStopFollowsTheBidInWholeStepsAndClosesWhereItWasDra
     EXPECT_EQ(second.answers[0].text, "Trade '5001' is not found.") << "the closed trade takes no stop";
 }
 
+TEST_F(SimBookTest, ATrailStepOfOneFollowsEveryChangeOfThePricesLastDigit)
+{
+    book.handle(order("R1", "B", "10000"), "alice");
+    const BookOutcome stop = book.handle(
+        request(34, "R2",
+                {{"Stage", "C"}, {"AcctID", "1001"}, {"OfferID", "1"}, {"BuySell", "S"}, {"Side", "-1"},
+                 {"TradeID", "5001"}, {"Rate", "1.09900"}, {"TrailUpdatePips", "1"}}),
+        "alice");
+    ASSERT_TRUE(stop.answers[0].accepted) << stop.answers[0].text;
+    EXPECT_THAT(tradingBriefs(book.setPrice("1", 1.10003, 1.10023)), ElementsAre("ORDER U 1002 S W @1.09903 trade 5001"));
+    EXPECT_THAT(tradingBriefs(book.setPrice("1", 1.10001, 1.10021)), IsEmpty()) << "a falling bid leaves it";
+    EXPECT_THAT(tradingBriefs(book.setPrice("1", 1.10004, 1.10024)), ElementsAre("ORDER U 1002 S W @1.09904 trade 5001"));
+    EXPECT_THAT(tradingBriefs(book.setPrice("1", 1.09904, 1.09924)),
+                ElementsAre("ORDER U 1002 S E @1.09904 trade 5001", "CLSDTRADE I 5001 10000 @1.09904 PL -11.6",
+                            "TRADE D 5001 B 10000 @1.1002", "ORDER D 1002 S E @1.09904 trade 5001",
+                            "ACCT U 1001 balance 9988.4"));
+}
+
+TEST_F(SimBookTest, TrailingEntriesFollowTheMarketAwayFromThemAndFillWhereTheyWereDragged)
+{
+    // The market starts at 1.10000/1.10020; each entry buys, so it follows the ask.
+    constexpr struct
+    {
+        const char *side, *rate, *trailStep;
+        double askAway, askBack;
+        const char *moved, *filled;
+    } kCases[] = {
+        // A buy stop above the market follows a falling ask, here in whole steps of 10 pips.
+        {"1", "1.10100", "10", 1.09915, 1.10000, "ORDER U 1001 SE W @1.1", "TRADE I 5001 B 10000 @1.1"},
+        // A buy limit below the market follows a rising ask, digit by digit.
+        {"-1", "1.09900", "1", 1.10033, 1.09913, "ORDER U 1001 LE W @1.09913", "TRADE I 5001 B 10000 @1.09913"},
+    };
+    for (const auto &entry : kCases) {
+        SimBook fresh{bookData()};
+        const BookOutcome placed = fresh.handle(
+            order("R1", "B", "10000", {{"Side", entry.side}, {"Rate", entry.rate}, {"TrailUpdatePips", entry.trailStep}}),
+            "alice");
+        ASSERT_TRUE(placed.answers[0].accepted) << placed.answers[0].text;
+        EXPECT_THAT(tradingBriefs(fresh.setPrice("1", entry.askAway - 0.0002, entry.askAway)), ElementsAre(entry.moved))
+            << entry.rate;
+        const std::vector<std::string> back = tradingBriefs(fresh.setPrice("1", entry.askBack - 0.0002, entry.askBack));
+        ASSERT_EQ(back.size(), 4u) << entry.rate;
+        EXPECT_EQ(back[1], entry.filled);
+    }
+}
+
 TEST_F(SimBookTest, RefusedCommandsGetTheServersTextAndChangeNothing)
 {
     const DecodedQelRequest market = order("R1", "B", "10000");
