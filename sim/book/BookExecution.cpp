@@ -73,12 +73,13 @@ void SimBook::openTradeLocked(BookOrder order, double rate, BookOutcome &out)
     emitAccountLocked(order.accountId, out);
 }
 
-void SimBook::closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out)
+void SimBook::closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out,
+                               bool closingDone)
 {
     const BookOffer &offer = offerOfLocked(trade.offerId);
     closing.status = std::string("E");
     closing.executionRate = roundedTo(rate, offer.digits);
-    closing.filledAmount = amount;
+    closing.filledAmount += amount;
     closing.statusTime = m_clock.now();
     emitOrderLocked(closing, 'U', out);
 
@@ -109,8 +110,10 @@ void SimBook::closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, 
         m_trades.erase(std::stol(tradeId));
         emitTradeLocked(gone, 'D', out);
     }
-    m_orders.erase(std::stol(closing.id));
-    emitOrderLocked(closing, 'D', out);
+    if (closingDone) {
+        m_orders.erase(std::stol(closing.id));
+        emitOrderLocked(closing, 'D', out);
+    }
     if (!findTradeLocked(tradeId)) {
         std::vector<std::string> protecting;
         for (const auto &[id, order] : m_orders)

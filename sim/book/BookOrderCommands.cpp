@@ -114,8 +114,6 @@ BookAnswer SimBook::placeLocked(const DecodedQelRequest &leg, const std::string 
         return refused(refusalText(Refusal::UnknownOffer, {params.text(wire::kOffer)}));
     if (offer->tradingStatus != "T")
         return refused(refusalText(Refusal::InstrumentClosed, {offer->instrument}));
-    if (params.text(wire::kNetQuantity) == "Y")
-        return refused(refusalText(Refusal::NetQuantityUnsupported));
 
     BookOrder order = newOrder(leg, params, *account, *offer);
     order.statusTime = m_clock.now();
@@ -124,6 +122,13 @@ BookAnswer SimBook::placeLocked(const DecodedQelRequest &leg, const std::string 
         return refused(params.refusal());
     if (order.buySell != "B" && order.buySell != "S")
         return refused(refusalText(Refusal::BuySellMissing));
+    if (params.text(wire::kNetQuantity) == "Y" && !params.has(wire::kTradeId)) {
+        if (params.has(wire::kSide))
+            return refused(refusalText(Refusal::NetQuantityUnsupported));
+        if (!placeNetCloseLocked(params, order, out))
+            return refused(params.refusal());
+        return accepted(order.id);
+    }
 
     if (params.has(wire::kTradeId)) {
         order.amount = amount.value_or(0);
@@ -368,6 +373,37 @@ bool SimBook::placeOnTradeLocked(CommandParameters &params, BookOrder &order, Bo
     m_orders[std::stol(order.id)] = order;
     emitOrderLocked(order, 'I', out);
     closeTradeLocked(*trade, order.amount, order, market, out);
+    return true;
+}
+
+bool SimBook::placeNetCloseLocked(CommandParameters &params, BookOrder &order, BookOutcome &out)
+{
+    const BookOffer &offer = offerOfLocked(order.offerId);
+    std::vector<std::string> closed; // the account's trades of the other side, oldest first
+    int amount = 0;
+    for (const auto &[id, trade] : m_trades)
+        if (trade.accountId == order.accountId && trade.offerId == order.offerId && trade.buySell != order.buySell) {
+            closed.push_back(trade.id);
+            amount += trade.amount;
+        }
+    if (closed.empty()) {
+        params.refuse(refusalText(Refusal::NoNetPosition, {order.buy() ? "sell" : "buy", offer.instrument}));
+        return false;
+    }
+    order.type = std::string("CM");
+    order.netQuantity = true;
+    order.amount = amount;
+    order.rate = offer.openPrice(order.buy());
+    order.id = nextOrderIdLocked();
+    m_orders[std::stol(order.id)] = order;
+    emitOrderLocked(order, 'I', out);
+    BookOrder closing = order;
+    for (std::size_t i = 0; i < closed.size(); ++i) {
+        BookTrade &trade = *findTradeLocked(closed[i]);
+        const int tradeAmount = trade.amount;
+        closeTradeLocked(trade, tradeAmount, closing, order.rate, out, i + 1 == closed.size());
+        closing.filledAmount += tradeAmount;
+    }
     return true;
 }
 

@@ -103,6 +103,8 @@ private:
     BookOrder *orderForLocked(CommandParameters &params, const std::string &user);
     bool checkAmountLocked(CommandParameters &params, const BookAccount &account, int amount) const;
     bool placeOnTradeLocked(CommandParameters &params, BookOrder &order, BookOutcome &out);
+    /// A net-quantity close: every trade of the account on the offer of the other side.
+    bool placeNetCloseLocked(CommandParameters &params, BookOrder &order, BookOutcome &out);
     bool placeEntryLocked(CommandParameters &params, BookOrder &order);
     bool placeOpenLocked(CommandParameters &params, BookOrder &order);
     /// Adds the stop (or limit) that waits for order to fill.
@@ -111,7 +113,10 @@ private:
 
     // Execution (BookExecution.cpp).
     void openTradeLocked(BookOrder order, double rate, BookOutcome &out);
-    void closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out);
+    /// Closes amount of the trade by the closing order (its filled amount so far in it);
+    /// closingDone: the order is filled with this and goes.
+    void closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out,
+                          bool closingDone = true);
     void deleteOrderLocked(const std::string &orderId, BookOutcome &out);
     void activateFollowersLocked(const BookOrder &filled, const BookTrade &trade, BookOutcome &out);
     void cancelSiblingsLocked(const BookOrder &filled, BookOutcome &out);

@@ -307,6 +307,31 @@ TEST_F(SimBookTest, TrailingEntriesFollowTheMarketAwayFromThemAndFillWhereTheyWe
     }
 }
 
+TEST_F(SimBookTest, ANetQuantityCloseClosesEveryTradeOfTheOtherSideByOneOrder)
+{
+    book.handle(order("R1", "B", "10000"), "alice");
+    book.handle(order("R2", "S", "20000"), "alice");
+    book.handle(order("R3", "B", "30000"), "alice");
+    book.setPrice("1", 1.10120, 1.10140);
+    const BookOutcome net =
+        book.handle(request(34, "R4",
+                            {{"Stage", "O"}, {"AcctID", "1001"}, {"OfferID", "1"}, {"BuySell", "S"}, {"NET_QTY_FLG", "Y"}}),
+                    "alice");
+    ASSERT_TRUE(net.answers[0].accepted) << net.answers[0].text;
+    EXPECT_EQ(net.answers[0].text, "0;\n1004;N;\n");
+    EXPECT_THAT(briefs(net),
+                ElementsAre("ORDER I 1004 CM W @1.1012", "ORDER U 1004 CM E @1.1012",
+                            "CLSDTRADE I 5001 10000 @1.1012 PL 10", "TRADE D 5001 B 10000 @1.1002",
+                            "ACCT U 1001 balance 10010", "ORDER U 1004 CM E @1.1012",
+                            "CLSDTRADE I 5003 30000 @1.1012 PL 30", "TRADE D 5003 B 30000 @1.1002",
+                            "ORDER D 1004 CM E @1.1012", "ACCT U 1001 balance 10040"));
+    const BookSnapshot after = book.snapshot();
+    ASSERT_EQ(after.trades.size(), 1u);
+    EXPECT_EQ(after.trades[0].id, "5002") << "the sell trade stays";
+    EXPECT_EQ(after.accounts[0].balance, 10040);
+    EXPECT_EQ(after.closedTrades.at(1).closeOrderId, "1004");
+}
+
 TEST_F(SimBookTest, RefusedCommandsGetTheServersTextAndChangeNothing)
 {
     const DecodedQelRequest market = order("R1", "B", "10000");
@@ -330,7 +355,8 @@ TEST_F(SimBookTest, RefusedCommandsGetTheServersTextAndChangeNothing)
         {with(market, "BuySell", "X"), "The order is neither a buy (B) nor a sell (S)."},
         {with(market, "QTXT", "a;b"), "The value of QTXT may not hold ';' or a line break."},
         {with(market, "QTXT", "a\nb"), "The value of QTXT may not hold ';' or a line break."},
-        {with(market, "NET_QTY_FLG", "Y"), "Net quantity orders are not accepted."},
+        {with(market, "NET_QTY_FLG", "Y"), "There is no sell position in EUR/USD to close."},
+        {with(entry, "NET_QTY_FLG", "Y"), "Net quantity stop and limit orders are not accepted."},
         {with(with(market, "OrderType", "OpenLimit"), "Rate", "1.09"),
          "The market price 1.1002 is not within the order's rate."},
         {with(market, "RateS", "1.2"), "The rate 1.2 is on the wrong side of the market."},
