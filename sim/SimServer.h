@@ -97,7 +97,8 @@ public:
     /// A running server with the sample data of sim/data (or of dataDirectory).
     static std::unique_ptr<SimServer> startWithSampleData(const std::string &dataDirectory = "");
 
-    /// Changes the data under its lock (takes effect for the next login).
+    /// Changes the data under its lock (takes effect for the next login); the book takes
+    /// the settings it gives at once (SimBook::adoptSettings).
     void changeData(const std::function<void(SimData &)> &change);
 
     void addRule(SimRule rule);

@@ -33,11 +33,9 @@ std::string systemProperty(const SimData &data, const std::string &name, const s
     return otherwise;
 }
 
-BookOffer offerFrom(const SimRecord &record, const SimData &data)
+/// The offer's settings from its instrument in the data (nothing when the data has none).
+void readInstrument(BookOffer &offer, const SimData &data)
 {
-    BookOffer offer;
-    offer.id = record.name;
-    offer.instrument = fieldOf(record, "instrument");
     for (const SimRecord &instrument : data.instruments)
         if (instrument.name == offer.instrument) {
             offer.digits = static_cast<int>(numberOf(instrument, "precision", offer.digits));
@@ -47,6 +45,14 @@ BookOffer offerFrom(const SimRecord &record, const SimData &data)
             const std::string status = fieldOf(instrument, "trading_status");
             offer.tradingStatus = status.empty() ? offer.tradingStatus : status;
         }
+}
+
+BookOffer offerFrom(const SimRecord &record, const SimData &data)
+{
+    BookOffer offer;
+    offer.id = record.name;
+    offer.instrument = fieldOf(record, "instrument");
+    readInstrument(offer, data);
     offer.bid = numberOf(record, "bid", 0);
     offer.ask = numberOf(record, "ask", offer.bid);
     offer.high = offer.ask;
@@ -108,6 +114,25 @@ SimBook::SimBook(const SimData &data)
             throw std::runtime_error("trade '" + trade.id + "' needs a number as its name");
         m_trades[id] = trade;
         m_nextTrade = std::max(m_nextTrade, id + 1);
+    }
+}
+
+void SimBook::adoptSettings(const SimData &data)
+{
+    std::lock_guard lock(m_mutex);
+    for (BookOffer &offer : m_offers)
+        readInstrument(offer, data);
+    for (const auto &[user, simAccount] : data.accounts) {
+        const BookAccount fresh = bookAccountOf(user, simAccount);
+        const auto [known, added] = m_accounts.emplace(fresh.id, fresh);
+        if (!added) {
+            known->second.amountLimit = fresh.amountLimit;
+            known->second.baseUnitSize = fresh.baseUnitSize;
+        }
+        if (simAccount.userKind == kDealerUserKind)
+            m_dealers.insert(user);
+        else
+            m_dealers.erase(user);
     }
 }
 

@@ -58,6 +58,10 @@ public:
     /// Throws std::runtime_error when the data's trades name unknown accounts or offers.
     explicit SimBook(const SimData &data);
 
+    /// Takes the settings the data now gives: its instruments' (trading status, precision,
+    /// pip, adjustments), its accounts' order limits and least amounts, the accounts it adds
+    /// and who deals. What trading made (prices, balances, orders, trades) stays.
+    void adoptSettings(const SimData &data);
     /// Whether the book has offers to trade (without, it answers nothing).
     bool hasMarket() const { return !m_offers.empty(); }
     /// Whether code is an order command the book answers.

@@ -3,6 +3,8 @@
 // contingent orders; trailing stops; refusals; the seeded ticker.
 #include "sim/BookFixture.h"
 
+#include "SimServer.h"
+
 #include <gmock/gmock.h>
 
 namespace ztg::sim::testing {
@@ -330,6 +332,30 @@ TEST_F(SimBookTest, ANetQuantityCloseClosesEveryTradeOfTheOtherSideByOneOrder)
     EXPECT_EQ(after.trades[0].id, "5002") << "the sell trade stays";
     EXPECT_EQ(after.accounts[0].balance, 10040);
     EXPECT_EQ(after.closedTrades.at(1).closeOrderId, "1004");
+}
+
+TEST_F(SimBookTest, ChangedSettingsReachTheBookWhileWhatTradingMadeStays)
+{
+    book.handle(order("R1", "B", "10000"), "alice");
+    SimData changed = bookData();
+    changed.instruments[2].fields = {{"precision", "5"}, {"pip", "0.0001"}, {"trading_status", "T"}};
+    changed.accounts["alice"].amountLimit = 20000;
+    changed.accounts["alice"].balance = 1; // the book's balance is the one trading made
+    changed.addAccount("carol", "carol-secret-3", 1003, {});
+    book.adoptSettings(changed);
+
+    EXPECT_TRUE(book.handle(order("R2", "B", "10000", {}, "3"), "alice").answers[0].accepted) << "GBP/USD opened";
+    EXPECT_EQ(book.handle(order("R3", "B", "30000"), "alice").answers[0].text,
+              "The amount 30000 is over the account's limit of 20000.");
+    const BookSnapshot after = book.snapshot();
+    ASSERT_EQ(after.accounts.size(), 3u);
+    EXPECT_EQ(after.accounts[0].balance, 10000);
+    EXPECT_EQ(after.accounts[2].id, "1003");
+    EXPECT_EQ(after.trades.size(), 2u);
+
+    SimServer server(bookData());
+    server.changeData([](SimData &data) { data.accounts["alice"].amountLimit = 5000; });
+    EXPECT_EQ(server.bookSnapshot().accounts[0].amountLimit, 5000) << "the server's changes reach its book";
 }
 
 TEST_F(SimBookTest, RefusedCommandsGetTheServersTextAndChangeNothing)
