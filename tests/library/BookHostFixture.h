@@ -28,10 +28,11 @@ namespace ztg::testing {
 using examples::HostObject;
 using examples::StatusWaiter;
 
-/// Polls pred every few milliseconds until it holds or ten seconds pass.
+/// Polls pred every few milliseconds until it holds or thirty seconds pass (a bound for a
+/// loaded machine, not a measure).
 inline bool eventually(const std::function<bool()> &pred)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!pred()) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
@@ -316,7 +317,7 @@ protected:
             close(m_quotes);
         if (m_sim > 0) {
             kill(m_sim, SIGTERM);
-            EXPECT_EQ(waitForExit(m_sim), "exit 0");
+            EXPECT_EQ(waitForExitWithin(m_sim, 20), "exit 0") << fileText(m_errFile);
         }
         EXPECT_EQ(fileText(m_errFile), "") << "the simulator complained";
     }

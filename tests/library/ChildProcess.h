@@ -73,6 +73,27 @@ inline std::string listeningUrlOf(const std::string &outFile)
     return "";
 }
 
+/// As waitForExit, but a child still running after the seconds given is killed and gives
+/// "hung, killed".
+inline std::string waitForExitWithin(pid_t child, int seconds)
+{
+    for (int tenth = 0; child > 0 && tenth < seconds * 10; ++tenth) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child)
+            return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                       : "exit " + std::to_string(WEXITSTATUS(status));
+        if (ended < 0)
+            return "not started";
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (child <= 0)
+        return "not started";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return "hung, killed";
+}
+
 /// "exit N" or "signal N" of a child that ended; "not started" for -1.
 inline std::string waitForExit(pid_t child)
 {

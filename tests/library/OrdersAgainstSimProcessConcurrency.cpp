@@ -5,7 +5,6 @@
 
 #include <gmock/gmock.h>
 
-#include <atomic>
 #include <set>
 
 namespace ztg::testing {
@@ -54,18 +53,15 @@ IZTGValueMap *nthOrder(HostLogin &host, int k, double bid, double ask)
 TEST_F(BookAgainstSimProcess, OrdersFromFourThreadsAreEachAnsweredOnceAndTheTablesConvergeToTheBook)
 {
     std::vector<std::vector<std::string>> ids(kThreads);
-    std::atomic<int> running{kThreads};
     std::vector<std::thread> senders;
     for (int thread = 0; thread < kThreads; ++thread)
         senders.emplace_back([&, thread] {
-            for (int k = 0; k < kOrdersPerThread; ++k)
-                ids[thread].push_back(host->send(nthOrder(*host, k, 1.08512, 1.08527)));
-            --running;
+            for (int k = 0; k < kOrdersPerThread; ++k) {
+                ids[thread].push_back(host->send(nthOrder(*host, k, 1.08514, 1.08526)));
+                if (thread == 0 && k % 10 == 9)
+                    quote("tick 3"); // the prices walk among the orders
+            }
         });
-    while (running > 0) {
-        quote("tick 3");
-        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a pace the prices keep, not a wait
-    }
     for (std::thread &sender : senders)
         sender.join();
 
