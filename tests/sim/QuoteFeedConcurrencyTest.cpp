@@ -25,38 +25,43 @@ bool eurUsdIs(const SimServer &server, double bid, double ask)
     });
 }
 
-TEST(QuoteFeedTest, JoinsSplitLinesSkipsMalformedOnesAndTakesALastLineWithoutItsLineFeed)
+// A running server over the small book, and a pipe whose reading end a feed takes.
+class QuoteFeedTest : public ::testing::Test
 {
-    SimServer server(bookData());
-    server.start();
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
+protected:
+    void SetUp() override
     {
-        QuoteFeed feed(server, ends[0]);
-        writeAll(ends[1], "1 1.2000");
-        writeAll(ends[1], "0 1.20020\n");
-        EXPECT_TRUE(eurUsdIs(server, 1.2, 1.2002));
-        writeAll(ends[1], "1 1.3 1.2\n# a comment\n1 1.30000 1.30020");
-        close(ends[1]);
-        EXPECT_TRUE(eurUsdIs(server, 1.3, 1.3002)) << "the bid above the ask was skipped, the last line taken";
+        server.start();
+        ASSERT_EQ(pipe(ends), 0);
     }
-    server.stop();
+    void TearDown() override
+    {
+        close(ends[1]);
+        server.stop();
+    }
+
+    SimServer server{bookData()};
+    int ends[2] = {-1, -1};
+};
+
+TEST_F(QuoteFeedTest, JoinsSplitLinesSkipsMalformedOnesAndTakesALastLineWithoutItsLineFeed)
+{
+    QuoteFeed feed(server, ends[0]);
+    writeAll(ends[1], "1 1.2000");
+    writeAll(ends[1], "0 1.20020\n");
+    EXPECT_TRUE(eurUsdIs(server, 1.2, 1.2002));
+    writeAll(ends[1], "1 1.3 1.2\n# a comment\n1 1.30000 1.30020");
+    close(ends[1]);
+    ends[1] = -1;
+    EXPECT_TRUE(eurUsdIs(server, 1.3, 1.3002)) << "the bid above the ask was skipped, the last line taken";
 }
 
-TEST(QuoteFeedTest, StopsWhileItsInputStaysOpen)
+TEST_F(QuoteFeedTest, StopsWhileItsInputStaysOpen)
 {
-    SimServer server(bookData());
-    server.start();
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    {
-        QuoteFeed feed(server, ends[0]);
-        writeAll(ends[1], "1 1.4 1.4002\nwait 3600000\n1 1.5 1.5002\n");
-        ASSERT_TRUE(eurUsdIs(server, 1.4, 1.4002)); // the feed is in the hour's wait now
-    } // the destructor ends the wait and returns
-    close(ends[1]);
-    server.stop();
-}
+    QuoteFeed feed(server, ends[0]);
+    writeAll(ends[1], "1 1.4 1.4002\nwait 3600000\n1 1.5 1.5002\n");
+    ASSERT_TRUE(eurUsdIs(server, 1.4, 1.4002)); // the feed is in the hour's wait now
+} // the feed's destructor ends the wait and returns
 
 } // namespace
 } // namespace ztg::sim::testing
