@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -100,6 +101,28 @@ private:
     std::vector<std::string> m_lines;
 };
 
+/// Counts the batches of pushed table updates begun and ended (on the receive thread).
+class UpdateBatches final : public HostObject<IZTGUpdatesProcessStatusListener>
+{
+public:
+    void onTablesUpdatesProcessStatus(ZTGUpdatesProcessStatus status) override
+    {
+        ++(status == Started ? m_started : m_finished);
+    }
+    void onInstrumentsUpdatesProcessStatus(ZTGUpdatesProcessStatus) override {}
+
+    /// Whether every batch begun so far has ended.
+    bool settled() const
+    {
+        const int started = m_started.load();
+        return m_finished.load() == started;
+    }
+
+private:
+    std::atomic<int> m_started{0};
+    std::atomic<int> m_finished{0};
+};
+
 /// How each request ended: "completed" or "failed TEXT", once per call heard.
 class RequestOutcomes final : public HostObject<IZTGResponseListener>
 {
@@ -155,6 +178,7 @@ public:
             return std::all_of(m_tables.begin(), m_tables.end(),
                                [](const auto &table) { return table.second->getStatus() == Refreshed; });
         });
+        m_manager->subscribeUpdatesProcessStatus(m_batches);
         subscribe(Orders, orderEvents);
         subscribe(Trades, tradeEvents);
         subscribe(ClosedTrades, closedTradeEvents);
@@ -166,6 +190,8 @@ public:
             table->unsubscribeUpdate(Insert, listener);
             table->unsubscribeUpdate(Delete, listener);
         }
+        if (m_manager)
+            m_manager->unsubscribeUpdatesProcessStatus(m_batches);
         for (auto &table : m_tables)
             table.second->release();
         if (m_factory)
@@ -180,6 +206,7 @@ public:
         m_session->unsubscribeSessionStatus(m_status);
         for (RowEvents *events : {orderEvents, tradeEvents, closedTradeEvents})
             events->release();
+        m_batches->release();
         m_outcomes->release();
         m_status->release();
         m_session->release();
@@ -188,6 +215,12 @@ public:
     HostLogin &operator=(const HostLogin &) = delete;
 
     bool ready() const { return m_connected && m_loaded; }
+    /// Waits until no batch of pushed updates is half applied: whatever push a row already
+    /// showed has then been applied whole.
+    bool settle()
+    {
+        return eventually([&] { return m_batches->settled(); });
+    }
     /// "connected" or not, and each table's load status, for a failure's message.
     std::string state() const
     {
@@ -284,6 +317,7 @@ private:
     IZTGSession *const m_session;
     StatusWaiter *const m_status;
     RequestOutcomes *const m_outcomes;
+    UpdateBatches *const m_batches = new UpdateBatches;
     IZTGTableManager *m_manager = nullptr;
     IZTGRequestFactory *m_factory = nullptr;
     std::map<ZTGTableType, IZTGTable *> m_tables;
@@ -330,8 +364,8 @@ protected:
     }
 
     /// Sets EUR/USD's prices as the host sees them (the simulator is sent them less the
-    /// instrument's adjustments) and waits until the host's offers table shows them: the
-    /// fills they cause come in the same update, so they are applied too.
+    /// instrument's adjustments) and waits until the host's offers table shows them and
+    /// the push that carried them, with the fills they caused, is applied whole.
     void setEurUsd(double bid, double ask)
     {
         double bidAdj = 0, askAdj = 0;
@@ -349,6 +383,7 @@ protected:
             });
             return shown;
         })) << "EUR/USD never showed " << bid << "/" << ask;
+        ASSERT_TRUE(host->settle());
     }
 
     std::string url;

@@ -90,16 +90,14 @@ TEST_F(BookAgainstSimProcess, AnEntryBuyStopFillsOnlyWhenCrossedAndItsLimitClose
     setEurUsd(1.08580, 1.08595); // below the entry's rate
     EXPECT_THAT(host->rows(Trades, tradeLine), IsEmpty());
     setEurUsd(1.08590, 1.08605); // the ask crosses it
-    ASSERT_TRUE(eventually([&] { return host->rows(Trades, tradeLine).size() == 1; }));
     EXPECT_THAT(host->rows(Trades, tradeLine), ElementsAre("5001 B 20000 @1.08600"));
     EXPECT_THAT(host->rows(Orders, orderLine), ElementsAre("1002 S", "1003 L"));
 
     setEurUsd(1.08790, 1.08805); // the bid short of the limit
     EXPECT_THAT(host->rows(Trades, tradeLine), ElementsAre("5001 B 20000 @1.08600"));
     setEurUsd(1.08810, 1.08825); // past it
-    ASSERT_TRUE(eventually([&] { return host->closedTradeEvents->lines().size() == 1; }));
     EXPECT_THAT(host->closedTradeEvents->lines(), ElementsAre("add 5001 B 20000 @1.08600 closed @1.08800"));
-    EXPECT_TRUE(eventually([&] { return host->rows(Orders, orderLine).empty(); }));
+    EXPECT_THAT(host->rows(Orders, orderLine), IsEmpty());
     EXPECT_THAT(host->rows(Trades, tradeLine), IsEmpty());
     EXPECT_NEAR(balanceOf(*host), 50000 + 20000 * (1.08800 - 1.08600), 1e-6);
 }
@@ -127,7 +125,7 @@ TEST_F(BookAgainstSimProcess, AnOcoOfTwoEntriesKeepsOnlyTheFirstToFill)
     EXPECT_THAT(host->rows(Orders, orderLine), ElementsAre("1001 SE", "1002 SE"));
 
     setEurUsd(1.08390, 1.08405); // the bid crosses the sell leg
-    ASSERT_TRUE(eventually([&] { return host->rows(Orders, orderLine).empty(); }));
+    EXPECT_THAT(host->rows(Orders, orderLine), IsEmpty());
     EXPECT_THAT(host->rows(Trades, tradeLine), ElementsAre("5001 S 10000 @1.08400"));
     EXPECT_THAT(host->orderEvents->lines(),
                 ElementsAre("add 1001 SE", "add 1002 SE", "delete 1002 SE", "delete 1001 SE"));
