@@ -101,7 +101,7 @@ int openQuotes(const std::string &file)
         return STDIN_FILENO;
     const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        throw std::runtime_error("cannot open the quotes " + file);
+        throw std::runtime_error(std::string("cannot open the quotes ").append(file));
     return fd;
 }
 

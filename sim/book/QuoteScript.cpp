@@ -30,8 +30,12 @@ std::optional<QuoteLine> countLine(QuoteLine::Kind kind, const std::vector<std::
     }
     const std::optional<int> count = words.size() == 2 ? parseWhole<int>(words[1]) : std::optional<int>(fallback);
     if (!count || *count < (kind == QuoteLine::Kind::Tick ? 1 : 0) || *count > most) {
-        error = "'" + words[0] + "' takes a count from " + (kind == QuoteLine::Kind::Tick ? "1" : "0") + " to " +
-                std::to_string(most);
+        error = std::string("'")
+                    .append(words[0])
+                    .append("' takes a count from ")
+                    .append(kind == QuoteLine::Kind::Tick ? "1" : "0")
+                    .append(" to ")
+                    .append(std::to_string(most));
         return std::nullopt;
     }
     QuoteLine parsed;

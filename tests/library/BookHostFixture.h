@@ -79,9 +79,9 @@ class RowEvents final : public HostObject<IZTGTableListener>
 public:
     explicit RowEvents(std::string (*line)(IZTGRow *)) : m_line(line) {}
 
-    void onAdded(const char *, IZTGRow *row) override { note("add " + m_line(row)); }
+    void onAdded(const char *, IZTGRow *row) override { note(std::string("add ").append(m_line(row))); }
     void onChanged(const char *, IZTGRow *) override {}
-    void onDeleted(const char *, IZTGRow *row) override { note("delete " + m_line(row)); }
+    void onDeleted(const char *, IZTGRow *row) override { note(std::string("delete ").append(m_line(row))); }
     void onStatusChanged(ZTGTableStatus) override {}
 
     std::vector<std::string> lines()
@@ -226,7 +226,7 @@ public:
     {
         std::string text = m_connected ? "connected" : "not connected";
         for (const auto &[type, table] : m_tables)
-            text += ", table " + std::to_string(type) + " status " + std::to_string(table->getStatus());
+            text.append(", table ").append(std::to_string(type)).append(" status ").append(std::to_string(table->getStatus()));
         return text;
     }
     RequestOutcomes &outcomes() { return *m_outcomes; }
@@ -375,7 +375,7 @@ protected:
                 askAdj = adjusted->getAskAdj();
             }
         });
-        quote("1 " + rateText(bid - bidAdj) + " " + rateText(ask - askAdj));
+        quote(std::string("1 ").append(rateText(bid - bidAdj)).append(" ").append(rateText(ask - askAdj)));
         ASSERT_TRUE(eventually([&] {
             bool shown = false;
             host->withRow<IZTGOfferTableRow>(Offers, "1", [&](IZTGOfferTableRow &offer) {

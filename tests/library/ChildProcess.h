@@ -81,8 +81,8 @@ inline std::string waitForExitWithin(pid_t child, int seconds)
         int status = 0;
         const pid_t ended = waitpid(child, &status, WNOHANG);
         if (ended == child)
-            return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                                       : "exit " + std::to_string(WEXITSTATUS(status));
+            return WIFSIGNALED(status) ? std::string("signal ").append(std::to_string(WTERMSIG(status)))
+                                       : std::string("exit ").append(std::to_string(WEXITSTATUS(status)));
         if (ended < 0)
             return "not started";
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

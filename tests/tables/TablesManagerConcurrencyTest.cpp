@@ -58,7 +58,12 @@ TEST_F(TablesManagerConcurrencyTest, HostThreadsReadWhileLoadsAndPushesArrive)
     const Ref<Response> message = makeRef<Response>("", TablesUpdates, "");
     for (int round = 0; round < 200; ++round) {
         manager->closedTrades().refresh();
-        const auto sent = session.sent();
+        // A host thread's first getTable may have claimed the first load and not sent it yet.
+        auto sent = session.sent();
+        while (sent.empty()) {
+            std::this_thread::yield();
+            sent = session.sent();
+        }
         session.answer(sent.back()->getRequestID(), GetClosedTrades,
                        resultSet("CLSDTRADE", {std::string("C").append(std::to_string(round % 3)), "C9"}));
         pushKind = round % 2 == 0 ? Insert : Delete;
