@@ -1,8 +1,9 @@
 // The ztg demo: a host of the public interface alone. It starts the simulated trading
-// server (ztg-sim) as its own process on a free port, or uses the URL it is given, logs
-// in with the table manager, shows the login's tables reaching their load status and a
-// few prices, listens for responses, sends one request, logs out and finalises the
-// library.
+// server (ztg-sim, its prices walking) as its own process on a free port, or uses the URL
+// it is given, logs in with the table manager, shows the login's tables reaching their
+// load status and a few prices, buys 10,000 EUR/USD at the market, shows the trade and its
+// P/L following the prices, closes it, shows the closed trade and the balance, logs out
+// and finalises the library.
 //   ztg-demo [URL | PATH-OF-ZTG-SIM]
 // Logging is configured from "korvane.log4cplus.properties" in the working directory.
 #include "HostObjects.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -68,7 +70,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         char *argv[] = {const_cast<char *>(program.c_str()), const_cast<char *>("--port"), const_cast<char *>("0"),
-                        nullptr};
+                        const_cast<char *>("--ticker"), const_cast<char *>("20"), nullptr};
         if (posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -98,21 +100,159 @@ private:
     std::string m_url;
 };
 
-// One request: a refresh of the Offers table, or the factory's reason for refusing it.
-void sendOneRequest(IZTGSession *session)
+// Polls pred for up to five seconds.
+bool waitUntil(const std::function<bool()> &pred)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// What the demo shows of a row, read under the tables' lock: the library writes rows on
+// its own thread.
+struct Shown
+{
+    bool found = false;
+    std::string text;
+    double number = 0; // the trade's P/L in pips, the closed trade's P/L, the balance
+};
+
+// The first row of the table whose text column equals value, as show makes it.
+template <class Row>
+Shown lookUp(IZTGTableManager *manager, ZTGTableType type, const char *column, const char *value,
+             Shown (*show)(Row &))
+{
+    auto *table = static_cast<IZTGTypedTable<Row> *>(manager->getTable(type));
+    IZTGTableIterator iterator;
+    Row *row = nullptr;
+    Shown shown;
+    manager->lockAllTables();
+    if (table->getNextRowByColumnValue(column, value, iterator, row)) {
+        shown = show(*row);
+        row->release();
+    }
+    manager->unlockAllTables();
+    table->release();
+    return shown;
+}
+
+Shown showTrade(IZTGTradeTableRow &trade)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s %s %d %s @%.5f, P/L %.1f pips (%.2f)", trade.getTradeID(), trade.getBuySell(),
+                  trade.getAmount(), trade.getInstrument(), trade.getOpenRate(), trade.getPL(), trade.getGrossPL());
+    return {true, text, trade.getPL()};
+}
+
+Shown showClosedTrade(IZTGClosedTradeTableRow &closed)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "%s opened @%.5f closed @%.5f, P/L %.2f", closed.getTradeID(),
+                  closed.getOpenRate(), closed.getCloseRate(), closed.getGrossPL());
+    return {true, text, closed.getGrossPL()};
+}
+
+Shown showAccount(IZTGAccountTableRow &account) { return {true, account.getAccountID(), account.getBalance()}; }
+
+Shown showOffer(IZTGOfferTableRow &offer) { return {true, offer.getOfferID(), offer.getAsk()}; }
+
+// Sends a market order (a close when tradeId is given); its request id, or "" when the
+// factory refused it.
+std::string sendMarketOrder(IZTGSession *session, const std::string &accountId, const std::string &offerId,
+                            const char *buySell, int amount, const char *tradeId = nullptr)
 {
     IZTGRequestFactory *factory = session->getRequestFactory();
-    if (!factory)
-        return;
-    IZTGRequest *request = factory->createRefreshTableRequest(Offers);
+    IZTGValueMap *order = factory->createValueMap();
+    order->setString(ztg::param::Command, ztg::command::CreateOrder);
+    order->setString(ztg::param::OrderType, tradeId ? ztg::order_type::CloseMarket : ztg::order_type::OpenMarket);
+    order->setString(ztg::param::AccountID, accountId.c_str());
+    order->setString(ztg::param::OfferID, offerId.c_str());
+    order->setString(ztg::param::BuySell, buySell);
+    order->setInt(ztg::param::Amount, amount);
+    if (tradeId)
+        order->setString(ztg::param::TradeID, tradeId);
+    IZTGRequest *request = factory->createOrderRequest(order);
+    order->release();
+    std::string id;
     if (request) {
-        std::printf("  request            Offers refresh %s sent\n", request->getRequestID());
+        id = request->getRequestID();
         session->sendRequest(request);
         request->release();
     } else {
-        std::printf("  request refused    %s\n", factory->getLastError());
+        std::printf("  order refused      %s\n", factory->getLastError());
     }
     factory->release();
+    return id;
+}
+
+// Follows the trade's P/L over a few price changes, closes the trade and shows the closed
+// trade and the balance.
+void followAndClose(IZTGSession *session, IZTGTableManager *manager, const std::string &accountId,
+                    const std::string &offerId, const std::string &tradeId, double balance)
+{
+    Shown trade = lookUp(manager, Trades, "TradeID", tradeId.c_str(), showTrade);
+    for (int changes = 0; changes < 5; ++changes) {
+        Shown moved;
+        if (!waitUntil([&] {
+                moved = lookUp(manager, Trades, "TradeID", tradeId.c_str(), showTrade);
+                return moved.number != trade.number;
+            }))
+            break;
+        trade = moved;
+        std::printf("  P/L moves          %s\n", trade.text.c_str());
+    }
+    std::printf("  close              trade %s at the market\n", tradeId.c_str());
+    sendMarketOrder(session, accountId, offerId, "S", 10000, tradeId.c_str());
+    Shown closed;
+    if (!waitUntil([&] {
+            closed = lookUp(manager, ClosedTrades, "TradeID", tradeId.c_str(), showClosedTrade);
+            return closed.found;
+        })) {
+        std::printf("  not closed         the close did not fill\n");
+        return;
+    }
+    std::printf("  closed             %s\n", closed.text.c_str());
+    Shown account;
+    waitUntil([&] {
+        account = lookUp(manager, Accounts, "AccountID", accountId.c_str(), showAccount);
+        return closed.number == 0 || account.number != balance;
+    });
+    std::printf("  balance            %.2f (moved by %.2f)\n", account.number, account.number - balance);
+}
+
+// Buys 10,000 EUR/USD at the market on the first account, then follows and closes the trade.
+void tradeOnce(IZTGSession *session)
+{
+    IZTGTableManager *manager = session->getTableManager();
+    auto *accounts = static_cast<IZTGAccountsTable *>(manager->getTable(Accounts));
+    IZTGAccountTableRow *first = accounts->getRow(0);
+    const std::string accountId = first ? first->getAccountID() : "";
+    if (first)
+        first->release();
+    accounts->release();
+    const Shown account = lookUp(manager, Accounts, "AccountID", accountId.c_str(), showAccount);
+    const Shown offer = lookUp(manager, Offers, "Instrument", "EUR/USD", showOffer);
+    if (account.found && offer.found) {
+        std::printf("  account            %s, balance %.2f\n", accountId.c_str(), account.number);
+        std::printf("  order              buy 10000 EUR/USD at the market (ask %.5f)\n", offer.number);
+        const std::string requestId = sendMarketOrder(session, accountId, offer.text, "B", 10000);
+        Shown trade;
+        if (!requestId.empty() && waitUntil([&] {
+                trade = lookUp(manager, Trades, "OpenOrderReqID", requestId.c_str(), showTrade);
+                return trade.found;
+            })) {
+            std::printf("  filled             %s\n", trade.text.c_str());
+            followAndClose(session, manager, accountId, offer.text, trade.text.substr(0, trade.text.find(' ')),
+                           account.number);
+        } else {
+            std::printf("  no trade           the order did not fill\n");
+        }
+    }
+    manager->release();
 }
 
 const char *statusText(ZTGTableStatus status)
@@ -171,7 +311,7 @@ int runSession(const std::string &url)
     const bool connected = session->login(kUser, kPassword, url.c_str(), kConnection) && status->waitFor(Connected);
     if (connected) {
         showTables(session);
-        sendOneRequest(session);
+        tradeOnce(session);
         session->logout();
         status->waitFor(Disconnected);
     }

@@ -481,6 +481,7 @@ void SimServer::changeData(const std::function<void(SimData &)> &change)
 {
     std::lock_guard lock(m_dataMutex);
     change(m_data);
+    m_book->adoptSettings(m_data);
 }
 
 void SimServer::addRule(SimRule rule)

@@ -97,7 +97,8 @@ public:
     /// A running server with the sample data of sim/data (or of dataDirectory).
     static std::unique_ptr<SimServer> startWithSampleData(const std::string &dataDirectory = "");
 
-    /// Changes the data under its lock (takes effect for the next login).
+    /// Changes the data under its lock (takes effect for the next login); the book takes
+    /// the settings it gives at once (SimBook::adoptSettings).
     void changeData(const std::function<void(SimData &)> &change);
 
     void addRule(SimRule rule);
@@ -201,8 +202,8 @@ private:
     /// ordersOnly: answers nothing but the book's order commands (no table answers).
     bool answerFromBook(const std::shared_ptr<Connection> &connection, const SimRequest &request,
                         bool ordersOnly = false);
-    /// A login's result for command code: the accounts as the book holds them now, the
-    /// others from the data (m_dataMutex held).
+    /// A login's result for command code: the accounts and the offers' prices as the book
+    /// holds them now, the others from the data (m_dataMutex held).
     std::optional<std::string> loginResultLocked(const SimAccount &account, const std::string &code) const;
     /// Pushes updates to each logged-in trading connection, those its user may see.
     void publish(const std::vector<BookUpdate> &updates);

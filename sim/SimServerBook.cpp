@@ -56,6 +56,11 @@ std::optional<std::string> SimServer::loginResultLocked(const SimAccount &accoun
         accounts.commandCode = 5;
         return m_book->tableAnswer(accounts, account.user);
     }
+    if (m_data.extraLoginData.empty() && code == "9" && m_book->hasMarket()) {
+        SimData priced = m_data;
+        m_book->writePrices(priced.offers);
+        return loginResultText(priced, &account, code);
+    }
     return loginResultText(m_data, &account, code);
 }
 

@@ -73,12 +73,13 @@ void SimBook::openTradeLocked(BookOrder order, double rate, BookOutcome &out)
     emitAccountLocked(order.accountId, out);
 }
 
-void SimBook::closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out)
+void SimBook::closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out,
+                               bool closingDone)
 {
     const BookOffer &offer = offerOfLocked(trade.offerId);
     closing.status = std::string("E");
     closing.executionRate = roundedTo(rate, offer.digits);
-    closing.filledAmount = amount;
+    closing.filledAmount += amount;
     closing.statusTime = m_clock.now();
     emitOrderLocked(closing, 'U', out);
 
@@ -109,8 +110,10 @@ void SimBook::closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, 
         m_trades.erase(std::stol(tradeId));
         emitTradeLocked(gone, 'D', out);
     }
-    m_orders.erase(std::stol(closing.id));
-    emitOrderLocked(closing, 'D', out);
+    if (closingDone) {
+        m_orders.erase(std::stol(closing.id));
+        emitOrderLocked(closing, 'D', out);
+    }
     if (!findTradeLocked(tradeId)) {
         std::vector<std::string> protecting;
         for (const auto &[id, order] : m_orders)
@@ -161,7 +164,7 @@ void SimBook::activateFollowersLocked(const BookOrder &filled, const BookTrade &
         if (order.isStopOrLimit()) {
             order.tradeId = trade.id;
             order.amount = trade.amount;
-            order.trailRate = offer.closePrice(trade.buy());
+            order.trailRate = offer.pushedPrice(order.buy());
             if (!order.pegType.empty())
                 order.rate = pegRateLocked(order, trade.openRate);
         }
@@ -205,24 +208,33 @@ void SimBook::runTriggersLocked(const std::string &offerId, BookOutcome &out)
 
 bool SimBook::trailLocked(BookOrder &order, const BookOffer &offer)
 {
-    if (order.type != "S" || order.trailStep <= 0 || order.tradeId.empty())
+    const bool protectsTrade = order.type == "S" && !order.tradeId.empty();
+    if (order.trailStep <= 0 || !(protectsTrade || order.isEntry()))
         return false;
-    const double price = order.buy() ? offer.ask : offer.bid;
-    const double step = order.trailStep * offer.pip;
-    // A sell stop follows a rising bid, a buy stop a falling ask, in whole steps.
-    const double gain = order.buy() ? order.trailRate - price : price - order.trailRate;
+    // A trailing order follows the price it fills on as that price moves away from it: a
+    // stop-side buy a falling ask, a limit-side buy a rising one, and a sell the mirror.
+    // A trail step of 1 follows every change of the price's last digit; a larger one
+    // follows in whole steps of that many pips.
+    const bool stopSide = order.type == "S" || order.type == "SE" || order.type == "RE" || order.type == "RTE";
+    const int direction = order.buy() == stopSide ? -1 : 1;
+    const double step = order.trailStep == 1 ? std::pow(10.0, -offer.digits) : order.trailStep * offer.pip;
+    const double gain = direction * (offer.pushedPrice(order.buy()) - order.trailRate);
     const double moves = std::floor(gain / step + 1e-9);
     if (moves < 1)
         return false;
-    const double shift = order.buy() ? -moves * step : moves * step;
+    const double shift = direction * moves * step;
     order.rate = roundedTo(order.rate + shift, offer.digits);
+    if (order.type == "RE" || order.type == "RTE") {
+        order.rateMin = roundedTo(order.rateMin + shift, offer.digits);
+        order.rateMax = roundedTo(order.rateMax + shift, offer.digits);
+    }
     order.trailRate = roundedTo(order.trailRate + shift, offer.digits);
     return true;
 }
 
 bool SimBook::reachedLocked(const BookOrder &order, const BookOffer &offer) const
 {
-    const double price = order.buy() ? offer.ask : offer.bid;
+    const double price = offer.openPrice(order.buy());
     const double tolerance = offer.pip / 1000;
     if (order.type == "RE" || order.type == "RTE")
         return price >= order.rateMin - tolerance && price <= order.rateMax + tolerance;
@@ -235,7 +247,7 @@ bool SimBook::reachedLocked(const BookOrder &order, const BookOffer &offer) cons
 double SimBook::pegRateLocked(const BookOrder &order, double openRate) const
 {
     const BookOffer &offer = offerOfLocked(order.offerId);
-    const double base = order.pegType == "0" ? openRate : (order.buy() ? offer.ask : offer.bid);
+    const double base = order.pegType == "0" ? openRate : (offer.openPrice(order.buy()));
     return roundedTo(base + order.pegOffset * offer.pip, offer.digits);
 }
 
@@ -250,11 +262,11 @@ double SimBook::profitInAccountCurrencyLocked(const BookTrade &trade, int amount
         } else {
             for (const BookOffer &cross : m_offers) {
                 if (cross.instrument == quote + "/" + m_accountCurrency) {
-                    profit *= cross.bid;
+                    profit *= cross.tradedBid();
                     break;
                 }
-                if (cross.instrument == m_accountCurrency + "/" + quote && cross.ask > 0) {
-                    profit /= cross.ask;
+                if (cross.instrument == m_accountCurrency + "/" + quote && cross.tradedAsk() > 0) {
+                    profit /= cross.tradedAsk();
                     break;
                 }
             }

@@ -114,8 +114,6 @@ BookAnswer SimBook::placeLocked(const DecodedQelRequest &leg, const std::string 
         return refused(refusalText(Refusal::UnknownOffer, {params.text(wire::kOffer)}));
     if (offer->tradingStatus != "T")
         return refused(refusalText(Refusal::InstrumentClosed, {offer->instrument}));
-    if (params.text(wire::kNetQuantity) == "Y")
-        return refused(refusalText(Refusal::NetQuantityUnsupported));
 
     BookOrder order = newOrder(leg, params, *account, *offer);
     order.statusTime = m_clock.now();
@@ -124,6 +122,13 @@ BookAnswer SimBook::placeLocked(const DecodedQelRequest &leg, const std::string 
         return refused(params.refusal());
     if (order.buySell != "B" && order.buySell != "S")
         return refused(refusalText(Refusal::BuySellMissing));
+    if (params.text(wire::kNetQuantity) == "Y" && !params.has(wire::kTradeId)) {
+        if (params.has(wire::kSide))
+            return refused(refusalText(Refusal::NetQuantityUnsupported));
+        if (!placeNetCloseLocked(params, order, out))
+            return refused(params.refusal());
+        return accepted(order.id);
+    }
 
     if (params.has(wire::kTradeId)) {
         order.amount = amount.value_or(0);
@@ -268,6 +273,7 @@ bool SimBook::placeEntryLocked(CommandParameters &params, BookOrder &order)
     const std::optional<double> low = params.number(wire::kRateMin);
     const std::optional<double> high = params.number(wire::kRateMax);
     order.trailStep = params.whole(wire::kTrailStep).value_or(0);
+    order.trailRate = offer.pushedPrice(order.buy());
     if (params.refused())
         return false;
     order.side = side && *side == -1 ? -1 : 1;
@@ -316,7 +322,7 @@ bool SimBook::placeOnTradeLocked(CommandParameters &params, BookOrder &order, Bo
         order.stage = std::string("C");
         order.amount = trade->amount;
         order.trailStep = params.whole(wire::kTrailStep).value_or(0);
-        order.trailRate = market;
+        order.trailRate = offer.pushedPrice(order.buy());
         if (const std::optional<double> rate = params.number(wire::kRate)) {
             order.rate = *rate;
         } else if (params.has(wire::kPegType)) {
@@ -370,6 +376,37 @@ bool SimBook::placeOnTradeLocked(CommandParameters &params, BookOrder &order, Bo
     return true;
 }
 
+bool SimBook::placeNetCloseLocked(CommandParameters &params, BookOrder &order, BookOutcome &out)
+{
+    const BookOffer &offer = offerOfLocked(order.offerId);
+    std::vector<std::string> closed; // the account's trades of the other side, oldest first
+    int amount = 0;
+    for (const auto &[id, trade] : m_trades)
+        if (trade.accountId == order.accountId && trade.offerId == order.offerId && trade.buySell != order.buySell) {
+            closed.push_back(trade.id);
+            amount += trade.amount;
+        }
+    if (closed.empty()) {
+        params.refuse(refusalText(Refusal::NoNetPosition, {order.buy() ? "sell" : "buy", offer.instrument}));
+        return false;
+    }
+    order.type = std::string("CM");
+    order.netQuantity = true;
+    order.amount = amount;
+    order.rate = offer.openPrice(order.buy());
+    order.id = nextOrderIdLocked();
+    m_orders[std::stol(order.id)] = order;
+    emitOrderLocked(order, 'I', out);
+    BookOrder closing = order;
+    for (std::size_t i = 0; i < closed.size(); ++i) {
+        BookTrade &trade = *findTradeLocked(closed[i]);
+        const int tradeAmount = trade.amount;
+        closeTradeLocked(trade, tradeAmount, closing, order.rate, out, i + 1 == closed.size());
+        closing.filledAmount += tradeAmount;
+    }
+    return true;
+}
+
 BookAnswer SimBook::editLocked(const DecodedQelRequest &leg, const std::string &user, BookOutcome &out)
 {
     CommandParameters params(leg.parameters);
@@ -396,7 +433,7 @@ BookAnswer SimBook::editLocked(const DecodedQelRequest &leg, const std::string &
         order.rate = order.rateMin;
     if (const std::optional<int> step = params.whole(wire::kTrailStep)) {
         order.trailStep = *step;
-        order.trailRate = offer.closePrice(!order.buy());
+        order.trailRate = offer.pushedPrice(order.buy());
     }
     if (const std::optional<int> amount = params.whole(wire::kAmount); amount && order.tradeId.empty())
         if (checkAmountLocked(params, accountOfLocked(order.accountId), *amount))

@@ -5,6 +5,9 @@
 
 namespace ztg::sim {
 
+/// value rounded to that many decimals (half away from zero); in BookRows.cpp.
+double roundedTo(double value, int digits);
+
 struct BookAccount
 {
     std::string id;
@@ -24,14 +27,21 @@ struct BookOffer
     std::string tradingStatus = "T";
     int digits = 5;
     double pip = 0.0001;
-    double bid = 0;
+    double bid = 0;            // the prices as pushed, before the instrument's adjustments
     double ask = 0;
+    double bidAdj = 0;         // what a trader's bid and ask add to them, as the host's offers do
+    double askAdj = 0;
     double high = 0;
     double low = 0;
     int quote = 0;             // counts the price changes; the QuoteID
 
-    double closePrice(bool buyTrade) const { return buyTrade ? bid : ask; }
-    double openPrice(bool buy) const { return buy ? ask : bid; }
+    /// The prices the account trades at: the pushed ones with the adjustments added.
+    double tradedBid() const { return roundedTo(bid + bidAdj, digits); }
+    double tradedAsk() const { return roundedTo(ask + askAdj, digits); }
+    double closePrice(bool buyTrade) const { return buyTrade ? tradedBid() : tradedAsk(); }
+    double openPrice(bool buy) const { return buy ? tradedAsk() : tradedBid(); }
+    /// The pushed price an order of that side fills on: what a trailing order follows.
+    double pushedPrice(bool buy) const { return buy ? ask : bid; }
     std::string base() const { return instrument.substr(0, instrument.find('/')); }
     std::string quoteCurrency() const
     {
@@ -65,8 +75,8 @@ struct BookOrder
     std::string contingentOrderId; // the group, or the order a stop or limit came with
     int contingencyType = 0;
     std::string primaryId;      // the order whose fill makes this one work
-    int trailStep = 0;          // pips; 0: not trailing
-    double trailRate = 0;       // the market price the trail follows
+    int trailStep = 0;          // pips; 0: not trailing, 1: following every price change
+    double trailRate = 0;       // the pushed price the trail has followed to
     std::string pegType;        // "0" from the open rate, "1" from the market
     double pegOffset = 0;       // pips
     bool netQuantity = false;

@@ -25,8 +25,6 @@ struct BookUpdate
 /// A rate with the offer's digits; money with two decimals; both without trailing zeros
 /// past what the value needs ("50000", "12.5").
 std::string rateText(double rate, int digits);
-/// value rounded to that many decimals (half away from zero).
-double roundedTo(double value, int digits);
 std::string moneyText(double amount);
 
 std::string accountRow(const BookAccount &account);

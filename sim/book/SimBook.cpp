@@ -33,18 +33,26 @@ std::string systemProperty(const SimData &data, const std::string &name, const s
     return otherwise;
 }
 
+/// The offer's settings from its instrument in the data (nothing when the data has none).
+void readInstrument(BookOffer &offer, const SimData &data)
+{
+    for (const SimRecord &instrument : data.instruments)
+        if (instrument.name == offer.instrument) {
+            offer.digits = static_cast<int>(numberOf(instrument, "precision", offer.digits));
+            offer.pip = numberOf(instrument, "pip", offer.pip);
+            offer.bidAdj = numberOf(instrument, "bid_adj", 0);
+            offer.askAdj = numberOf(instrument, "ask_adj", 0);
+            const std::string status = fieldOf(instrument, "trading_status");
+            offer.tradingStatus = status.empty() ? offer.tradingStatus : status;
+        }
+}
+
 BookOffer offerFrom(const SimRecord &record, const SimData &data)
 {
     BookOffer offer;
     offer.id = record.name;
     offer.instrument = fieldOf(record, "instrument");
-    for (const SimRecord &instrument : data.instruments)
-        if (instrument.name == offer.instrument) {
-            offer.digits = static_cast<int>(numberOf(instrument, "precision", offer.digits));
-            offer.pip = numberOf(instrument, "pip", offer.pip);
-            const std::string status = fieldOf(instrument, "trading_status");
-            offer.tradingStatus = status.empty() ? offer.tradingStatus : status;
-        }
+    readInstrument(offer, data);
     offer.bid = numberOf(record, "bid", 0);
     offer.ask = numberOf(record, "ask", offer.bid);
     offer.high = offer.ask;
@@ -107,6 +115,25 @@ SimBook::SimBook(const SimData &data)
             throw std::runtime_error("trade '" + trade.id + "' needs a number as its name");
         m_trades[id] = trade;
         m_nextTrade = std::max(m_nextTrade, id + 1);
+    }
+}
+
+void SimBook::adoptSettings(const SimData &data)
+{
+    std::lock_guard lock(m_mutex);
+    for (BookOffer &offer : m_offers)
+        readInstrument(offer, data);
+    for (const auto &[user, simAccount] : data.accounts) {
+        const BookAccount fresh = bookAccountOf(user, simAccount);
+        const auto [known, added] = m_accounts.emplace(fresh.id, fresh);
+        if (!added) {
+            known->second.amountLimit = fresh.amountLimit;
+            known->second.baseUnitSize = fresh.baseUnitSize;
+        }
+        if (simAccount.userKind == kDealerUserKind)
+            m_dealers.insert(user);
+        else
+            m_dealers.erase(user);
     }
 }
 
@@ -195,6 +222,30 @@ std::optional<std::string> SimBook::tableAnswer(const DecodedQelRequest &request
         return tableAnswerText(table, rows);
     }
     return std::nullopt;
+}
+
+void SimBook::writePrices(std::vector<SimRecord> &offers) const
+{
+    std::lock_guard lock(m_mutex);
+    for (SimRecord &record : offers) {
+        const auto offer = std::find_if(m_offers.begin(), m_offers.end(),
+                                        [&](const BookOffer &known) { return known.id == record.name; });
+        if (offer == m_offers.end())
+            continue;
+        const std::pair<const char *, std::string> prices[] = {{"bid", rateText(offer->bid, offer->digits)},
+                                                               {"ask", rateText(offer->ask, offer->digits)},
+                                                               {"high", rateText(offer->high, offer->digits)},
+                                                               {"low", rateText(offer->low, offer->digits)},
+                                                               {"quote_id", std::to_string(offer->quote)}};
+        for (const auto &[name, value] : prices) {
+            auto field = std::find_if(record.fields.begin(), record.fields.end(),
+                                      [&](const auto &pair) { return pair.first == name; });
+            if (field == record.fields.end())
+                record.fields.emplace_back(name, value);
+            else
+                field->second = value;
+        }
+    }
 }
 
 BookOutcome SimBook::setPrice(const std::string &offerId, double bid, double ask)

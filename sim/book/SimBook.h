@@ -58,6 +58,10 @@ public:
     /// Throws std::runtime_error when the data's trades name unknown accounts or offers.
     explicit SimBook(const SimData &data);
 
+    /// Takes the settings the data now gives: its instruments' (trading status, precision,
+    /// pip, adjustments), its accounts' order limits and least amounts, the accounts it adds
+    /// and who deals. What trading made (prices, balances, orders, trades) stays.
+    void adoptSettings(const SimData &data);
     /// Whether the book has offers to trade (without, it answers nothing).
     bool hasMarket() const { return !m_offers.empty(); }
     /// Whether code is an order command the book answers.
@@ -72,6 +76,10 @@ public:
     BookOutcome setPrice(const std::string &offerId, double bid, double ask);
     /// One step of the seeded walk for the next offer in turn.
     BookOutcome tick();
+
+    /// Writes the book's current prices (bid, ask, high, low, quote id) into the data's
+    /// offer records of the same ids, so that a later login's offers show them.
+    void writePrices(std::vector<SimRecord> &offers) const;
 
     BookSnapshot snapshot() const;
     /// Whether user sees the updates of that account (an empty id: an offer's, everyone's).
@@ -99,6 +107,8 @@ private:
     BookOrder *orderForLocked(CommandParameters &params, const std::string &user);
     bool checkAmountLocked(CommandParameters &params, const BookAccount &account, int amount) const;
     bool placeOnTradeLocked(CommandParameters &params, BookOrder &order, BookOutcome &out);
+    /// A net-quantity close: every trade of the account on the offer of the other side.
+    bool placeNetCloseLocked(CommandParameters &params, BookOrder &order, BookOutcome &out);
     bool placeEntryLocked(CommandParameters &params, BookOrder &order);
     bool placeOpenLocked(CommandParameters &params, BookOrder &order);
     /// Adds the stop (or limit) that waits for order to fill.
@@ -107,7 +117,10 @@ private:
 
     // Execution (BookExecution.cpp).
     void openTradeLocked(BookOrder order, double rate, BookOutcome &out);
-    void closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out);
+    /// Closes amount of the trade by the closing order (its filled amount so far in it);
+    /// closingDone: the order is filled with this and goes.
+    void closeTradeLocked(BookTrade &trade, int amount, BookOrder closing, double rate, BookOutcome &out,
+                          bool closingDone = true);
     void deleteOrderLocked(const std::string &orderId, BookOutcome &out);
     void activateFollowersLocked(const BookOrder &filled, const BookTrade &trade, BookOutcome &out);
     void cancelSiblingsLocked(const BookOrder &filled, BookOutcome &out);

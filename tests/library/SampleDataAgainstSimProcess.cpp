@@ -5,26 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 namespace ztg::testing {
 namespace {
-
-// The URL ztg-sim prints once it listens ("" if it does not within a few seconds).
-std::string urlOf(const std::string &outFile)
-{
-    const std::string prefix = "ztg-sim listening on ";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string text = fileText(outFile);
-        const std::size_t at = text.find(prefix);
-        const std::size_t end = text.find('\n', at);
-        if (at != std::string::npos && end != std::string::npos)
-            return text.substr(at + prefix.size(), end - at - prefix.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return "";
-}
 
 TEST(SampleDataAgainstSimProcess, ScriptedAnswerRejectAndTickerReachAPublicHost)
 {
@@ -32,7 +14,7 @@ TEST(SampleDataAgainstSimProcess, ScriptedAnswerRejectAndTickerReachAPublicHost)
     const pid_t sim = startProcess({ZTG_SIM_PROGRAM, "--data", ZTG_SAMPLE_DATA, "--ticker", "1000"},
                                    folder + "sample-sim.out", folder + "sample-sim.err");
     ASSERT_GT(sim, 0);
-    const std::string url = urlOf(folder + "sample-sim.out");
+    const std::string url = listeningUrlOf(folder + "sample-sim.out");
     ASSERT_FALSE(url.empty()) << fileText(folder + "sample-sim.err");
 
     const pid_t host = startProcess({ZTG_SAMPLE_DATA_HOST, url}, folder + "sample-host.out", folder + "sample-host.err");

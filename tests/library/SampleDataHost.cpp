@@ -1,8 +1,8 @@
 // A host of include/ alone against a ztg-sim process that serves the sample data with
 // its offer ticker on. Usage: ztg-sample-data-host URL
 // Prints one line per finding, which the test reads:
-//   answer TYPE            command 46 (scripted to answer) completed
-//   reject TEXT            command 44 (scripted to reject) failed with TEXT
+//   answer TYPE            command 900 (scripted to answer) completed
+//   reject TEXT            command 901 (scripted to reject) failed with TEXT
 //   order TEXT             an "OM" order map refused with TEXT (or "order sent")
 //   pushes N               the table updates heard in the second after the first one
 #include "HostObjects.h"
@@ -122,8 +122,8 @@ int main(int argc, char **argv)
     if (session->login("demo", "demo-ac311eb9f703", argv[1], "Demo") && status->waitFor(Connected)) {
         IZTGRequestFactory *factory = session->getRequestFactory();
         if (auto *commands = dynamic_cast<IZTGInternalDealerRequestFactory *>(factory)) {
-            std::printf("%s\n", sendCommand(session, commands, responses, 46).c_str());
-            std::printf("%s\n", sendCommand(session, commands, responses, 44).c_str());
+            std::printf("%s\n", sendCommand(session, commands, responses, 900).c_str());
+            std::printf("%s\n", sendCommand(session, commands, responses, 901).c_str());
             result = 0;
         }
         if (factory) {

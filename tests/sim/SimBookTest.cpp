@@ -3,6 +3,8 @@
 // contingent orders; trailing stops; refusals; the seeded ticker.
 #include "sim/BookFixture.h"
 
+#include "SimServer.h"
+
 #include <gmock/gmock.h>
 
 namespace ztg::sim::testing {
@@ -261,6 +263,101 @@ TEST_F(SimBookTest, ATrailingStopFollowsTheBidInWholeStepsAndClosesWhereItWasDra
     EXPECT_EQ(second.answers[0].text, "Trade '5001' is not found.") << "the closed trade takes no stop";
 }
 
+TEST_F(SimBookTest, ATrailStepOfOneFollowsEveryChangeOfThePricesLastDigit)
+{
+    book.handle(order("R1", "B", "10000"), "alice");
+    const BookOutcome stop = book.handle(
+        request(34, "R2",
+                {{"Stage", "C"}, {"AcctID", "1001"}, {"OfferID", "1"}, {"BuySell", "S"}, {"Side", "-1"},
+                 {"TradeID", "5001"}, {"Rate", "1.09900"}, {"TrailUpdatePips", "1"}}),
+        "alice");
+    ASSERT_TRUE(stop.answers[0].accepted) << stop.answers[0].text;
+    EXPECT_THAT(tradingBriefs(book.setPrice("1", 1.10003, 1.10023)), ElementsAre("ORDER U 1002 S W @1.09903 trade 5001"));
+    EXPECT_THAT(tradingBriefs(book.setPrice("1", 1.10001, 1.10021)), IsEmpty()) << "a falling bid leaves it";
+    EXPECT_THAT(tradingBriefs(book.setPrice("1", 1.10004, 1.10024)), ElementsAre("ORDER U 1002 S W @1.09904 trade 5001"));
+    EXPECT_THAT(tradingBriefs(book.setPrice("1", 1.09904, 1.09924)),
+                ElementsAre("ORDER U 1002 S E @1.09904 trade 5001", "CLSDTRADE I 5001 10000 @1.09904 PL -11.6",
+                            "TRADE D 5001 B 10000 @1.1002", "ORDER D 1002 S E @1.09904 trade 5001",
+                            "ACCT U 1001 balance 9988.4"));
+}
+
+TEST_F(SimBookTest, TrailingEntriesFollowTheMarketAwayFromThemAndFillWhereTheyWereDragged)
+{
+    // The market starts at 1.10000/1.10020; each entry buys, so it follows the ask.
+    constexpr struct
+    {
+        const char *side, *rate, *trailStep;
+        double askAway, askBack;
+        const char *moved, *filled;
+    } kCases[] = {
+        // A buy stop above the market follows a falling ask, here in whole steps of 10 pips.
+        {"1", "1.10100", "10", 1.09915, 1.10000, "ORDER U 1001 SE W @1.1", "TRADE I 5001 B 10000 @1.1"},
+        // A buy limit below the market follows a rising ask, digit by digit.
+        {"-1", "1.09900", "1", 1.10033, 1.09913, "ORDER U 1001 LE W @1.09913", "TRADE I 5001 B 10000 @1.09913"},
+    };
+    for (const auto &entry : kCases) {
+        SimBook fresh{bookData()};
+        const BookOutcome placed = fresh.handle(
+            order("R1", "B", "10000", {{"Side", entry.side}, {"Rate", entry.rate}, {"TrailUpdatePips", entry.trailStep}}),
+            "alice");
+        ASSERT_TRUE(placed.answers[0].accepted) << placed.answers[0].text;
+        EXPECT_THAT(tradingBriefs(fresh.setPrice("1", entry.askAway - 0.0002, entry.askAway)), ElementsAre(entry.moved))
+            << entry.rate;
+        const std::vector<std::string> back = tradingBriefs(fresh.setPrice("1", entry.askBack - 0.0002, entry.askBack));
+        ASSERT_EQ(back.size(), 4u) << entry.rate;
+        EXPECT_EQ(back[1], entry.filled);
+    }
+}
+
+TEST_F(SimBookTest, ANetQuantityCloseClosesEveryTradeOfTheOtherSideByOneOrder)
+{
+    book.handle(order("R1", "B", "10000"), "alice");
+    book.handle(order("R2", "S", "20000"), "alice");
+    book.handle(order("R3", "B", "30000"), "alice");
+    book.setPrice("1", 1.10120, 1.10140);
+    const BookOutcome net =
+        book.handle(request(34, "R4",
+                            {{"Stage", "O"}, {"AcctID", "1001"}, {"OfferID", "1"}, {"BuySell", "S"}, {"NET_QTY_FLG", "Y"}}),
+                    "alice");
+    ASSERT_TRUE(net.answers[0].accepted) << net.answers[0].text;
+    EXPECT_EQ(net.answers[0].text, "0;\n1004;N;\n");
+    EXPECT_THAT(briefs(net),
+                ElementsAre("ORDER I 1004 CM W @1.1012", "ORDER U 1004 CM E @1.1012",
+                            "CLSDTRADE I 5001 10000 @1.1012 PL 10", "TRADE D 5001 B 10000 @1.1002",
+                            "ACCT U 1001 balance 10010", "ORDER U 1004 CM E @1.1012",
+                            "CLSDTRADE I 5003 30000 @1.1012 PL 30", "TRADE D 5003 B 30000 @1.1002",
+                            "ORDER D 1004 CM E @1.1012", "ACCT U 1001 balance 10040"));
+    const BookSnapshot after = book.snapshot();
+    ASSERT_EQ(after.trades.size(), 1u);
+    EXPECT_EQ(after.trades[0].id, "5002") << "the sell trade stays";
+    EXPECT_EQ(after.accounts[0].balance, 10040);
+    EXPECT_EQ(after.closedTrades.at(1).closeOrderId, "1004");
+}
+
+TEST_F(SimBookTest, ChangedSettingsReachTheBookWhileWhatTradingMadeStays)
+{
+    book.handle(order("R1", "B", "10000"), "alice");
+    SimData changed = bookData();
+    changed.instruments[2].fields = {{"precision", "5"}, {"pip", "0.0001"}, {"trading_status", "T"}};
+    changed.accounts["alice"].amountLimit = 20000;
+    changed.accounts["alice"].balance = 1; // the book's balance is the one trading made
+    changed.addAccount("carol", "carol-secret-3", 1003, {});
+    book.adoptSettings(changed);
+
+    EXPECT_TRUE(book.handle(order("R2", "B", "10000", {}, "3"), "alice").answers[0].accepted) << "GBP/USD opened";
+    EXPECT_EQ(book.handle(order("R3", "B", "30000"), "alice").answers[0].text,
+              "The amount 30000 is over the account's limit of 20000.");
+    const BookSnapshot after = book.snapshot();
+    ASSERT_EQ(after.accounts.size(), 3u);
+    EXPECT_EQ(after.accounts[0].balance, 10000);
+    EXPECT_EQ(after.accounts[2].id, "1003");
+    EXPECT_EQ(after.trades.size(), 2u);
+
+    SimServer server(bookData());
+    server.changeData([](SimData &data) { data.accounts["alice"].amountLimit = 5000; });
+    EXPECT_EQ(server.bookSnapshot().accounts[0].amountLimit, 5000) << "the server's changes reach its book";
+}
+
 TEST_F(SimBookTest, RefusedCommandsGetTheServersTextAndChangeNothing)
 {
     const DecodedQelRequest market = order("R1", "B", "10000");
@@ -284,7 +381,8 @@ TEST_F(SimBookTest, RefusedCommandsGetTheServersTextAndChangeNothing)
         {with(market, "BuySell", "X"), "The order is neither a buy (B) nor a sell (S)."},
         {with(market, "QTXT", "a;b"), "The value of QTXT may not hold ';' or a line break."},
         {with(market, "QTXT", "a\nb"), "The value of QTXT may not hold ';' or a line break."},
-        {with(market, "NET_QTY_FLG", "Y"), "Net quantity orders are not accepted."},
+        {with(market, "NET_QTY_FLG", "Y"), "There is no sell position in EUR/USD to close."},
+        {with(entry, "NET_QTY_FLG", "Y"), "Net quantity stop and limit orders are not accepted."},
         {with(with(market, "OrderType", "OpenLimit"), "Rate", "1.09"),
          "The market price 1.1002 is not within the order's rate."},
         {with(market, "RateS", "1.2"), "The rate 1.2 is on the wrong side of the market."},

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <thread>
 
 namespace ztg::testing {
@@ -57,7 +58,12 @@ TEST_F(TablesManagerConcurrencyTest, HostThreadsReadWhileLoadsAndPushesArrive)
     const Ref<Response> message = makeRef<Response>("", TablesUpdates, "");
     for (int round = 0; round < 200; ++round) {
         manager->closedTrades().refresh();
-        const auto sent = session.sent();
+        // A host thread's first getTable may have claimed the first load and not sent it yet.
+        auto sent = session.sent();
+        while (sent.empty()) {
+            std::this_thread::yield();
+            sent = session.sent();
+        }
         session.answer(sent.back()->getRequestID(), GetClosedTrades,
                        resultSet("CLSDTRADE", {std::string("C").append(std::to_string(round % 3)), "C9"}));
         pushKind = round % 2 == 0 ? Insert : Delete;
@@ -69,6 +75,59 @@ TEST_F(TablesManagerConcurrencyTest, HostThreadsReadWhileLoadsAndPushesArrive)
     EXPECT_EQ(manager->closedTrades().getStatus(), Refreshed);
     EXPECT_EQ(manager->closedTrades().size(), 2);
     EXPECT_EQ(manager->orders().size(), 0) << "the last push deleted both";
+}
+
+// Inside an order's insert, which holds the orders table, searches the accounts table by
+// a column nobody searched before, so the search builds its index under the accounts
+// table's lock: a table lockAllTables takes before the orders.
+class AccountsSearchOnInsert final : public TThreadSafeAddRefImpl<IZTGTableListener>
+{
+public:
+    explicit AccountsSearchOnInsert(Ref<IZTGTable> accounts) : m_accounts(std::move(accounts)) {}
+
+    void onAdded(const char *, IZTGRow *) override
+    {
+        inInsert = true;
+        while (!hostLocking)
+            std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // lets the host reach the orders table
+        IZTGTableIterator iterator;
+        IZTGRow *row = nullptr;
+        if (m_accounts->getNextGenericRowByColumnValue("AccountName", "nobody", iterator, row))
+            row->release();
+        searched = true;
+    }
+    void onChanged(const char *, IZTGRow *) override {}
+    void onDeleted(const char *, IZTGRow *) override {}
+    void onStatusChanged(ZTGTableStatus) override {}
+
+    std::atomic<bool> inInsert{false};
+    std::atomic<bool> hostLocking{false};
+    std::atomic<bool> searched{false};
+
+private:
+    const Ref<IZTGTable> m_accounts;
+};
+
+TEST_F(TablesManagerConcurrencyTest, LockingAllTablesWhileAnInsertSearchesAnEarlierTableEndsForBoth)
+{
+    manager->orders().finishLoad(Refreshed);
+    manager->setUpdatesReading([&](IZTGResponse *) -> std::unique_ptr<TableUpdateItems> {
+        return std::make_unique<ListedOrders>(Insert, std::vector<Ref<OrderRow>>{makeOrder("O1")});
+    });
+    const auto searcher = makeRef<AccountsSearchOnInsert>(table(Accounts));
+    table(Orders)->subscribeUpdate(Insert, searcher.get());
+    const Ref<Response> message = makeRef<Response>("", TablesUpdates, "");
+    std::thread receive([&] { session.push(message.get()); });
+    while (!searcher->inInsert)
+        std::this_thread::yield();
+    searcher->hostLocking = true;
+    manager->lockAllTables(); // waited forever for the orders while holding the accounts
+    EXPECT_TRUE(searcher->searched) << "all tables are held only once the insert is over";
+    manager->unlockAllTables();
+    receive.join();
+    table(Orders)->unsubscribeUpdate(Insert, searcher.get());
+    EXPECT_EQ(manager->orders().size(), 1);
 }
 
 TEST(TablesManagerConcurrency, TwoThreadsAskingAtOnceSendOneRequest)

@@ -10,6 +10,11 @@
 #include "tables/manager/ZTGTableStatusWrapper.h"
 #include "tables/processors/TradesTableEventsProcessor.h"
 
+#include "platform/CurrentThread.h"
+
+#include <functional>
+#include <vector>
+
 namespace ztg {
 namespace {
 
@@ -129,7 +134,25 @@ int TablesManager::getTableSize(ZTGTableType type)
 
 void TablesManager::lockAllTables()
 {
-    forEachTable([](auto &table) { table.lockTable(); });
+    // Each table is taken without waiting, in the documented order; one that another
+    // thread holds makes this give back what it took and start again. The receive thread
+    // may hold one table while a processor searches another (a trade's insert looks up its
+    // orders), so a caller that waited here holding the second would wait forever.
+    for (;;) {
+        std::vector<std::function<void()>> undo;
+        bool all = true;
+        forEachTable([&](auto &table) {
+            if (all && table.tryLockTable())
+                undo.emplace_back([&table] { table.unlockTable(); });
+            else
+                all = false;
+        });
+        if (all)
+            return;
+        for (auto unlock = undo.rbegin(); unlock != undo.rend(); ++unlock)
+            (*unlock)();
+        platform::yieldThread();
+    }
 }
 
 void TablesManager::unlockAllTables()
