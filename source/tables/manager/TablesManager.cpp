@@ -5,6 +5,7 @@
 #include "records/instruments/InstrumentsParser.h"
 #include "records/parsers/TableParsers.h"
 #include "records/resultsets/CResultSetTokenizer.h"
+#include "records/readers/tables/TGenericTableResponseReader.h"
 #include "tables/manager/ReaderUpdateItems.h"
 #include "tables/manager/ZTGTableStatusWrapper.h"
 #include "tables/processors/TradesTableEventsProcessor.h"
@@ -28,7 +29,8 @@ TablesManager::TablesManager(IZTGTableManagerListener *listener, bool dealer)
       m_orders(dealer ? Ref<ManagedTable<GenericOrdersTable>>(makeRef<OrdersDealerTable>(this, this))
                       : Ref<ManagedTable<GenericOrdersTable>>(makeRef<OrdersTable>(this, this))),
       m_trades(makeRef<TradesTable>(this, this)), m_closedTrades(makeRef<ClosedTradesTable>(this, this)),
-      m_messages(makeRef<MessagesTable>(this, this)), m_summary(makeRef<SummaryTable>(this, this))
+      m_messages(makeRef<MessagesTable>(this, this)), m_summary(makeRef<SummaryTable>(this, this)),
+      m_offerRecords(Ref<InstrumentsTable>::share(m_instruments.get()), *m_offers), m_accountRecords(*m_accounts)
 {
 }
 
@@ -216,6 +218,29 @@ void TablesManager::loadInitialTable(ZTGTableType type, const char *text)
         tokenize(text, parser);
         m_accounts->finishLoad(Refreshed);
     }
+}
+
+void TablesManager::setTableStatus(ZTGTableType type, ZTGTableStatus status)
+{
+    if (type == Offers)
+        m_offers->finishLoad(status);
+    else if (type == Accounts)
+        m_accounts->finishLoad(status);
+}
+
+IZTGOffersTableResponseReader *TablesManager::createOffersReader(OfferRecordTarget *&target)
+{
+    auto reader = makeRef<XmlFilledReader<OffersTableResponseReader, OfferRecordRows>>(
+        Ref<InstrumentsTable>::share(m_instruments.get()));
+    target = &reader->records();
+    return reader.detach();
+}
+
+IZTGAccountsTableResponseReader *TablesManager::createAccountsReader(AccountRecordTarget *&target)
+{
+    auto reader = makeRef<XmlFilledReader<AccountsTableResponseReader, AccountRecordRows>>();
+    target = &reader->records();
+    return reader.detach();
 }
 
 void TablesManager::setSession(TableSession *session) { m_session.store(session, std::memory_order_release); }

@@ -30,6 +30,7 @@
 #include "tables/manager/MarkupCalculator.h"
 #include "tables/manager/TablesStatusProvider.h"
 #include "tables/manager/TablesUpdatesListener.h"
+#include "tables/manager/XmlRecordRows.h"
 
 #include <atomic>
 #include <string>
@@ -66,6 +67,12 @@ public:
     void readMarkupSettings(SystemPropertiesStore &properties) override { m_markup->readSettings(properties); }
     void loadInitialInstruments(const char *text) override;
     void loadInitialTable(ZTGTableType type, const char *text) override;
+    OfferRecordTarget *getOffersRecordTarget() override { return &m_offerRecords; }
+    AccountRecordTarget *getAccountsRecordTarget() override { return &m_accountRecords; }
+    /// Offers and Accounts only: the status, told to the table's status listeners.
+    void setTableStatus(ZTGTableType type, ZTGTableStatus status) override;
+    IZTGOffersTableResponseReader *createOffersReader(OfferRecordTarget *&target) override;
+    IZTGAccountsTableResponseReader *createAccountsReader(AccountRecordTarget *&target) override;
 
     // ---- The session's calls ------------------------------------------------------------
     /// The session that owns the manager; called once, before setMode.
@@ -140,6 +147,10 @@ private:
     const Ref<ClosedTradesTable> m_closedTrades;
     const Ref<MessagesTable> m_messages;
     const Ref<SummaryTable> m_summary;
+
+    // What the XML protocols fill the offers and accounts tables through at login.
+    OfferRecordRows m_offerRecords;
+    AccountRecordRows m_accountRecords;
 
     std::atomic<TableSession *> m_session{nullptr};
     std::atomic<ZTGTableManagerMode> m_mode{No};
