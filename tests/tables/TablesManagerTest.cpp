@@ -260,5 +260,23 @@ TEST_F(TablesManagerTest, ADealersOrdersLoadWithOneRequest)
     dealer->detachSession();
 }
 
+TEST(TablesManagerLifetime, TablesAndQueuesTheHostKeepsNoLongerReachTheManagerOnceItIsGone)
+{
+    auto manager = makeRef<TablesManager>(nullptr);
+    const auto offers = Ref<IZTGTable>::adopt(manager->getTableByType(Offers));
+    const auto closedTrades = Ref<ClosedTradesTable>::share(&manager->closedTrades());
+    IZTGAllEventQueue *kept = offers->createAllEventQueue(false);
+    ASSERT_TRUE(kept);
+    manager = nullptr;
+
+    IZTGAllEventQueue *later = offers->createAllEventQueue(false);
+    ASSERT_TRUE(later);
+    offers->releaseAllEventQueue(later);
+    offers->releaseAllEventQueue(kept);
+    // The closed trades' processor looks for the trade's offer through the manager.
+    closedTrades->addRow(makeClosedTradeAt("C1", 45306.5));
+    EXPECT_EQ(closedTrades->size(), 1);
+}
+
 } // namespace
 } // namespace ztg::testing

@@ -6,6 +6,7 @@
 #include "records/parsers/TableParsers.h"
 #include "records/resultsets/CResultSetTokenizer.h"
 #include "records/readers/tables/TGenericTableResponseReader.h"
+#include "tables/manager/QuoteOffers.h"
 #include "tables/manager/ReaderUpdateItems.h"
 #include "tables/manager/ZTGTableStatusWrapper.h"
 #include "tables/processors/TradesTableEventsProcessor.h"
@@ -36,6 +37,9 @@ TablesManager::TablesManager(IZTGTableManagerListener *listener, bool dealer)
 
 TablesManager::~TablesManager()
 {
+    // First: a table the host still holds must not reach this manager any more.
+    forEachTable([](auto &table) { table.cutManagerLink(); });
+    m_eventQueues.releaseAll();
     m_statusProvider->clearStatusSources();
     detachSession();
     forEachTable([](auto &table) { table.detachContext(); });
@@ -261,9 +265,9 @@ void TablesManager::setMode(ZTGTableManagerMode mode)
     }
     session->subscribeResponse(updates.get());
     m_statusProvider->addStatusSource(m_accountsProperties.get());
-    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_orders.get())));
-    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_trades.get())));
-    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_closedTrades.get())));
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_orders.get())).get());
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_trades.get())).get());
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_closedTrades.get())).get());
 }
 
 void TablesManager::setUpdatesReading(TablesUpdatesListener::UpdatesReading reading)
@@ -284,17 +288,39 @@ void TablesManager::setBaseCurrencyPrecision(int precision)
         processor->setBaseCurrencyPrecision(precision);
 }
 
-std::unique_ptr<TableUpdateItems> TablesManager::readUpdates(IZTGResponse *response)
+Ref<ResponseReaderFactory> TablesManager::responseReaders()
 {
     Ref<IProtocolProvider> provider;
     {
         platform::MutexGuard guard(m_mutex);
         provider = m_protocolProvider;
     }
-    if (!provider)
-        return nullptr;
-    const auto readers = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
+    return provider ? Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory()) : nullptr;
+}
+
+std::unique_ptr<TableUpdateItems> TablesManager::readUpdates(IZTGResponse *response)
+{
+    const Ref<ResponseReaderFactory> readers = responseReaders();
     return readers ? readUpdateItems(*readers, response) : nullptr;
+}
+
+void TablesManager::applyQuotes(IZTGResponse *response)
+{
+    const Ref<ResponseReaderFactory> readers = responseReaders();
+    if (!readers || !response)
+        return;
+    std::vector<std::unique_ptr<OfferData>> quotes;
+    if (const auto quote = Ref<IZTGMarketDataResponseReader>::adopt(readers->createMarketDataReader(response)))
+        quotes.push_back(marketDataOffer(*quote));
+    if (const auto level2 = Ref<IZTGLevel2MarketDataUpdatesReader>::adopt(readers->createLevel2MarketDataReader(response)))
+        for (std::unique_ptr<OfferData> &quote : level2Offers(*level2))
+            quotes.push_back(std::move(quote));
+    if (quotes.empty() || m_offers->getStatus() == Initial)
+        return;
+    const OfferRowFactory factory(Ref<InstrumentsTable>::share(m_instruments.get()), m_markup->flags());
+    for (std::unique_ptr<OfferData> &quote : quotes)
+        if (const Ref<OfferRow> row = factory.create(std::move(quote), false))
+            m_offers->addRow(row.get());
 }
 
 void TablesManager::setProtocolProvider(IProtocolProvider *provider)

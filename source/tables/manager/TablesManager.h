@@ -27,6 +27,7 @@
 #include "tables/instruments/InstrumentsTableImpl.h"
 #include "tables/manager/AccountsPropertiesTable.h"
 #include "tables/manager/ManagedTables.h"
+#include "tables/manager/ManagerEventQueues.h"
 #include "tables/manager/MarkupCalculator.h"
 #include "tables/manager/TablesStatusProvider.h"
 #include "tables/manager/TablesUpdatesListener.h"
@@ -49,8 +50,11 @@ public:
     void unlockAllTables() override;
     void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
     void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
+    IZTGAllEventQueue *createAllEventQueue(bool copyRows) override { return m_eventQueues.create(copyRows); }
+    void releaseAllEventQueue(IZTGAllEventQueue *queue) override { m_eventQueues.release(queue); }
 
     // ---- ICommonTableManager ------------------------------------------------------------
+    bool addRefUnlessGoing() override { return tryAddRef(); }
     InstrumentsTable *getInstrumentsTable() override { return m_instruments.share(); }
     int getTableSize(ZTGTableType type) override;
     IZTGOffersTable *getOffersTable() override { return m_offers.share(); }
@@ -97,6 +101,10 @@ public:
     /// The items of a pushed message as the protocol's response readers read them (table
     /// rows), or null without a protocol or when the message holds no table update.
     std::unique_ptr<TableUpdateItems> readUpdates(IZTGResponse *response);
+    /// The offers of a pushed market-data or level-2 quote into the offers table (as
+    /// inserts, replacing the rows of their OfferIDs), unless the table is Initial; a
+    /// quote whose instrument the login does not know is dropped.
+    void applyQuotes(IZTGResponse *response);
 
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
@@ -127,6 +135,8 @@ protected:
 
 private:
     RefreshProvider *refreshProviderOf(ZTGTableType type);
+    /// The protocol's response-reader factory, or null without a protocol.
+    Ref<ResponseReaderFactory> responseReaders();
     /// visit (the table of that type); Result{} for a type outside 0 to 6.
     template <class Result, class Visit>
     Result visitTable(ZTGTableType type, Visit visit);
@@ -151,6 +161,7 @@ private:
     // What the XML protocols fill the offers and accounts tables through at login.
     OfferRecordRows m_offerRecords;
     AccountRecordRows m_accountRecords;
+    ManagerEventQueues m_eventQueues{*this};
 
     std::atomic<TableSession *> m_session{nullptr};
     std::atomic<ZTGTableManagerMode> m_mode{No};
