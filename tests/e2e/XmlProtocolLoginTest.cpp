@@ -49,6 +49,14 @@ protected:
     }
     virtual void adjustXmlData(sim::SimData &) {}
 
+    Ref<IZTGTableManager> loginWithTables()
+    {
+        session->useTableManager(Yes, managerListener.get());
+        if (!loginAndWait("alice"))
+            return nullptr;
+        return Ref<IZTGTableManager>::adopt(session->getTableManager());
+    }
+
     std::string property(const char *name)
     {
         const Ref<TradeDesk> desk = Ref<TradeDesk>::adopt(session->getTradeDesk());
@@ -68,6 +76,8 @@ protected:
                     commands.push_back(command->command);
         return commands;
     }
+
+    Ref<testing::RecordingManagerListener> managerListener = makeRef<testing::RecordingManagerListener>();
 
     void withhold(std::set<std::string> codes)
     {
@@ -107,6 +117,34 @@ TEST_F(XmlProtocolLogin, WithTheResultsWithheldTheSessionStartAndTheSubscription
     EXPECT_THAT(responses->heard(), ElementsAre(StartsWith(expected)));
 }
 
+TEST_F(XmlProtocolLogin, TheOffersTableLoadsFromTheSubscriptionListAnswer)
+{
+    const Ref<IZTGTableManager> tables = loginWithTables();
+    ASSERT_TRUE(tables) << ::testing::PrintToString(host->events());
+    const auto offers = Ref<IZTGOffersTable>::adopt(static_cast<IZTGOffersTable *>(tables->getTable(Offers)));
+    ASSERT_TRUE(server->waitUntil([&] { return offers->getStatus() == Refreshed; }));
+    ASSERT_EQ(offers->size(), 1) << "the answer is the protocol's document, not a QEL result set";
+    IZTGOfferTableRow *row = nullptr;
+    ASSERT_TRUE(offers->findRow("1", row));
+    EXPECT_DOUBLE_EQ(Ref<IZTGOfferTableRow>::adopt(row)->getBid(), 1.1 + 0.0002) << "a raw price takes the adjustment";
+}
+
+TEST_F(XmlProtocolLogin, ATruncatedSubscriptionListAnswerFailsTheOffersLoad)
+{
+    sim::SimRule truncated;
+    truncated.messageType = IFixDefs::MSGTYPE_ZELQXMLMESSAGE;
+    truncated.answer = [](const sim::SimRequest &r) {
+        const auto command = sim::decodeXmlCommand(*r.message);
+        return sim::rtmpResponse(command ? command->requestId.value_or("") : "",
+                                 R"(<SubscrList><Pair ZELQSymId="1" BidPx="1.3"/><Pa)");
+    };
+    server->addRule(std::move(truncated));
+    const Ref<IZTGTableManager> tables = loginWithTables();
+    ASSERT_TRUE(tables);
+    const auto offers = Ref<IZTGTable>::adopt(tables->getTable(Offers));
+    EXPECT_TRUE(server->waitUntil([&] { return offers->getStatus() == Failed; })) << offers->getStatus();
+}
+
 class RefusedPropertiesDocument : public XmlProtocolLogin
 {
 protected:
@@ -130,16 +168,6 @@ class Rtmp2Login : public XmlProtocolLogin
 {
 protected:
     const char *protocol() const override { return "rtmp2"; }
-
-    Ref<IZTGTableManager> loginWithTables()
-    {
-        session->useTableManager(Yes, managerListener.get());
-        if (!loginAndWait("alice"))
-            return nullptr;
-        return Ref<IZTGTableManager>::adopt(session->getTableManager());
-    }
-
-    Ref<testing::RecordingManagerListener> managerListener = makeRef<testing::RecordingManagerListener>();
 };
 
 TEST_F(Rtmp2Login, CompletesFromItsLoginResultsAndReadsItsPropertiesIntoTheTradeDesk)

@@ -124,6 +124,7 @@ public:
     Ref<IZTGRequestFactory> refreshRequestFactory() override;
     Ref<InstrumentsTable> offerInstruments() override { return Ref<InstrumentsTable>::share(m_instruments.get()); }
     MarkupFlags offerMarkup() override { return m_markup->flags(); }
+    Ref<ResponseReaderFactory> protocolReaders() override { return responseReaders(); }
     Ref<IZTGAccountsTable> loadedAccounts() override { return Ref<IZTGAccountsTable>::share(m_accounts.get()); }
     void refreshTableOfType(ZTGTableType type) override;
     void onTradesStatus(ZTGTableStatus status) override;
