@@ -54,3 +54,4 @@
 #include "IZTGSession.h"
 #include "IZTGPipCostCalculator.h"
 #include "IZTGInstrumentInfoProvider.h"
+#include "IZTGCommissionsProvider.h"

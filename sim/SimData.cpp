@@ -229,6 +229,8 @@ private:
             account.amountLimit = number(value, m_line);
         else if (key == "base_unit_size")
             account.baseUnitSize = number(value, m_line);
+        else if (key == "trading_profile")
+            account.tradingProfile = value;
         else if (key.rfind("property.", 0) == 0)
             account.propertyOverrides.emplace_back(key.substr(9), value);
         else if (key == "withhold")

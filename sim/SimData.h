@@ -47,6 +47,7 @@ struct SimAccount
     double balance = 50000;                      // of its trading account (AccountID = userId)
     int amountLimit = 0;                         // the largest amount of one order; 0: none
     int baseUnitSize = 1000;                     // the smallest amount of one order
+    std::string tradingProfile;                  // its account trading profile (ATPID)
 };
 
 /// A QEL text pushed every everyMs milliseconds to the logged-in connections of target.

@@ -14,6 +14,7 @@ struct BookAccount
     double balance = 50000;
     int amountLimit = 0;    // the largest amount of one order; 0: none
     int baseUnitSize = 1000; // the smallest amount of one order
+    std::string tradingProfile; // ATPID
 };
 
 struct BookOffer

@@ -74,6 +74,7 @@ BookAccount bookAccountOf(const std::string &user, const SimAccount &simAccount)
     account.balance = simAccount.balance;
     account.amountLimit = simAccount.amountLimit;
     account.baseUnitSize = simAccount.baseUnitSize;
+    account.tradingProfile = simAccount.tradingProfile;
     return account;
 }
 

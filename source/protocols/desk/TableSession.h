@@ -14,6 +14,7 @@
 #include "protocols/desk/TradeDesk.h"
 
 class IZTGRequest;
+class IZTGCommissionsProvider;
 
 namespace ztg {
 
@@ -40,6 +41,8 @@ public:
     virtual int getClosedHistorySize() = 0;
     /// The login's trade desk with a reference for the caller, or null before it exists.
     virtual TradeDesk *getTradeDesk() = 0;
+    /// The session's commissions with a reference for the caller, or null.
+    virtual IZTGCommissionsProvider *getCommissionsProvider() { return nullptr; }
 
 protected:
     ~TableSession() = default;

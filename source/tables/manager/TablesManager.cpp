@@ -288,6 +288,16 @@ void TablesManager::setBaseCurrencyPrecision(int precision)
         processor->setBaseCurrencyPrecision(precision);
 }
 
+void TablesManager::recalculateCommissions()
+{
+    auto *trades = dynamic_cast<TradesTableEventsProcessor *>(m_trades->eventsProcessor());
+    TableEventsProcessor *summary = m_summary->eventsProcessor();
+    if (!trades || !summary)
+        return;
+    trades->recalcAllTradesAndNotify();
+    summary->onRecalculate();
+}
+
 Ref<ResponseReaderFactory> TablesManager::responseReaders()
 {
     Ref<IProtocolProvider> provider;

@@ -13,6 +13,7 @@
 // lockAllTables takes first); no event fires under either.
 #include "common/events/ConnectionList.h"
 #include "records/rows/AccountRow.h"
+#include "records/rows/OfferRow.h"
 #include "records/rows/SummariesRow.h"
 #include "records/rows/TradeRow.h"
 #include "tables/processors/TableEventsProcessor.h"
@@ -60,7 +61,8 @@ private:
     void linkPrice(TradeRow &row);
     void unlinkPrice(TradeRow &row);
     void recalcAllTrades(bool events);
-    void calcCloseCommission(TradeRow &row);
+    /// The close commission the session's commissions give the trade at the offer's price.
+    void calcCloseCommission(TradeRow &row, OfferRow &offer);
     void setTrailing(TradeRow &row);
     SummaryTableEventsProcessor *summaryProcessor() const;
 
