@@ -6,6 +6,7 @@
 #include "SimLoginResults.h"
 #include "SimMessages.h"
 #include "SimServerParts.h"
+#include "SimXmlDocuments.h"
 #include "book/BookClock.h"
 
 #include "transport/IFixDefs.h"
@@ -51,7 +52,8 @@ bool SimServer::answerFromBook(const std::shared_ptr<Connection> &connection, co
 
 std::optional<std::string> SimServer::loginResultLocked(const SimAccount &account, const std::string &code) const
 {
-    if (m_data.extraLoginData.empty() && code == "5" && m_book->hasMarket()) {
+    // The book's accounts are a QEL result set; an XML login gets its accounts document.
+    if (m_data.extraLoginData.empty() && code == "5" && m_book->hasMarket() && protocolOf(m_data) == SimProtocol::Qel) {
         DecodedQelRequest accounts;
         accounts.commandCode = 5;
         return m_book->tableAnswer(accounts, account.user);

@@ -172,7 +172,7 @@ std::string rtmp2Accounts(const SimData &data, const SimAccount *login)
 {
     std::string elements;
     for (const auto &[user, account] : data.accounts)
-        if (!login || login == &account)
+        if (!login || login->user == account.user) // the login's account may be a copy
             elements += Element("Accounts")
                             .attribute("AccountID", std::to_string(account.userId))
                             .attribute("AccountName", user)

@@ -14,6 +14,15 @@ class AtomicRefCount
 {
 public:
     int increment() { return static_cast<int>(m_count.fetch_add(1, std::memory_order_relaxed) + 1); }
+    /// One more unless the count has reached 0 (the object is going): false then.
+    bool incrementUnlessZero()
+    {
+        uint32_t count = m_count.load(std::memory_order_relaxed);
+        while (count != 0)
+            if (m_count.compare_exchange_weak(count, count + 1, std::memory_order_acquire, std::memory_order_relaxed))
+                return true;
+        return false;
+    }
     /// The new count; the caller destroys the object when it is 0.
     int decrement() { return static_cast<int>(m_count.fetch_sub(1, std::memory_order_acq_rel) - 1); }
 
@@ -30,6 +39,8 @@ public:
     TThreadSafeAddRefImpl &operator=(const TThreadSafeAddRefImpl &) = delete;
 
     int addRef() override { return m_count.increment(); }
+    /// addRef, unless the last reference is gone and the object is being destroyed.
+    bool tryAddRef() { return m_count.incrementUnlessZero(); }
 
     int release() override
     {

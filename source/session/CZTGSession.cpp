@@ -235,8 +235,15 @@ void CZTGSession::useTableManager(ZTGTableManagerMode mode, IZTGTableManagerList
         return;
     m_tableManagerMode.store(mode);
     Ref<IZTGTableManagerListener> replaced = Ref<IZTGTableManagerListener>::share(listener);
-    platform::MutexGuard guard(m_loginMutex);
-    std::swap(m_tableManagerListener, replaced); // the old one goes after the guard
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        std::swap(m_tableManagerListener, replaced); // the old one goes after the guard
+    }
+    // A trade desk still there takes the new mode at once.
+    if (const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk()) {
+        tradeDesk->tablesManager().setSession(this);
+        tradeDesk->tablesManager().setMode(mode);
+    }
 }
 
 void CZTGSession::subscribeResponse(IZTGResponseListener *listener)

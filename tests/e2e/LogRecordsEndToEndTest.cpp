@@ -1,6 +1,7 @@
 // The request and response records end to end: with the request, response and transport
 // logs on, a PIN login, a token login and a password change against the simulated
-// server leave their records in the log file and no secret in any log file.
+// server leave their records in the log file and no secret in any log file; a table
+// answer's record holds its rows.
 #include "common/Logging.h"
 #include "common/LoggingFolder.h"
 #include "e2e/RequestRoadEndToEnd.h"
@@ -102,6 +103,25 @@ TEST_F(LogRecordsEndToEnd, APasswordChangeIsRecordedAndNoSecretReachesAnyLogFile
         for (const std::string &secret : {std::string(kPassword), std::string(kPin), std::string(kNewPassword), token})
             EXPECT_THAT(text, Not(HasSubstr(secret))) << entry.path() << " holds a secret";
     }
+}
+
+TEST_F(LogRecordsEndToEnd, ATableAnswersRecordHoldsItsRowsAsTheSessionsReadersReadThem)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    auto responses = makeRef<ResponseRecorder>();
+    session->subscribeResponse(responses.get());
+    const auto requests = Ref<IZTGRequestFactory>::adopt(session->getRequestFactory());
+    const auto refresh = Ref<IZTGRequest>::adopt(requests->createRefreshTableRequest(Accounts));
+    ASSERT_TRUE(refresh);
+    session->sendRequest(refresh.get());
+    ASSERT_TRUE(responses->waitFor(1));
+    session->unsubscribeResponse(responses.get());
+    ASSERT_TRUE(logoutAndWait());
+
+    const std::string records = LoggingFolder::fileText(logs.path() / "records.log");
+    EXPECT_THAT(records, HasSubstr(std::string("requestID = ") + refresh->getRequestID() +
+                                   "\n     responseType = GetAccounts\n\n     <row 1>\n     [columns]\n"
+                                   "     AccountID = 1001\n     AccountName = alice\n"));
 }
 
 } // namespace

@@ -124,6 +124,31 @@ TEST_F(TableManagerEndToEndTest, APushedSystemPropertyChangesTheTradeDesksValue)
     EXPECT_TRUE(server->waitUntil([&] { return property() == "ASK"; })) << property();
 }
 
+TEST_F(TableManagerEndToEndTest, APushedLevel2QuoteReplacesTheOfferWithItsFirstEntryOfEachKind)
+{
+    using transport::IFixDefs;
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    const auto offers = Ref<IZTGOffersTable>::adopt(static_cast<IZTGOffersTable *>(table(Offers).detach()));
+    const auto offer = [&] {
+        IZTGOfferTableRow *row = nullptr;
+        return offers->findRow("1", row) ? Ref<IZTGOfferTableRow>::adopt(row) : nullptr;
+    };
+    server->push(sim::level2Snapshot(
+        "MD1", {{99, 1704447000, 0, std::vector<sim::SimPriceEntry>{{IFixDefs::MDENTRYTYPE_BID, 5.0}}},
+                {1, 1704447000, 0,
+                 std::vector<sim::SimPriceEntry>{{IFixDefs::MDENTRYTYPE_ASK, 1.0903, 0, "A"},
+                                                 {IFixDefs::MDENTRYTYPE_BID, 1.0901, 0, "B"},
+                                                 {IFixDefs::MDENTRYTYPE_ASK, 1.5},
+                                                 {IFixDefs::MDENTRYTYPE_LOW, 1.08}}}}));
+    ASSERT_TRUE(server->waitUntil([&] { return offer() && offer()->getAsk() == 1.0903; }));
+    EXPECT_STREQ(offer()->getAskTradable(), "I") << "the first ask entry counts";
+    EXPECT_DOUBLE_EQ(offer()->getBid(), 1.0901) << "a final price: no bid adjustment";
+    EXPECT_STREQ(offer()->getBidTradable(), "N");
+    EXPECT_DOUBLE_EQ(offer()->getLow(), 1.08 + 0.00002) << "the low takes the bid adjustment (CalcLowByBid)";
+    EXPECT_EQ(offers->size(), 2) << "the quote of an unknown instrument adds no offer";
+}
+
 TEST_F(TableManagerEndToEndTest, WithoutTheTableManagerTheSessionHandsOutNoneAndAsksForNoTable)
 {
     session->useTableManager(No, nullptr);

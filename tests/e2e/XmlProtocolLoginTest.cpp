@@ -2,10 +2,16 @@
 // from the login results, or from the answers to the session start and the subscription
 // list when the results are withheld; a refreshed Offers table answered over the XML
 // answer message; a pushed trading-session status that reaches no listener.
+#include "IZTGResponseReaderFactory.h"
+#include "IZTGTableManager.h"
+#include "IZTGTableResponseReaders.h"
 #include "RequestDecoding.h"
 #include "SimMessages.h"
+#include "SimXmlDocuments.h"
 #include "e2e/SessionEndToEnd.h"
+#include "protocols/responses/Response.h"
 #include "session/ResponseRecorder.h"
+#include "tables/TablesManagerFixture.h"
 #include "transport/IFixDefs.h"
 
 #include <gmock/gmock.h>
@@ -43,6 +49,14 @@ protected:
     }
     virtual void adjustXmlData(sim::SimData &) {}
 
+    Ref<IZTGTableManager> loginWithTables()
+    {
+        session->useTableManager(Yes, managerListener.get());
+        if (!loginAndWait("alice"))
+            return nullptr;
+        return Ref<IZTGTableManager>::adopt(session->getTableManager());
+    }
+
     std::string property(const char *name)
     {
         const Ref<TradeDesk> desk = Ref<TradeDesk>::adopt(session->getTradeDesk());
@@ -62,6 +76,8 @@ protected:
                     commands.push_back(command->command);
         return commands;
     }
+
+    Ref<testing::RecordingManagerListener> managerListener = makeRef<testing::RecordingManagerListener>();
 
     void withhold(std::set<std::string> codes)
     {
@@ -101,6 +117,34 @@ TEST_F(XmlProtocolLogin, WithTheResultsWithheldTheSessionStartAndTheSubscription
     EXPECT_THAT(responses->heard(), ElementsAre(StartsWith(expected)));
 }
 
+TEST_F(XmlProtocolLogin, TheOffersTableLoadsFromTheSubscriptionListAnswer)
+{
+    const Ref<IZTGTableManager> tables = loginWithTables();
+    ASSERT_TRUE(tables) << ::testing::PrintToString(host->events());
+    const auto offers = Ref<IZTGOffersTable>::adopt(static_cast<IZTGOffersTable *>(tables->getTable(Offers)));
+    ASSERT_TRUE(server->waitUntil([&] { return offers->getStatus() == Refreshed; }));
+    ASSERT_EQ(offers->size(), 1) << "the answer is the protocol's document, not a QEL result set";
+    IZTGOfferTableRow *row = nullptr;
+    ASSERT_TRUE(offers->findRow("1", row));
+    EXPECT_DOUBLE_EQ(Ref<IZTGOfferTableRow>::adopt(row)->getBid(), 1.1 + 0.0002) << "a raw price takes the adjustment";
+}
+
+TEST_F(XmlProtocolLogin, ATruncatedSubscriptionListAnswerFailsTheOffersLoad)
+{
+    sim::SimRule truncated;
+    truncated.messageType = IFixDefs::MSGTYPE_ZELQXMLMESSAGE;
+    truncated.answer = [](const sim::SimRequest &r) {
+        const auto command = sim::decodeXmlCommand(*r.message);
+        return sim::rtmpResponse(command ? command->requestId.value_or("") : "",
+                                 R"(<SubscrList><Pair ZELQSymId="1" BidPx="1.3"/><Pa)");
+    };
+    server->addRule(std::move(truncated));
+    const Ref<IZTGTableManager> tables = loginWithTables();
+    ASSERT_TRUE(tables);
+    const auto offers = Ref<IZTGTable>::adopt(tables->getTable(Offers));
+    EXPECT_TRUE(server->waitUntil([&] { return offers->getStatus() == Failed; })) << offers->getStatus();
+}
+
 class RefusedPropertiesDocument : public XmlProtocolLogin
 {
 protected:
@@ -131,6 +175,82 @@ TEST_F(Rtmp2Login, CompletesFromItsLoginResultsAndReadsItsPropertiesIntoTheTrade
     ASSERT_TRUE(loginAndWait("alice")) << ::testing::PrintToString(host->events());
     EXPECT_TRUE(xmlCommandsReceived().empty());
     EXPECT_EQ(property("Note"), "a < b & c");
+}
+
+TEST_F(Rtmp2Login, FillsTheOffersAndAccountsTablesFromItsLoginResults)
+{
+    const Ref<IZTGTableManager> tables = loginWithTables();
+    ASSERT_TRUE(tables) << ::testing::PrintToString(host->events());
+    const auto offers = Ref<IZTGOffersTable>::adopt(static_cast<IZTGOffersTable *>(tables->getTable(Offers)));
+    EXPECT_EQ(offers->getStatus(), Refreshed);
+    ASSERT_EQ(offers->size(), 1);
+    IZTGOfferTableRow *row = nullptr;
+    ASSERT_TRUE(offers->findRow("1", row));
+    const Ref<IZTGOfferTableRow> offer = Ref<IZTGOfferTableRow>::adopt(row);
+    EXPECT_STREQ(offer->getInstrument(), "EUR/USD");
+    EXPECT_DOUBLE_EQ(offer->getBid(), 1.1) << "a final price: no bid adjustment";
+
+    const auto accounts = Ref<IZTGAccountsTable>::adopt(static_cast<IZTGAccountsTable *>(tables->getTable(Accounts)));
+    EXPECT_EQ(accounts->getStatus(), Refreshed);
+    ASSERT_EQ(accounts->size(), 1);
+    const Ref<IZTGAccountTableRow> account = Ref<IZTGAccountTableRow>::adopt(accounts->getRow(0));
+    ASSERT_TRUE(account);
+    EXPECT_STREQ(account->getAccountName(), "alice");
+    EXPECT_EQ(account->getBaseUnitSize(), 1000);
+}
+
+TEST_F(Rtmp2Login, TheSessionsReadersGiveTheRowsOfAnOffersAnswer)
+{
+    ASSERT_TRUE(loginAndWait("alice"));
+    const auto readers = Ref<IZTGResponseReaderFactory>::adopt(session->getResponseReaderFactory());
+    ASSERT_TRUE(readers);
+    std::string answer;
+    server->changeData([&](sim::SimData &data) {
+        answer = *sim::xmlCommandAnswer(data, sim::SimProtocol::Rtmp2, {}, nullptr, "SubscrList");
+    });
+    const auto offersAnswer = makeRef<Response>("R1", GetOffers, answer.c_str());
+    const auto offers =
+        Ref<IZTGOffersTableResponseReader>::adopt(readers->createOffersTableReader(offersAnswer.get()));
+    ASSERT_TRUE(offers);
+    ASSERT_EQ(offers->size(), 1);
+    const Ref<IZTGOfferRow> offer = Ref<IZTGOfferRow>::adopt(offers->getRow(0));
+    EXPECT_STREQ(offer->getOfferID(), "1");
+    EXPECT_DOUBLE_EQ(offer->getAsk(), 1.2);
+
+    const auto accountsAnswer = makeRef<Response>("R2", GetAccounts,
+                                                  R"(<AccountsList><Accounts AccountID="7" Balance="12.5"/></AccountsList>)");
+    const auto accounts =
+        Ref<IZTGAccountsTableResponseReader>::adopt(readers->createAccountsTableReader(accountsAnswer.get()));
+    ASSERT_TRUE(accounts);
+    ASSERT_EQ(accounts->size(), 1);
+    const Ref<IZTGAccountRow> account = Ref<IZTGAccountRow>::adopt(accounts->getRow(0));
+    EXPECT_STREQ(account->getAccountID(), "7");
+    EXPECT_DOUBLE_EQ(account->getBalance(), 12.5);
+}
+
+class Rtmp2TruncatedOffers : public Rtmp2Login
+{
+protected:
+    void adjustXmlData(sim::SimData &data) override
+    {
+        const auto result = [&](const char *code) {
+            return *sim::xmlLoginResult(data, sim::SimProtocol::Rtmp2, data.systemProperties, nullptr, code);
+        };
+        data.extraLoginData = {
+            {"3", result("3")},
+            {"139", result("139")},
+            {"5", result("5")},
+            {"9", R"(<OffersList><Offers OfferID="1" Bid="1.1"/><Off)"},
+        };
+    }
+};
+
+TEST_F(Rtmp2TruncatedOffers, LeavesTheOffersTableFailed)
+{
+    const Ref<IZTGTableManager> tables = loginWithTables();
+    ASSERT_TRUE(tables);
+    const auto offers = Ref<IZTGTable>::adopt(tables->getTable(Offers));
+    EXPECT_EQ(offers->getStatus(), Failed);
 }
 
 TEST_F(XmlProtocolLogin, APushedTradingSessionStatusReachesNoListener)

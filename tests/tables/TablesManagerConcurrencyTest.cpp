@@ -1,6 +1,7 @@
 // The table manager under threads: host threads read the tables, lock them all and ask
 // for them while the receive thread applies loads and pushes; two threads asking for one
-// never-loaded table at once send one request.
+// never-loaded table at once send one request; a table the host keeps while its manager
+// goes.
 #include "tables/TablesManagerFixture.h"
 
 #include <atomic>
@@ -36,6 +37,8 @@ TEST_F(TablesManagerConcurrencyTest, HostThreadsReadWhileLoadsAndPushesArrive)
     manager->setUpdatesReading([&](IZTGResponse *) -> std::unique_ptr<TableUpdateItems> {
         return std::make_unique<ListedOrders>(pushKind.load(), std::vector<Ref<OrderRow>>{makeOrder("O1"), makeOrder("O2")});
     });
+    // Started here: a host's first getTable must not claim the load the loop below answers.
+    table(ClosedTrades);
     std::atomic<bool> done{false};
     std::vector<std::thread> hosts;
     for (int h = 0; h < 3; ++h) {
@@ -148,6 +151,26 @@ TEST(TablesManagerConcurrency, TwoThreadsAskingAtOnceSendOneRequest)
         session.endListening();
         manager->detachSession();
         ASSERT_EQ(session.sent().size(), 1u) << "round " << round;
+    }
+}
+
+TEST(TablesManagerConcurrency, AHostUsingAKeptTableWhileTheManagerGoesReachesItWholeOrNotAtAll)
+{
+    for (int round = 0; round < 50; ++round) {
+        auto manager = makeRef<TablesManager>(nullptr);
+        const auto offers = Ref<IZTGTable>::adopt(manager->getTableByType(Offers));
+        std::barrier start(2);
+        std::thread host([&] {
+            start.arrive_and_wait();
+            for (int i = 0; i < 20; ++i)
+                offers->releaseAllEventQueue(offers->createAllEventQueue(false));
+        });
+        start.arrive_and_wait();
+        manager = nullptr;
+        host.join();
+        IZTGAllEventQueue *after = offers->createAllEventQueue(false);
+        ASSERT_TRUE(after);
+        offers->releaseAllEventQueue(after);
     }
 }
 

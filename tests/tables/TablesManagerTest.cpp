@@ -2,6 +2,7 @@
 // orders and trades account by account, the life of one load (stale rows purged, a
 // reject or a foreign answer failing it), the manager's one status, the least base unit
 // size and the login's tables.
+#include "IZTGTableResponseReaders.h"
 #include "tables/TablesManagerFixture.h"
 
 #include <gmock/gmock.h>
@@ -260,6 +261,74 @@ TEST_F(TablesManagerTest, ADealersOrdersLoadWithOneRequest)
     EXPECT_EQ(dynamic_cast<OrdersTable *>(&dealer->orders()), nullptr);
     session.endListening();
     dealer->detachSession();
+}
+
+TEST_F(TablesManagerTest, XmlOffersBecomeRowsWithoutMarkupFlagsAndXmlAccountsRows)
+{
+    auto info = std::make_unique<InstrumentInfo>();
+    info->OfferID = "1";
+    info->Instr = "EUR/USD";
+    info->BidAdj = 0.0002;
+    info->AskAdj = -0.0001;
+    Ref<InstrumentsTable>::adopt(manager->getInstrumentsTable())->update(std::move(info));
+
+    OfferRecordTarget *offers = manager->getOffersRecordTarget();
+    OfferFields finalPrices;
+    finalPrices.OfferID = "1";
+    finalPrices.Bid = 1.2345;
+    finalPrices.Low = 1.2;
+    offers->addOffer(finalPrices);
+    OfferFields unknown;
+    unknown.OfferID = "9";
+    offers->addOffer(unknown);
+    manager->setTableStatus(Offers, Refreshed);
+
+    const Ref<IZTGTable> table = this->table(Offers);
+    EXPECT_EQ(table->getStatus(), Refreshed);
+    ASSERT_THAT(rowIds(*table), ElementsAre("1")) << "an offer of an unknown instrument is dropped";
+    IZTGOfferTableRow *found = nullptr;
+    ASSERT_TRUE(manager->offers().findRow("1", found));
+    const auto offer = Ref<IZTGOfferTableRow>::adopt(found);
+    EXPECT_STREQ(offer->getInstrument(), "EUR/USD");
+    EXPECT_DOUBLE_EQ(offer->getBid(), 1.2345) << "a final price takes no adjustment";
+    EXPECT_DOUBLE_EQ(offer->getLow(), 1.2 - 0.0001) << "without markup flags the low takes the ask adjustment";
+
+    OfferRecordTarget *target = nullptr;
+    const auto reader = Ref<IZTGOffersTableResponseReader>::adopt(manager->createOffersReader(target));
+    ASSERT_TRUE(reader && target);
+    OfferFields raw;
+    raw.OfferID = "1";
+    raw.rawBid = 1.5;
+    target->addOffer(raw);
+    ASSERT_EQ(reader->size(), 1);
+    EXPECT_DOUBLE_EQ(Ref<IZTGOfferRow>::adopt(reader->getRow(0))->getBid(), 1.5 + 0.0002) << "a raw price is adjusted";
+    EXPECT_EQ(manager->offers().size(), 1) << "the reader's offers stay out of the table";
+
+    AccountFields account;
+    account.AccountID = "A1";
+    account.BaseUnitSize = 1000;
+    manager->getAccountsRecordTarget()->addAccount(account);
+    manager->setTableStatus(Accounts, Failed);
+    EXPECT_THAT(rowIds(manager->accounts()), ElementsAre("A1"));
+    EXPECT_EQ(manager->accounts().getStatus(), Failed);
+}
+
+TEST(TablesManagerLifetime, TablesAndQueuesTheHostKeepsNoLongerReachTheManagerOnceItIsGone)
+{
+    auto manager = makeRef<TablesManager>(nullptr);
+    const auto offers = Ref<IZTGTable>::adopt(manager->getTableByType(Offers));
+    const auto closedTrades = Ref<ClosedTradesTable>::share(&manager->closedTrades());
+    IZTGAllEventQueue *kept = offers->createAllEventQueue(false);
+    ASSERT_TRUE(kept);
+    manager = nullptr;
+
+    IZTGAllEventQueue *later = offers->createAllEventQueue(false);
+    ASSERT_TRUE(later);
+    offers->releaseAllEventQueue(later);
+    offers->releaseAllEventQueue(kept);
+    // The closed trades' processor looks for the trade's offer through the manager.
+    closedTrades->addRow(makeClosedTradeAt("C1", 45306.5));
+    EXPECT_EQ(closedTrades->size(), 1);
 }
 
 } // namespace

@@ -96,6 +96,42 @@ TEST_F(TablesUpdatesListenerTest, ItemsOfOneMessageAreAppliedBetweenOneStartedAn
     EXPECT_DOUBLE_EQ(Ref<IZTGOrderTableRow>::adopt(row)->getRate(), 1.5);
 }
 
+/// "Started", "Finished", or "<table> <update type> <row id>" per item, as popped.
+std::vector<std::string> drain(IZTGAllEventQueue &queue)
+{
+    std::vector<std::string> items;
+    while (!queue.isEmpty()) {
+        IZTGAllEventQueueItem *popped = nullptr;
+        queue.pop(popped);
+        const auto item = Ref<IZTGAllEventQueueItem>::adopt(popped);
+        // The taken item holds a reference on its row for the caller.
+        if (const auto row = Ref<IZTGRow>::adopt(item->getRow()))
+            items.push_back(std::to_string(row->getTableType()) + " " + std::to_string(item->getUpdateType()) + " " +
+                            static_cast<const char *>(row->getCell(0)));
+        else
+            items.emplace_back(item->getStatus() == Started ? "Started" : "Finished");
+    }
+    return items;
+}
+
+TEST_F(TablesUpdatesListenerTest, TheManagersAllEventQueueHearsEveryTableBetweenTheBatchBounds)
+{
+    manager->orders().finishLoad(Refreshed);
+    loaded(manager->closedTrades(), {});
+    IZTGAllEventQueue *queue = manager->createAllEventQueue(false);
+    ASSERT_TRUE(queue);
+    EXPECT_EQ(queue->getTableType(), -1);
+    push({{Orders, Insert, makeOrder("O1")}, {ClosedTrades, Insert, makeClosedTradeAt("C1", 5)},
+          {Orders, Delete, makeOrder("O1")}});
+    EXPECT_THAT(drain(*queue), ElementsAre("Started", "2 0 O1", "4 0 C1", "2 2 O1", "Finished"));
+
+    manager->releaseAllEventQueue(nullptr);
+    manager->releaseAllEventQueue(reinterpret_cast<IZTGAllEventQueue *>(&next)); // not one of its queues
+    manager->releaseAllEventQueue(queue);
+    push({{Orders, Insert, makeOrder("O2")}}); // reaches no freed queue
+    EXPECT_THAT(rowIds(manager->orders()), ElementsAre("O2"));
+}
+
 TEST_F(TablesUpdatesListenerTest, SkippedItemsLeaveTheTablesAndTheOthersAreStillApplied)
 {
     manager->orders().finishLoad(Refreshed);

@@ -40,6 +40,13 @@ public:
     void releaseAllEventQueue(IZTGAllEventQueue *) override {}
 
     // ---- Inside the library -------------------------------------------------------------
+    /// addRef, unless the manager's last reference is gone (false then): how a table that
+    /// outlives its manager finds out.
+    virtual bool addRefUnlessGoing()
+    {
+        addRef();
+        return true;
+    }
     /// The instruments table with a reference for the caller, or null.
     virtual InstrumentsTable *getInstrumentsTable() { return nullptr; }
     /// Where accounts-properties answers go (it lives as long as the manager), or null.

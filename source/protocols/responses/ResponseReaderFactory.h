@@ -36,6 +36,18 @@ public:
     /// As createTablesUpdatesReader, with rows made for the tables rather than for a
     /// reader; the base makes none (null).
     virtual IZTGTablesUpdatesReader *createTablesUpdatesReaderEx(IZTGResponse *response) { return nullptr; }
+    enum class DocumentRead
+    {
+        NotADocument, // the factory reads no such answer (the base: none)
+        Read,
+        Unreadable,   // a document that did not parse: what it delivered before is in target
+    };
+    /// The offers of a GetOffers answer written in this protocol's own document format
+    /// (not a QEL result set) into target.
+    virtual DocumentRead readOfferDocument(IZTGResponse *response, OfferRecordTarget &target)
+    {
+        return DocumentRead::NotADocument;
+    }
 
     /// The login's table manager, or null before the trade desk exists.
     Ref<ICommonTableManager> getTablesManager() const;

@@ -10,6 +10,19 @@ namespace {
 
 const Response *ownResponse(IZTGResponse *response) { return dynamic_cast<const Response *>(response); }
 
+/// The offers of a GetOffers answer into target, by the handler kind.
+template <class OffersHandler>
+ResponseReaderFactory::DocumentRead readOffersInto(IZTGResponse *response, OfferRecordTarget &target)
+{
+    using DocumentRead = ResponseReaderFactory::DocumentRead;
+    const Response *own = ownResponse(response);
+    if (!own || response->getType() != GetOffers)
+        return DocumentRead::NotADocument;
+    OffersHandler handler(target);
+    return xml::parseServerDocument("offers document", own->getData().c_str(), handler) ? DocumentRead::Read
+                                                                                          : DocumentRead::Unreadable;
+}
+
 /// The offers reader of a GetOffers answer, filled by the handler kind; a pushed update
 /// is the chained factory's.
 template <class OffersHandler>
@@ -27,10 +40,8 @@ IZTGOffersTableResponseReader *readOffers(ResponseReaderFactory &factory, IZTGRe
         return nullptr;
     OfferRecordTarget *target = nullptr;
     IZTGOffersTableResponseReader *reader = manager->createOffersReader(target);
-    if (reader && target) {
-        OffersHandler handler(*target);
-        xml::parseServerDocument("offers document", own->getData().c_str(), handler);
-    }
+    if (reader && target)
+        readOffersInto<OffersHandler>(response, *target);
     return reader;
 }
 
@@ -39,6 +50,16 @@ IZTGOffersTableResponseReader *readOffers(ResponseReaderFactory &factory, IZTGRe
 IZTGOffersTableResponseReader *RTMPResponseReaderFactory::createOffersTableReader(IZTGResponse *response)
 {
     return readOffers<OffersSAXParser>(*this, response);
+}
+
+ResponseReaderFactory::DocumentRead RTMPResponseReaderFactory::readOfferDocument(IZTGResponse *response, OfferRecordTarget &target)
+{
+    return readOffersInto<OffersSAXParser>(response, target);
+}
+
+ResponseReaderFactory::DocumentRead RTMP2ResponseReaderFactory::readOfferDocument(IZTGResponse *response, OfferRecordTarget &target)
+{
+    return readOffersInto<RTMP2XML::OffersParser>(response, target);
 }
 
 IZTGOffersTableResponseReader *RTMP2ResponseReaderFactory::createOffersTableReader(IZTGResponse *response)

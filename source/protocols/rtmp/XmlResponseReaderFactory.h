@@ -16,6 +16,7 @@ class RTMPResponseReaderFactory final : public NullResponseReaderFactory
 {
 public:
     IZTGOffersTableResponseReader *createOffersTableReader(IZTGResponse *response) override;
+    DocumentRead readOfferDocument(IZTGResponse *response, OfferRecordTarget &target) override;
 };
 
 /// Reads "RTMP2" documents.
@@ -24,6 +25,7 @@ class RTMP2ResponseReaderFactory final : public NullResponseReaderFactory
 public:
     IZTGOffersTableResponseReader *createOffersTableReader(IZTGResponse *response) override;
     IZTGAccountsTableResponseReader *createAccountsTableReader(IZTGResponse *response) override;
+    DocumentRead readOfferDocument(IZTGResponse *response, OfferRecordTarget &target) override;
 };
 
 } // namespace ztg

@@ -367,16 +367,21 @@ public:
     }
 
     TableEventsProcessor *eventsProcessor() const noexcept { return m_processor.get(); }
-    ICommonTableManager *manager() const noexcept { return m_manager; }
+    /// The manager, held; null once it is going.
+    HeldManager manager() const { return m_managerLink->get(); }
+    /// The manager is going: the table, its processor and its queues no longer reach it.
+    void cutManagerLink() { m_managerLink->cut(); }
 
 protected:
     /// A table whose processor makeProcessor makes.
     TGenericTable(ICommonTableManager *manager, ProcessorMaker makeProcessor)
-        : m_manager(manager),
+        : m_managerLink(makeRef<ManagerLink>(manager)),
           m_columns(Ref<TableColumnCollection>::share(ColumnCollectionRegistry::instance().getTableRowColumns(kType))),
           m_processor(makeProcessor(*this, manager)), m_subscriptions(m_store.events(), m_processor.get()),
-          m_queues(kType, m_subscriptions, manager)
+          m_queues(kType, m_subscriptions, m_managerLink)
     {
+        if (m_processor)
+            m_processor->setManagerLink(m_managerLink);
     }
 
 private:
@@ -487,7 +492,7 @@ private:
     // disconnected), processor, indexes, rows, status listeners.
     TableStatusListenerList m_statusListeners;
     platform::Mutex m_rowChangeMutex;
-    ICommonTableManager *const m_manager;
+    const Ref<ManagerLink> m_managerLink;
     const Ref<TableColumnCollection> m_columns;
     std::atomic<ZTGTableStatus> m_status{Initial};
     std::atomic<uint32_t> m_suppressed{0};

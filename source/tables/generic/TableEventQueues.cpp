@@ -44,8 +44,8 @@ IZTGAllEventQueue *TableEventQueues::createAllEventQueue(bool copyRows)
 {
     AllQueue entry{std::make_unique<AllEventQueue>(m_tableType, kNoUpdateType, copyRows, &cloneRow), nullptr};
     entry.receiver = makeRef<AllQueueReceiver>(*entry.queue);
-    if (m_manager)
-        m_manager->subscribeUpdatesProcessStatus(entry.receiver.get());
+    if (const HeldManager manager = m_manager->get())
+        manager->subscribeUpdatesProcessStatus(entry.receiver.get());
     for (ZTGTableUpdateType type : kRowEventTypes)
         m_subscriptions.subscribeUpdate(type, entry.receiver.get());
     AllEventQueue *queue = entry.queue.get();
@@ -67,8 +67,8 @@ void TableEventQueues::unsubscribe(AllQueue &entry)
 {
     for (ZTGTableUpdateType type : kRowEventTypes)
         m_subscriptions.unsubscribeUpdate(type, entry.receiver.get());
-    if (m_manager)
-        m_manager->unsubscribeUpdatesProcessStatus(entry.receiver.get());
+    if (const HeldManager manager = m_manager->get())
+        manager->unsubscribeUpdatesProcessStatus(entry.receiver.get());
     entry.queue.reset();
 }
 

@@ -11,6 +11,8 @@
 #include "common/queues/ConcurrentQueue.h"
 #include "platform/Mutex.h"
 #include "protocols/desk/ICommonTableManager.h"
+#include "tables/generic/ManagerLink.h"
+#include "tables/generic/QueueEntries.h"
 #include "tables/generic/QueueReceivers.h"
 #include "tables/generic/TableSubscriptions.h"
 
@@ -23,8 +25,8 @@ namespace ztg {
 class TableEventQueues
 {
 public:
-    TableEventQueues(ZTGTableType tableType, TableSubscriptions &subscriptions, ICommonTableManager *manager) noexcept
-        : m_tableType(tableType), m_subscriptions(subscriptions), m_manager(manager)
+    TableEventQueues(ZTGTableType tableType, TableSubscriptions &subscriptions, Ref<ManagerLink> manager) noexcept
+        : m_tableType(tableType), m_subscriptions(subscriptions), m_manager(std::move(manager))
     {
     }
     /// Releases every queue the host left.
@@ -59,21 +61,13 @@ private:
     void releaseQueue(std::vector<Entry> &list, Queue *queue)
     {
         Entry taken;
-        {
-            platform::MutexGuard guard(m_mutex);
-            const auto found = std::find_if(list.begin(), list.end(),
-                                            [&](const Entry &entry) { return entry.queue.get() == queue; });
-            if (found == list.end())
-                return;
-            taken = std::move(*found);
-            list.erase(found);
-        }
-        unsubscribe(taken);
+        if (takeQueueEntry(m_mutex, list, queue, taken))
+            unsubscribe(taken);
     }
 
     const ZTGTableType m_tableType;
     TableSubscriptions &m_subscriptions;
-    ICommonTableManager *const m_manager;
+    const Ref<ManagerLink> m_manager;
     platform::Mutex m_mutex;
     std::vector<UpdateQueue> m_updateQueues; // guarded by m_mutex
     std::vector<AllQueue> m_allQueues;       // guarded by m_mutex

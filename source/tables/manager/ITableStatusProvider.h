@@ -3,7 +3,7 @@
 // and status listeners (a row table through ZTGTableStatusWrapper, the accounts-
 // properties table, a TableStatusHolder). Listeners are told with
 // IZTGTableListener::onStatusChanged on the thread that changed the status.
-// addRef and release are the source's own: a wrapper is destroyed by its one release.
+// Reference counted: the status provider holds one reference on each source.
 #include "IZTGTableListener.h"
 #include "ZTGTypes.h"
 

@@ -24,18 +24,21 @@
 namespace ztg {
 
 /// What a load keeps from its start for its answers: the instruments and markup flags
-/// offer rows are made with.
+/// offer rows are made with, and the protocol's readers (an XML protocol answers with
+/// documents of its own).
 struct TableLoadInputs
 {
     Ref<InstrumentsTable> instruments;
     MarkupFlags markup;
+    Ref<ResponseReaderFactory> readers;
 };
 
 /// The response type of a table's refresh answer; -1 for the summary, which is never
 /// asked for.
 int refreshResponseType(ZTGTableType type);
-/// Parses a refresh answer of that table's type into sink; false for an answer of
-/// another type.
+/// Parses a refresh answer of that table's type into sink (an offers answer may be the
+/// protocol's own document); false for an answer of another type or a document that did
+/// not parse.
 bool parseRefreshAnswerInto(IZTGResponse *response, const TableLoadInputs &inputs, RowSink<OfferRow> &sink);
 bool parseRefreshAnswerInto(IZTGResponse *response, const TableLoadInputs &inputs, RowSink<AccountRow> &sink);
 bool parseRefreshAnswerInto(IZTGResponse *response, const TableLoadInputs &inputs, RowSink<OrderRow> &sink);
@@ -158,6 +161,7 @@ protected:
         if (owner) {
             inputs.instruments = owner->offerInstruments();
             inputs.markup = owner->offerMarkup();
+            inputs.readers = owner->protocolReaders();
         }
         const Ref<Listener> listener =
             makeRef<Listener>(Ref<ManagedTable>::share(this), session, std::move(inputs));

@@ -5,6 +5,7 @@
 #include "ZTGRequestParameters.h"
 #include "protocols/requests/NestedBatchRequest.h"
 #include "records/parsers/TableResponseParsing.h"
+#include "tables/manager/XmlRecordRows.h"
 
 #include <cstdlib>
 
@@ -61,8 +62,13 @@ bool parseRefreshAnswerInto(IZTGResponse *response, const TableLoadInputs &input
 {
     if (!hasType(response, Offers))
         return false;
-    parseOffersTableResponse(response, inputs.instruments, inputs.markup, &sink);
-    return true;
+    using DocumentRead = ResponseReaderFactory::DocumentRead;
+    OfferRecordRows documentOffers(inputs.instruments, sink);
+    const DocumentRead read =
+        inputs.readers ? inputs.readers->readOfferDocument(response, documentOffers) : DocumentRead::NotADocument;
+    if (read == DocumentRead::NotADocument)
+        parseOffersTableResponse(response, inputs.instruments, inputs.markup, &sink);
+    return read != DocumentRead::Unreadable; // a broken document fails the load
 }
 
 bool parseRefreshAnswerInto(IZTGResponse *response, const TableLoadInputs &, RowSink<AccountRow> &sink)

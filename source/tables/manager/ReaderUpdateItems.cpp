@@ -3,6 +3,7 @@
 #include "IZTGTablesUpdatesReader.h"
 #include "common/Ref.h"
 #include "protocols/responses/ResponseReaderFactory.h"
+#include "records/readers/factory/QelLogReaders.h"
 
 namespace ztg {
 namespace {
@@ -15,26 +16,7 @@ public:
     int size() override { return m_reader->size(); }
     int getUpdateTable(int index) override { return m_reader->getUpdateTable(index); }
     int getUpdateType(int index) override { return m_reader->getUpdateType(index); }
-    IZTGRow *getRow(int index) override
-    {
-        // Each typed getter answers null for a row of another table.
-        switch (m_reader->getUpdateTable(index)) {
-        case Offers:
-            return m_reader->getOfferRow(index);
-        case Accounts:
-            return m_reader->getAccountRow(index);
-        case Orders:
-            return m_reader->getOrderRow(index);
-        case Trades:
-            return m_reader->getTradeRow(index);
-        case ClosedTrades:
-            return m_reader->getClosedTradeRow(index);
-        case Messages:
-            return m_reader->getMessageRow(index);
-        default:
-            return nullptr;
-        }
-    }
+    IZTGRow *getRow(int index) override { return updateRowOf(*m_reader, index); }
 
 private:
     const Ref<IZTGTablesUpdatesReader> m_reader;

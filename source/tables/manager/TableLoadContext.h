@@ -13,6 +13,7 @@
 #include "common/Ref.h"
 #include "protocols/desk/InstrumentsTable.h"
 #include "protocols/desk/TableSession.h"
+#include "protocols/responses/ResponseReaderFactory.h"
 #include "records/instruments/OfferRowFactory.h"
 
 namespace ztg {
@@ -26,6 +27,8 @@ public:
     virtual Ref<IZTGRequestFactory> refreshRequestFactory() = 0;
     virtual Ref<InstrumentsTable> offerInstruments() = 0;
     virtual MarkupFlags offerMarkup() = 0;
+    /// The response-reader factory of the login's protocol, or null.
+    virtual Ref<ResponseReaderFactory> protocolReaders() { return nullptr; }
     virtual Ref<IZTGAccountsTable> loadedAccounts() = 0;
     /// Starts the load of the table of that type (the summary's is the trades').
     virtual void refreshTableOfType(ZTGTableType type) = 0;

@@ -6,6 +6,8 @@
 #include "records/parsers/TableParsers.h"
 #include "records/resultsets/CResultSetTokenizer.h"
 #include "tables/accountsproperties/GetLeverageProfileByAcctRequestFactory.h"
+#include "records/readers/tables/TGenericTableResponseReader.h"
+#include "tables/manager/QuoteOffers.h"
 #include "tables/manager/ReaderUpdateItems.h"
 #include "tables/manager/ZTGTableStatusWrapper.h"
 #include "tables/processors/TradesTableEventsProcessor.h"
@@ -35,6 +37,7 @@ TablesManager::TablesManager(IZTGTableManagerListener *listener, bool dealer)
                       : Ref<ManagedTable<GenericOrdersTable>>(makeRef<OrdersTable>(this, this))),
       m_trades(makeRef<TradesTable>(this, this)), m_closedTrades(makeRef<ClosedTradesTable>(this, this)),
       m_messages(makeRef<MessagesTable>(this, this)), m_summary(makeRef<SummaryTable>(this, this)),
+      m_offerRecords(Ref<InstrumentsTable>::share(m_instruments.get()), *m_offers), m_accountRecords(*m_accounts),
       m_accountsPropertiesRefresher(std::make_unique<AccountsPropertiesRefresher>(
           m_accountsProperties, *m_instruments, *this, std::make_unique<GetLeverageProfileByAcctRequestFactory>(*this, *this),
           [this](IZTGAccountRow *account) { copyLeverageProfileToTrades(account); }))
@@ -50,6 +53,9 @@ void TablesManager::copyLeverageProfileToTrades(IZTGAccountRow *account)
 
 TablesManager::~TablesManager()
 {
+    // First: a table the host still holds must not reach this manager any more.
+    forEachTable([](auto &table) { table.cutManagerLink(); });
+    m_eventQueues.releaseAll();
     setProfileRefreshController(nullptr);
     m_statusProvider->clearStatusSources();
     detachSession();
@@ -254,6 +260,29 @@ void TablesManager::loadInitialTable(ZTGTableType type, const char *text)
     }
 }
 
+void TablesManager::setTableStatus(ZTGTableType type, ZTGTableStatus status)
+{
+    if (type == Offers)
+        m_offers->finishLoad(status);
+    else if (type == Accounts)
+        m_accounts->finishLoad(status);
+}
+
+IZTGOffersTableResponseReader *TablesManager::createOffersReader(OfferRecordTarget *&target)
+{
+    auto reader = makeRef<XmlFilledReader<OffersTableResponseReader, OfferRecordRows>>(
+        Ref<InstrumentsTable>::share(m_instruments.get()));
+    target = &reader->records();
+    return reader.detach();
+}
+
+IZTGAccountsTableResponseReader *TablesManager::createAccountsReader(AccountRecordTarget *&target)
+{
+    auto reader = makeRef<XmlFilledReader<AccountsTableResponseReader, AccountRecordRows>>();
+    target = &reader->records();
+    return reader.detach();
+}
+
 void TablesManager::setSession(TableSession *session)
 {
     m_session.store(session, std::memory_order_release);
@@ -287,9 +316,9 @@ void TablesManager::setMode(ZTGTableManagerMode mode)
     }
     session->subscribeResponse(updates.get());
     m_statusProvider->addStatusSource(m_accountsProperties.get());
-    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_orders.get())));
-    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_trades.get())));
-    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_closedTrades.get())));
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_orders.get())).get());
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_trades.get())).get());
+    m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_closedTrades.get())).get());
 }
 
 void TablesManager::setUpdatesReading(TablesUpdatesListener::UpdatesReading reading)
@@ -320,17 +349,39 @@ void TablesManager::recalculateCommissions()
     summary->onRecalculate();
 }
 
-std::unique_ptr<TableUpdateItems> TablesManager::readUpdates(IZTGResponse *response)
+Ref<ResponseReaderFactory> TablesManager::responseReaders()
 {
     Ref<IProtocolProvider> provider;
     {
         platform::MutexGuard guard(m_mutex);
         provider = m_protocolProvider;
     }
-    if (!provider)
-        return nullptr;
-    const auto readers = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
+    return provider ? Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory()) : nullptr;
+}
+
+std::unique_ptr<TableUpdateItems> TablesManager::readUpdates(IZTGResponse *response)
+{
+    const Ref<ResponseReaderFactory> readers = responseReaders();
     return readers ? readUpdateItems(*readers, response) : nullptr;
+}
+
+void TablesManager::applyQuotes(IZTGResponse *response)
+{
+    const Ref<ResponseReaderFactory> readers = responseReaders();
+    if (!readers || !response)
+        return;
+    std::vector<std::unique_ptr<OfferData>> quotes;
+    if (const auto quote = Ref<IZTGMarketDataResponseReader>::adopt(readers->createMarketDataReader(response)))
+        quotes.push_back(marketDataOffer(*quote));
+    if (const auto level2 = Ref<IZTGLevel2MarketDataUpdatesReader>::adopt(readers->createLevel2MarketDataReader(response)))
+        for (std::unique_ptr<OfferData> &quote : level2Offers(*level2))
+            quotes.push_back(std::move(quote));
+    if (quotes.empty() || m_offers->getStatus() == Initial)
+        return;
+    const OfferRowFactory factory(Ref<InstrumentsTable>::share(m_instruments.get()), m_markup->flags());
+    for (std::unique_ptr<OfferData> &quote : quotes)
+        if (const Ref<OfferRow> row = factory.create(std::move(quote), false))
+            m_offers->addRow(row.get());
 }
 
 void TablesManager::setProtocolProvider(IProtocolProvider *provider)

@@ -29,9 +29,11 @@
 #include "tables/instruments/InstrumentsTableImpl.h"
 #include "tables/manager/AccountsPropertiesTable.h"
 #include "tables/manager/ManagedTables.h"
+#include "tables/manager/ManagerEventQueues.h"
 #include "tables/manager/MarkupCalculator.h"
 #include "tables/manager/TablesStatusProvider.h"
 #include "tables/manager/TablesUpdatesListener.h"
+#include "tables/manager/XmlRecordRows.h"
 
 #include <atomic>
 #include <string>
@@ -50,8 +52,11 @@ public:
     void unlockAllTables() override;
     void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
     void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
+    IZTGAllEventQueue *createAllEventQueue(bool copyRows) override { return m_eventQueues.create(copyRows); }
+    void releaseAllEventQueue(IZTGAllEventQueue *queue) override { m_eventQueues.release(queue); }
 
     // ---- ICommonTableManager ------------------------------------------------------------
+    bool addRefUnlessGoing() override { return tryAddRef(); }
     InstrumentsTable *getInstrumentsTable() override { return m_instruments.share(); }
     AccountPropertiesTarget *getAccountsPropertiesTarget() override { return m_accountsProperties.get(); }
     int getTableSize(ZTGTableType type) override;
@@ -70,6 +75,12 @@ public:
     void readMarkupSettings(SystemPropertiesStore &properties) override { m_markup->readSettings(properties); }
     void loadInitialInstruments(const char *text) override;
     void loadInitialTable(ZTGTableType type, const char *text) override;
+    OfferRecordTarget *getOffersRecordTarget() override { return &m_offerRecords; }
+    AccountRecordTarget *getAccountsRecordTarget() override { return &m_accountRecords; }
+    /// Offers and Accounts only: the status, told to the table's status listeners.
+    void setTableStatus(ZTGTableType type, ZTGTableStatus status) override;
+    IZTGOffersTableResponseReader *createOffersReader(OfferRecordTarget *&target) override;
+    IZTGAccountsTableResponseReader *createAccountsReader(AccountRecordTarget *&target) override;
 
     // ---- The session's calls ------------------------------------------------------------
     /// The session that owns the manager; called once, before setMode. The accounts
@@ -94,6 +105,10 @@ public:
     /// The items of a pushed message as the protocol's response readers read them (table
     /// rows), or null without a protocol or when the message holds no table update.
     std::unique_ptr<TableUpdateItems> readUpdates(IZTGResponse *response);
+    /// The offers of a pushed market-data or level-2 quote into the offers table (as
+    /// inserts, replacing the rows of their OfferIDs), unless the table is Initial; a
+    /// quote whose instrument the login does not know is dropped.
+    void applyQuotes(IZTGResponse *response);
 
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
@@ -119,6 +134,7 @@ public:
     Ref<IZTGRequestFactory> refreshRequestFactory() override;
     Ref<InstrumentsTable> offerInstruments() override { return Ref<InstrumentsTable>::share(m_instruments.get()); }
     MarkupFlags offerMarkup() override { return m_markup->flags(); }
+    Ref<ResponseReaderFactory> protocolReaders() override { return responseReaders(); }
     Ref<IZTGAccountsTable> loadedAccounts() override { return Ref<IZTGAccountsTable>::share(m_accounts.get()); }
     void refreshTableOfType(ZTGTableType type) override;
     void onTradesStatus(ZTGTableStatus status) override;
@@ -131,6 +147,8 @@ protected:
 private:
     RefreshProvider *refreshProviderOf(ZTGTableType type);
     void copyLeverageProfileToTrades(IZTGAccountRow *account);
+    /// The protocol's response-reader factory, or null without a protocol.
+    Ref<ResponseReaderFactory> responseReaders();
     /// visit (the table of that type); Result{} for a type outside 0 to 6.
     template <class Result, class Visit>
     Result visitTable(ZTGTableType type, Visit visit);
@@ -151,6 +169,11 @@ private:
     const Ref<ClosedTradesTable> m_closedTrades;
     const Ref<MessagesTable> m_messages;
     const Ref<SummaryTable> m_summary;
+
+    // What the XML protocols fill the offers and accounts tables through at login.
+    OfferRecordRows m_offerRecords;
+    AccountRecordRows m_accountRecords;
+    ManagerEventQueues m_eventQueues{*this};
 
     std::atomic<TableSession *> m_session{nullptr};
     std::atomic<ZTGTableManagerMode> m_mode{No};

@@ -59,12 +59,14 @@ void TablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
     }
     if (!response)
         return;
+    TablesManager *manager = m_manager.load(std::memory_order_acquire);
+    if (manager)
+        manager->applyQuotes(response);
     std::unique_ptr<TableUpdateItems> items;
-    if (reading && *reading) {
+    if (reading && *reading)
         items = (*reading)(response);
-    } else if (TablesManager *manager = m_manager.load(std::memory_order_acquire)) {
+    else if (manager)
         items = manager->readUpdates(response);
-    }
     if (items)
         applyTablesUpdates(*items);
 }

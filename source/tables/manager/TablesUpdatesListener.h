@@ -1,5 +1,6 @@
 #pragma once
-// Keeps the manager's tables current from the server's pushes: each item of an update
+// Keeps the manager's tables current from the server's pushes: price quotes go to the
+// offers table (TablesManager::applyQuotes), and each item of an update
 // message goes to its table (Insert, Update or Delete), between one Started and one
 // Finished of the manager's update-batch listeners. Items of an unrecognised table or
 // kind and of the summary (computed, never pushed) are skipped; a table that was never

@@ -3,6 +3,7 @@
 // processors that read or write rows of other tables.
 #include "common/Ref.h"
 #include "tables/generic/GenericTables.h"
+#include "tables/generic/ManagerLink.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
 
 #include <memory>
@@ -21,6 +22,12 @@ Ref<Table> managerTable(ICommonTableManager *manager)
 {
     const Ref<IZTGTable> table = Ref<IZTGTable>::adopt(manager ? manager->getTableByType(Table::kType) : nullptr);
     return Ref<Table>::share(dynamic_cast<Table *>(table.get()));
+}
+
+template <class Table>
+Ref<Table> managerTable(const HeldManager &manager)
+{
+    return managerTable<Table>(manager.get());
 }
 
 /// The row of that id in the table, as its row class, or null.

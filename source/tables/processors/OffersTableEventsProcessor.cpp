@@ -200,17 +200,18 @@ int fractionalPipSize(int digits, double pointSize, int current)
 void OffersTableEventsProcessor::calcOffer(OfferRow &row)
 {
     OfferData &offer = row.data();
-    const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(manager());
+    const HeldManager owner = manager();
+    const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(owner);
     const std::shared_ptr<const InstrumentInfo> info =
         instruments ? instruments->findByInstrument(offer.Instrument.c_str()) : nullptr;
     if (!info)
         return;
     const double units = info->InstrumentType == kForex
-                             ? static_cast<double>(std::max(info->BaseUnitSize, manager()->getLeastBaseUnitSize()))
+                             ? static_cast<double>(std::max(info->BaseUnitSize, owner->getLeastBaseUnitSize()))
                              : info->BaseUnitSize * offer.ContractMultiplier;
     const ConversionPath path =
-        findConversionPath(manager(), splitSymbol(offer.Instrument.c_str(), offer.ContractCurrency.c_str()),
-                           manager()->getBaseCurrency(), info->InstrumentType);
+        findConversionPath(owner, splitSymbol(offer.Instrument.c_str(), offer.ContractCurrency.c_str()),
+                           owner->getBaseCurrency(), info->InstrumentType);
     const PipCostFigures figures = convertPipValue(path, offer.PointSize * units, offer.Bid, offer.Ask);
     const bool ownPricesDivide = !path.throughOwnPrice || (figures.priced && isDivisorPrice(offer.Bid) &&
                                                            isDivisorPrice(offer.Ask));
@@ -264,9 +265,10 @@ void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row)
 
 void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed)
 {
-    if (!manager())
+    const HeldManager owner = manager();
+    if (!owner)
         return;
-    const std::string_view baseCurrency = manager()->getBaseCurrency();
+    const std::string_view baseCurrency = owner->getBaseCurrency();
     const CurrencyViews pair = currenciesOf(changed.data());
     if (!canBeAConversionLeg(pair, baseCurrency))
         return;

@@ -6,7 +6,8 @@
 // the table connects the host's listeners and its event queues.
 //
 // Ownership: made by create for a table, owned by that table and destroyed with it; it
-// keeps a plain pointer to the table and to the table's manager (which outlives it).
+// keeps a plain pointer to the table and reaches the table's manager through the table's
+// link (taken with a reference for each use: a host may keep the table longer).
 // Threads: none of its own and no lock: it runs on the thread that writes the table,
 // inside the row store's notification, and its events call the listeners there. Only
 // the owning table switches the enabled flag, on that thread; while it is off the
@@ -14,6 +15,7 @@
 #include "IZTGTable.h"
 #include "common/events/Event.h"
 #include "protocols/desk/ICommonTableManager.h"
+#include "tables/generic/ManagerLink.h"
 
 #include <atomic>
 #include <memory>
@@ -52,7 +54,10 @@ public:
     void setEnabled(bool enabled) noexcept { m_enabled.store(enabled, std::memory_order_relaxed); }
 
     IZTGTable &table() const noexcept { return m_table; }
-    ICommonTableManager *manager() const noexcept { return m_manager; }
+    /// The manager, held; null once it is going.
+    HeldManager manager() const { return m_link ? m_link->get() : HeldManager(Ref<ICommonTableManager>::share(m_manager)); }
+    /// The owning table's link to the manager; set once, before any row arrives.
+    void setManagerLink(Ref<ManagerLink> link) { m_link = std::move(link); }
 
 protected:
     TableEventsProcessor(IZTGTable &table, ICommonTableManager *manager) noexcept : m_table(table), m_manager(manager)
@@ -76,7 +81,8 @@ private:
     RowEvent m_deleted;
     std::atomic<bool> m_enabled{true};
     IZTGTable &m_table;
-    ICommonTableManager *const m_manager;
+    ICommonTableManager *const m_manager; // used only without a link
+    Ref<ManagerLink> m_link;
 };
 
 } // namespace ztg

@@ -10,6 +10,7 @@
 #include "records/properties/SystemProperties.h"
 #include "records/properties/SystemPropertiesParser.h"
 #include "protocols/responses/MarketDataSnapshotResponse.h"
+#include "records/readers/factory/QelLogReaders.h"
 #include "records/readers/market/Level2MarketDataUpdatesReader.h"
 #include "records/readers/market/MarketDataResponseReader.h"
 #include "records/readers/market/MarketDataSnapshotResponseReader.h"
@@ -243,6 +244,22 @@ bool QelResponseReaderFactory::isServerTimeResponse(IZTGResponse *response)
 {
     const auto *update = dynamic_cast<QelTableUpdatesResponse *>(response);
     return update && update->getSessionId() == m_sessionId;
+}
+
+std::unique_ptr<LoggedTableRows> QelResponseReaderFactory::createTableRowsForLog(IZTGResponse *response,
+                                                                                ZTGResponseType type)
+{
+    return tableRowsForLog(*this, response, type);
+}
+
+std::unique_ptr<LoggedMarketData> QelResponseReaderFactory::createMarketDataForLog(IZTGResponse *response)
+{
+    return marketDataForLog(*this, response);
+}
+
+std::unique_ptr<LoggedTablesUpdates> QelResponseReaderFactory::createTablesUpdatesForLog(IZTGResponse *response)
+{
+    return tablesUpdatesForLog(*this, response);
 }
 
 void installQelResponseReaders()

@@ -8,13 +8,14 @@
 // null. A response that is not the library's own gives null, or false.
 // Ownership and threads: see ResponseReaderFactory; each operation builds new objects on
 // the caller's thread.
+#include "common/logging/LogReaders.h"
 #include "protocols/responses/ResponseReaderFactory.h"
 
 #include <string>
 
 namespace ztg {
 
-class QelResponseReaderFactory final : public ResponseReaderFactory
+class QelResponseReaderFactory final : public ResponseReaderFactory, public LogReaderSource
 {
 public:
     /// sessionId: the identifier of this factory's connection (null gives "").
@@ -53,6 +54,11 @@ public:
     bool isServerTimeResponse(IZTGResponse *response) override;
 
     const std::string &getSessionId() const { return m_sessionId; }
+
+    // LogReaderSource: the response log reads through this factory's own readers.
+    std::unique_ptr<LoggedTableRows> createTableRowsForLog(IZTGResponse *response, ZTGResponseType type) override;
+    std::unique_ptr<LoggedMarketData> createMarketDataForLog(IZTGResponse *response) override;
+    std::unique_ptr<LoggedTablesUpdates> createTablesUpdatesForLog(IZTGResponse *response) override;
 
 private:
     IZTGTablesUpdatesReader *readUpdates(IZTGResponse *response, bool readerRows);

@@ -3,7 +3,7 @@
 // server sent them, over the base column list of its table type. It is the sink its
 // table parser fills (reader rows only); filled once on the thread that asks the factory
 // for it, then read-only: any thread may read it. Holds one reference per row and one
-// on its column list.
+// on its column list. A derived reader may own what fills it.
 #include "IZTGTableResponseReaders.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
@@ -21,7 +21,7 @@
 namespace ztg {
 
 template <class ReaderInterface, class RowInterface, class Row>
-class TGenericTableResponseReader final : public TThreadSafeAddRefImpl<ReaderInterface>, public RowSink<Row>
+class TGenericTableResponseReader : public TThreadSafeAddRefImpl<ReaderInterface>, public RowSink<Row>
 {
 public:
     TGenericTableResponseReader()
@@ -53,9 +53,10 @@ public:
             m_rows.push_back(std::move(row));
     }
 
-private:
+protected:
     ~TGenericTableResponseReader() override = default;
 
+private:
     bool inRange(int row) const { return row >= 0 && static_cast<std::size_t>(row) < m_rows.size(); }
     const Column *columnAt(int column) const { return m_columns ? m_columns->columnAt(column) : nullptr; }
 
