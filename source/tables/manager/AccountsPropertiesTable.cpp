@@ -24,6 +24,18 @@ std::optional<AccountPropertiesRecord> AccountsPropertiesTable::findRecord(const
     return found->second;
 }
 
+void AccountsPropertiesTable::setRecordMultiplier(const std::string &leverageProfileId, const std::string &offerId,
+                                                  double multiplier)
+{
+    platform::MutexGuard guard(m_mutex);
+    const auto profile = m_records.find(leverageProfileId);
+    if (profile == m_records.end())
+        return;
+    const auto found = profile->second.find(offerId);
+    if (found != profile->second.end() && !found->second.Ladder.empty())
+        found->second.Multiplier = multiplier;
+}
+
 void AccountsPropertiesTable::fireChanged()
 {
     ListenerList<IAccountsPropertiesTableListener>::Snapshot snapshot;

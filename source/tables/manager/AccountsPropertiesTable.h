@@ -52,6 +52,9 @@ public:
     /// A copy of the stored record of the keys, or none.
     std::optional<AccountPropertiesRecord> findRecord(const std::string &leverageProfileId,
                                                       const std::string &offerId) const;
+    /// The ladder multiplier of the stored record of the keys; a record without a ladder,
+    /// or none, is left as it is.
+    void setRecordMultiplier(const std::string &leverageProfileId, const std::string &offerId, double multiplier);
     /// Tells every change listener.
     void fireChanged();
     /// Stores the status; a change is told to every status listener.

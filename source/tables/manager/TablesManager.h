@@ -25,7 +25,7 @@
 #include "platform/Mutex.h"
 #include "protocols/factories/IProtocolProvider.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
-#include "tables/manager/AccountsPropertiesTable.h"
+#include "tables/manager/AccountsPropertiesOwner.h"
 #include "tables/manager/ManagedTables.h"
 #include "tables/manager/MarkupCalculator.h"
 #include "tables/manager/TablesStatusProvider.h"
@@ -36,7 +36,9 @@
 
 namespace ztg {
 
-class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>, public TableLoadContext
+class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>,
+                      public TableLoadContext,
+                      public AccountsPropertiesOwner
 {
 public:
     explicit TablesManager(IZTGTableManagerListener *listener);
@@ -93,7 +95,7 @@ public:
 
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
-    AccountsPropertiesTable &accountsProperties() { return *m_accountsProperties; }
+    AccountsPropertiesTable &accountsProperties() override { return *m_accountsProperties; }
     /// Tells the update-batch listeners of a batch of table updates.
     void fireTablesUpdates(ZTGUpdatesProcessStatus status);
     OffersTable &offers() { return *m_offers; }

@@ -6,6 +6,7 @@
 #include "records/rows/OrderRow.h"
 #include "records/rows/SummariesRow.h"
 #include "records/rows/TradeRow.h"
+#include "tables/processors/AccountsTableEventsProcessor.h"
 #include "tables/processors/ClosedTradesTableEventsProcessor.h"
 #include "tables/processors/ComparingTableEventsProcessor.h"
 #include "tables/processors/OffersTableEventsProcessor.h"
@@ -22,7 +23,7 @@ std::unique_ptr<TableEventsProcessor> TableEventsProcessor::create(IZTGTable &ta
     case Offers:
         return std::make_unique<OffersTableEventsProcessor>(table, manager);
     case Accounts:
-        return std::make_unique<ComparingTableEventsProcessor<AccountRow>>(table, manager);
+        return std::make_unique<AccountsTableEventsProcessor>(table, manager);
     case Orders:
         return std::make_unique<ComparingTableEventsProcessor<OrderRow>>(table, manager);
     case Trades:

@@ -2,6 +2,7 @@
 
 #include "calculators/ConversionPath.h"
 #include "common/Logging.h"
+#include "tables/processors/AccountsTableEventsProcessor.h"
 #include "tables/processors/ManagerTables.h"
 #include "tables/processors/OffersTableEventsProcessor.h"
 #include "tables/processors/RowComparison.h"
@@ -69,19 +70,6 @@ void assignText(CompactText &field, const Text &value)
         field = value.c_str();
 }
 
-// Walks the rows the search gives, as their row class.
-template <class Row, class Search, class Visit>
-void forEachFound(Search search, Visit visit)
-{
-    IZTGTableIterator iterator;
-    IZTGRow *found = nullptr;
-    while (search(iterator, found)) {
-        const Ref<Row> row = Ref<Row>::adopt(static_cast<Row *>(found));
-        if (!visit(*row))
-            return;
-    }
-}
-
 } // namespace
 
 double roundHalfAwayFromZero(double x, int digits)
@@ -127,6 +115,7 @@ void TradesTableEventsProcessor::onAdded(const char *rowID, IZTGRow *row)
     calcTrade(false, false, trade);
     addToSummary(trade);
     linkPrice(trade);
+    updateMargins(trade);
     fireAdded(rowID, row);
 }
 
@@ -145,6 +134,7 @@ void TradesTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
     updateSummaryRow(false, false, trade, 0.0);
     const bool changed = compareRowColumns(trade, previous);
     linkPrice(trade);
+    updateMargins(trade);
     if (changed)
         fireChanged(rowID, row);
 }
@@ -156,6 +146,7 @@ void TradesTableEventsProcessor::onDeleted(const char *rowID, IZTGRow *row)
     calcTrade(false, true, trade);
     removeFromSummary(trade);
     unlinkPrice(trade);
+    updateMargins(trade);
     fireDeleted(rowID, row);
 }
 
@@ -181,9 +172,11 @@ void TradesTableEventsProcessor::updateLeverageProfileID(AccountRow &account)
 
 void TradesTableEventsProcessor::calcTrade(bool events, bool removing, TradeRow &row)
 {
-    if (removing)
-        return; // the account's share of the P/L is the accounts table's
     TradeData &trade = row.data();
+    if (removing) {
+        updateAccountPL(trade, trade.GrossPL, 0.0);
+        return;
+    }
     const Ref<GenericOffersTable> offers = managerTable<GenericOffersTable>(manager());
     const Ref<OfferRow> offerRow = findTableRow(offers.get(), trade.OfferID.c_str());
     if (!offerRow)
@@ -213,12 +206,41 @@ void TradesTableEventsProcessor::calcTrade(bool events, bool removing, TradeRow 
         trade.changedColumns.assign(trade.GrossPL, roundHalfAwayFromZero(gross, m_precision.load()), kGrossPLBit);
         calcCloseCommission(row);
     }
-    if (!events)
-        return;
-    updateSummaryRow(true, false, row, oldGross);
-    if (SummaryTableEventsProcessor *summary = summaryProcessor())
-        summary->fireSummaryChangedOf(trade.OfferID.c_str());
-    fireTradeChanged(row);
+    if (events) {
+        updateSummaryRow(true, false, row, oldGross);
+        if (SummaryTableEventsProcessor *summary = summaryProcessor())
+            summary->fireSummaryChangedOf(trade.OfferID.c_str());
+    }
+    updateAccountPL(trade, oldGross, trade.GrossPL);
+    if (events)
+        fireTradeChanged(row);
+}
+
+AccountsTableEventsProcessor *TradesTableEventsProcessor::findAccountsProcessor(const char *accountId,
+                                                                                Ref<AccountRow> &account) const
+{
+    const Ref<GenericAccountsTable> accounts = managerTable<GenericAccountsTable>(manager());
+    auto *processor = accounts ? dynamic_cast<AccountsTableEventsProcessor *>(accounts->eventsProcessor()) : nullptr;
+    if (!processor)
+        return nullptr;
+    account = findTableRow(accounts.get(), accountId);
+    return account ? processor : nullptr;
+}
+
+void TradesTableEventsProcessor::updateAccountPL(const TradeData &trade, double oldGross, double newGross)
+{
+    Ref<AccountRow> account;
+    if (AccountsTableEventsProcessor *accounts = findAccountsProcessor(trade.AccountID.c_str(), account))
+        accounts->updateAccountPL(true, oldGross, newGross, *account, true);
+}
+
+void TradesTableEventsProcessor::updateMargins(const TradeRow &row)
+{
+    Ref<AccountRow> account;
+    if (AccountsTableEventsProcessor *accounts = findAccountsProcessor(row.data().AccountID.c_str(), account)) {
+        if (accounts->marginUpdater().updateAccountsMargin())
+            accounts->marginUpdater().updateSummary();
+    }
 }
 
 void TradesTableEventsProcessor::setTrailing(TradeRow &row)

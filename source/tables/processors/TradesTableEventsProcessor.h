@@ -2,7 +2,8 @@
 // The trades table's processor. It fills each trade's Close, PL (pips), GrossPL (base
 // currency, rounded to its precision), Instrument, Stop, Limit, their order ids, TrailRate,
 // TrailStep and CloseCommission; links each trade to its offer's price event so that a
-// price change recomputes it; keeps the per-offer summary rows; and fires the table's
+// price change recomputes it; keeps the per-offer summary rows, the account's P/L and,
+// through the accounts processor's margin updater, every margin; and fires the table's
 // added, changed and deleted events.
 //
 // Threads: the trades table's writing thread, or through the price link the offers
@@ -11,6 +12,7 @@
 // part of a calculation that reads the offer's pip-cost figures, taken only when it is
 // free or already the caller's (a trades writer never waits for the offers table, which
 // lockAllTables takes first); no event fires under either.
+#include "common/Ref.h"
 #include "common/events/ConnectionList.h"
 #include "records/rows/AccountRow.h"
 #include "records/rows/SummariesRow.h"
@@ -23,6 +25,7 @@
 
 namespace ztg {
 
+class AccountsTableEventsProcessor;
 class SummaryTableEventsProcessor;
 
 class TradesTableEventsProcessor final : public TableEventsProcessor
@@ -62,6 +65,12 @@ private:
     void recalcAllTrades(bool events);
     void calcCloseCommission(TradeRow &row);
     void setTrailing(TradeRow &row);
+    /// The accounts table's processor when the table holds the account (then in account).
+    AccountsTableEventsProcessor *findAccountsProcessor(const char *accountId, Ref<AccountRow> &account) const;
+    /// The account's GrossPL moves from oldGross to newGross, with a changed event.
+    void updateAccountPL(const TradeData &trade, double oldGross, double newGross);
+    /// Every account's margins and the summary rows', when the trade's account exists.
+    void updateMargins(const TradeRow &row);
     SummaryTableEventsProcessor *summaryProcessor() const;
 
     std::atomic<int> m_precision;
