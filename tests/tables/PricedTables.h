@@ -47,6 +47,7 @@ public:
     }
     const char *getBaseCurrency() override { return baseCurrency.c_str(); }
     AccountsPropertiesTable &accountsProperties() override { return *properties; }
+    TableSession *getSession() override { return session; }
     int getLeastBaseUnitSize() override { return leastBaseUnitSize; }
     int getBaseCurrencyPrecision() override { return 2; }
 
@@ -94,6 +95,7 @@ public:
 
     std::string baseCurrency;
     int leastBaseUnitSize = 0;
+    TableSession *session = nullptr; // not owned
     std::map<std::string, InstrumentSpec> specs;
     Ref<InstrumentsTableImpl> instruments = makeRef<InstrumentsTableImpl>();
     Ref<AccountsPropertiesTable> properties = makeRef<AccountsPropertiesTable>();

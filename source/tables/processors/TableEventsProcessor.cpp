@@ -10,6 +10,7 @@
 #include "tables/processors/ClosedTradesTableEventsProcessor.h"
 #include "tables/processors/ComparingTableEventsProcessor.h"
 #include "tables/processors/OffersTableEventsProcessor.h"
+#include "tables/processors/OrdersTableEventsProcessor.h"
 #include "tables/processors/SummaryTableEventsProcessor.h"
 #include "tables/processors/TradesTableEventsProcessor.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<TableEventsProcessor> TableEventsProcessor::create(IZTGTable &ta
     case Accounts:
         return std::make_unique<AccountsTableEventsProcessor>(table, manager);
     case Orders:
-        return std::make_unique<ComparingTableEventsProcessor<OrderRow>>(table, manager);
+        return std::make_unique<OrdersTableEventsProcessor>(table, manager);
     case Trades:
         return std::make_unique<TradesTableEventsProcessor>(table, manager);
     case ClosedTrades:

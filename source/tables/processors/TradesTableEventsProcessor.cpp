@@ -83,20 +83,6 @@ double roundHalfAwayFromZero(double x, int digits)
     return std::ceil(y - 0.5) / factor;
 }
 
-// One trade's connection to its offer's price event.
-struct TradesTableEventsProcessor::PriceLink
-{
-    TradesTableEventsProcessor *processor;
-    Ref<TradeRow> row;
-    Cpp::Private::Events::ConnectionList connections; // destroying it disconnects
-
-    void onPriceChanged()
-    {
-        if (row->eventsProcessor() == processor)
-            processor->calcTrade(true, false, *row);
-    }
-};
-
 TradesTableEventsProcessor::TradesTableEventsProcessor(IZTGTable &table, ICommonTableManager *manager)
     : TableEventsProcessor(table, manager), m_precision(manager ? manager->getBaseCurrencyPrecision() : 2)
 {
@@ -114,7 +100,7 @@ void TradesTableEventsProcessor::onAdded(const char *rowID, IZTGRow *row)
     linkOrders(trade);
     calcTrade(false, false, trade);
     addToSummary(trade);
-    linkPrice(trade);
+    m_priceLinks.link(*this, trade);
     updateMargins(trade);
     fireAdded(rowID, row);
 }
@@ -126,14 +112,14 @@ void TradesTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
     if (auto *old = static_cast<TradeRow *>(previous)) {
         calcTrade(false, true, *old);
         updateSummaryRow(false, true, *old, 0.0);
-        unlinkPrice(*old);
+        m_priceLinks.unlink(*this, *old);
         trade.data().SummaryFlag = old->data().SummaryFlag;
     }
     linkOrders(trade);
     calcTrade(false, false, trade);
     updateSummaryRow(false, false, trade, 0.0);
     const bool changed = compareRowColumns(trade, previous);
-    linkPrice(trade);
+    m_priceLinks.link(*this, trade);
     updateMargins(trade);
     if (changed)
         fireChanged(rowID, row);
@@ -145,7 +131,7 @@ void TradesTableEventsProcessor::onDeleted(const char *rowID, IZTGRow *row)
     logDebug("Trade removed");
     calcTrade(false, true, trade);
     removeFromSummary(trade);
-    unlinkPrice(trade);
+    m_priceLinks.unlink(*this, trade);
     updateMargins(trade);
     fireDeleted(rowID, row);
 }
@@ -327,39 +313,9 @@ void TradesTableEventsProcessor::recalcAllTrades(bool events)
 
 // ---- Price link ---------------------------------------------------------------------
 
-void TradesTableEventsProcessor::linkPrice(TradeRow &row)
+void TradesTableEventsProcessor::onPriceChanged(TradeRow &row)
 {
-    const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(manager());
-    const std::shared_ptr<InstrumentEntry> entry =
-        instruments ? instruments->findEntry(row.data().OfferID.c_str()) : nullptr;
-    if (!entry)
-        return;
-    auto link = std::make_unique<PriceLink>();
-    link->processor = this;
-    link->row = Ref<TradeRow>::share(&row);
-    const std::lock_guard guard(instruments->priceLinkMutex());
-    row.setEventsProcessor(this);
-    entry->priceEvent().connect(link->connections, link.get(), &PriceLink::onPriceChanged);
-    m_links[&row] = std::move(link);
-}
-
-void TradesTableEventsProcessor::unlinkPrice(TradeRow &row)
-{
-    std::unique_ptr<PriceLink> link; // disconnected after the guard
-    const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(manager());
-    if (!instruments) {
-        row.setEventsProcessor(nullptr);
-        return;
-    }
-    {
-        const std::lock_guard guard(instruments->priceLinkMutex());
-        row.setEventsProcessor(nullptr);
-        const auto found = m_links.find(&row);
-        if (found == m_links.end())
-            return;
-        link = std::move(found->second);
-        m_links.erase(found);
-    }
+    calcTrade(true, false, row);
 }
 
 SummaryTableEventsProcessor *TradesTableEventsProcessor::summaryProcessor() const

@@ -8,7 +8,7 @@
 //
 // Threads: the trades table's writing thread, or through the price link the offers
 // table's. Locks: the instruments table's price-link mutex only around connecting and
-// disconnecting a trade (m_links is guarded by it); the offers table's lock around the
+// disconnecting a trade (m_priceLinks is guarded by it); the offers table's lock around the
 // part of a calculation that reads the offer's pip-cost figures, taken only when it is
 // free or already the caller's (a trades writer never waits for the offers table, which
 // lockAllTables takes first); no event fires under either.
@@ -17,6 +17,7 @@
 #include "records/rows/AccountRow.h"
 #include "records/rows/SummariesRow.h"
 #include "records/rows/TradeRow.h"
+#include "tables/processors/RowPriceLinks.h"
 #include "tables/processors/TableEventsProcessor.h"
 
 #include <atomic>
@@ -58,10 +59,7 @@ public:
     void removeFromSummary(TradeRow &trade);
 
 private:
-    struct PriceLink;
-
-    void linkPrice(TradeRow &row);
-    void unlinkPrice(TradeRow &row);
+    void onPriceChanged(TradeRow &row);
     void recalcAllTrades(bool events);
     void calcCloseCommission(TradeRow &row);
     void setTrailing(TradeRow &row);
@@ -74,7 +72,7 @@ private:
     SummaryTableEventsProcessor *summaryProcessor() const;
 
     std::atomic<int> m_precision;
-    std::unordered_map<const TradeRow *, std::unique_ptr<PriceLink>> m_links;
+    RowPriceLinks<TradeRow, TradesTableEventsProcessor, &TradesTableEventsProcessor::onPriceChanged> m_priceLinks;
 };
 
 /// A trade whose BuySell starts with 'B'.
