@@ -74,6 +74,10 @@ BookAccount bookAccountOf(const std::string &user, const SimAccount &simAccount)
     account.balance = simAccount.balance;
     account.amountLimit = simAccount.amountLimit;
     account.baseUnitSize = simAccount.baseUnitSize;
+    account.m2mEquity = simAccount.m2mEquity;
+    account.maintenanceType = simAccount.maintenanceType;
+    account.hedgeMarginPct = simAccount.hedgeMarginPct;
+    account.leverageProfileId = simAccount.leverageProfileId;
     return account;
 }
 
