@@ -4,7 +4,7 @@
 // message on our side and builds, serialises and parses it (with a data dictionary that
 // knows the repeating group) on QuickFIX's, in interleaved rounds, with the ratio's range.
 // The single runs stay beside it, labelled: encode + decode of a message built once,
-// encode alone, decode alone, and QuickFIX parsing flat (a lighter job than ours).
+// build alone, encode alone, decode alone, and QuickFIX parsing flat (a lighter job than ours).
 #include "transport/FrameCodec.h"
 #include "transport/IFixDefs.h"
 
@@ -66,6 +66,15 @@ void TransportEncodeDecodeBuiltOnce(benchmark::State &state)
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(TransportEncodeDecodeBuiltOnce)->Name("single/TransportEncodeDecode/built once");
+
+void TransportBuild(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const FieldGroup request = buildRequest();
+        benchmark::DoNotOptimize(&request);
+    }
+}
+BENCHMARK(TransportBuild)->Name("single/TransportBuild");
 
 void TransportEncode(benchmark::State &state)
 {

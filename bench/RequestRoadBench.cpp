@@ -220,9 +220,9 @@ void TransportOnlyRoundTrip(benchmark::State &state)
 BENCHMARK(TransportOnlyRoundTrip)->UseManualTime();
 
 /// The library's own work of a round trip without the network: the factory's command,
-/// its encoding and registration, and the handling of its answer by the message listener
-/// up to the host's callback (the answer made by the simulator's builder and delivered by
-/// hand on this thread).
+/// its message, registration and frame encoding, and the answer's frame decoded and
+/// handled by the message listener up to the host's callback (the answer made and encoded
+/// by the simulator's builder beforehand, and delivered by hand on this thread).
 void LibraryWorkAlone(benchmark::State &state)
 {
     LoggedInSession host;
@@ -230,19 +230,30 @@ void LibraryWorkAlone(benchmark::State &state)
     auto &commands = dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory);
     const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
     CMessageListener &listener = host.session->getCommunicator()->getMessageListener();
+    const auto sessionId = std::make_shared<const std::string>(trading->getSessionID());
     {
         Latencies latencies(state);
         for (auto _ : state) {
             const auto made = Clock::now();
             const Ref<IZTGRequest> request = factoryCommand(commands);
             const auto madeTook = Clock::now() - made;
-            transport::FieldGroup answer = sim::qelResponse(request->getRequestID(), "0;done"); // the server's part
+            std::string answerFrame; // the server's part
+            transport::encodeFrame(transport::FrameKind::Message,
+                                   sim::qelResponse(request->getRequestID(), "0;done"), answerFrame);
             const auto start = Clock::now();
             std::string unread;
             const OwnedFieldGroup message =
                 sendRequestMessage(dynamic_cast<BaseRequest *>(request.get()), trading.get(), unread);
             listener.registerRequest(request.get(), RequestRoute::Trading);
-            benchmark::DoNotOptimize(message.get());
+            std::string requestFrame;
+            transport::encodeFrame(transport::FrameKind::Message, *transport::asFieldGroup(message.get()), requestFrame);
+            benchmark::DoNotOptimize(requestFrame.data());
+            transport::FieldGroup answer;
+            transport::FrameKind kind;
+            size_t consumed = 0;
+            std::string error;
+            transport::decodeFrame(reinterpret_cast<const uint8_t *>(answerFrame.data()), answerFrame.size(),
+                                   transport::kDefaultMaxFrameBytes, sessionId, kind, answer, consumed, error);
             listener.onMessage(trading.get(), &answer);
             latencies.add(madeTook + (Clock::now() - start));
         }

@@ -55,3 +55,4 @@
 #include "IZTGSession.h"
 #include "IZTGPipCostCalculator.h"
 #include "IZTGInstrumentInfoProvider.h"
+#include "IZTGCommissionsProvider.h"

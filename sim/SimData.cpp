@@ -237,6 +237,8 @@ private:
             account.hedgeMarginPct = numberOf<double>(value, m_line);
         else if (key == "leverage_profile")
             account.leverageProfileId = value;
+        else if (key == "trading_profile")
+            account.tradingProfile = value;
         else if (key.rfind("property.", 0) == 0)
             account.propertyOverrides.emplace_back(key.substr(9), value);
         else if (key == "withhold")

@@ -51,6 +51,7 @@ struct SimAccount
     std::string maintenanceType;                 // "Y": hedged amounts are margined; empty: not sent
     double hedgeMarginPct = 0;                   // the share of a hedged amount margined; 0: not sent
     std::string leverageProfileId;               // the key of its margin data; empty: not sent
+    std::string tradingProfile;                  // its account trading profile (ATPID)
 };
 
 /// A QEL text pushed every everyMs milliseconds to the logged-in connections of target.

@@ -18,6 +18,7 @@ struct BookAccount
     std::string maintenanceType;   // empty: not sent
     double hedgeMarginPct = 0;     // 0: not sent
     std::string leverageProfileId; // empty: not sent
+    std::string tradingProfile; // ATPID
 };
 
 struct BookOffer

@@ -45,7 +45,8 @@ std::string accountRow(const BookAccount &account)
                                        {7, account.name},
                                        {13, account.kind},
                                        {39, integer(account.baseUnitSize)},
-                                       {40, "N"}};
+                                       {40, "N"},
+                                       {52, account.tradingProfile}};
     if (account.amountLimit > 0)
         columns[37] = integer(account.amountLimit);
     if (account.m2mEquity != 0)

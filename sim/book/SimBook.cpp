@@ -78,6 +78,7 @@ BookAccount bookAccountOf(const std::string &user, const SimAccount &simAccount)
     account.maintenanceType = simAccount.maintenanceType;
     account.hedgeMarginPct = simAccount.hedgeMarginPct;
     account.leverageProfileId = simAccount.leverageProfileId;
+    account.tradingProfile = simAccount.tradingProfile;
     return account;
 }
 

@@ -45,6 +45,8 @@ CZTGSession::~CZTGSession()
 {
     // First: a host thread still inside a forwarded call finishes before anything goes.
     m_requestFactory->detachSession();
+    m_commissionsProvider->detach();
+    m_commissionController->detachSession();
     if (m_communicator)
         m_communicator->getPreListener().setTablesManager(nullptr);
     releaseTradeDesk();
@@ -419,6 +421,7 @@ void CZTGSession::RequestSender::sendRequest(IZTGRequest *request)
 
 int CZTGSession::onSessionOpened(transport::IUserSession *trading)
 {
+    m_commissionController->setUserSession(trading);
     Ref<IProtocolProvider> provider = createProtocolProvider(trading, this);
     const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
     auto clock = std::make_shared<ServerTimeProvider>(readers.get());
@@ -524,6 +527,8 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
 
 void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
 {
+    m_commissionController->requestCommissions();
+    m_commissionController->updateOffersMap();
     if (getTableManagerMode() == Yes)
         tradeDesk.tablesManager().onLoginCompleted();
 }
@@ -630,6 +635,8 @@ void CZTGSession::unsubscribeSystemPropertiesListener(IZTGSystemPropertiesListen
 
 void CZTGSession::onSessionReset()
 {
+    m_commissionController->stop();
+    m_commissionController->setUserSession(nullptr);
     releaseTradeDesk();
     releaseLoginObjects();
     if (getCommunicator())

@@ -10,9 +10,11 @@
 // results fetched with the login, or from the answers of the initial requests) and its
 // login rules; the user kind, the system-properties listeners and the customer filter
 // follow the trade desk, and so does the table manager (handed out while the mode is
-// Yes). The getters of the calculators return null (-3 for the report URL and token). The response listeners are the communicator's message
-// listener's; the login's server clock and the timed requests are handed to it when the
-// trading connection opens and taken back at the reset.
+// Yes). The commissions provider and its controller live with the session and are
+// detached when it goes; the rollover getter returns null (-3 for the report URL and
+// token). The response listeners are the communicator's message listener's; the
+// login's server clock and the timed requests are handed to it when the trading
+// connection opens and taken back at the reset.
 //
 // Ownership: born with one reference (the creator's). A login holds one more from
 // login() until the status returns to Disconnected, each running job one more; so the
@@ -46,6 +48,8 @@
 #include "session/LoginRules.h"
 #include "session/ServerTimeProvider.h"
 #include "calculators/SessionCalculators.h"
+#include "calculators/commissions/InternalCommissionController.h"
+#include "calculators/commissions/ZTGCommissionsProvider.h"
 #include "session/SessionTradeDesk.h"
 #include "session/TradeDeskInitializer.h"
 #include "session/TimedRequestMap.h"
@@ -111,7 +115,7 @@ public:
     /// The trade desk's user kind; UserUndefined without one.
     int getUserKind() override;
     const char *getUserName() override;
-    IZTGCommissionsProvider *getCommissionsProvider() override { return nullptr; }
+    IZTGCommissionsProvider *getCommissionsProvider() override { return m_commissionsProvider.share(); }
     IZTGRolloverProvider *getRolloverProvider() override { return nullptr; }
     void shutdown() override;
 
@@ -157,6 +161,8 @@ public:
         return m_shutDown.load(std::memory_order_acquire) ? nullptr : m_communicator.get();
     }
     ZTGTableManagerMode getTableManagerMode() const { return static_cast<ZTGTableManagerMode>(m_tableManagerMode.load()); }
+    /// The session's commission rules: their status and listeners (lives with the session).
+    InternalCommissionController &commissionController() { return *m_commissionController; }
 
 private:
     /// IRequestSender without a clash with IZTGSession::sendRequest.
@@ -226,6 +232,10 @@ private:
     const Ref<TimeConverter> m_timeConverter = makeRef<TimeConverter>();
     RequestSender m_requestSender{*this};
     std::unique_ptr<ServerCommunicator> m_communicator; // destroyed with the session
+    // Shared with the provider, which may outlive the session detached.
+    const std::shared_ptr<InternalCommissionController> m_commissionController =
+        std::make_shared<InternalCommissionController>(*this);
+    const Ref<ZTGCommissionsProvider> m_commissionsProvider = makeRef<ZTGCommissionsProvider>(m_commissionController);
     std::atomic<bool> m_shutDown{false};
 };
 

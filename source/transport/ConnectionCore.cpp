@@ -413,6 +413,7 @@ void ConnectionCore::onControl(FieldGroup &frame, const std::string &type)
         ++m_stepGeneration;
         m_phase = Phase::Open;
         m_open = true;
+        publishSendTarget();
         m_reconnectAttempt = 0;
         startHeartbeat();
         transportLog("connection %s: session resumed", m_identity.url.toString().c_str());
@@ -426,6 +427,7 @@ void ConnectionCore::onSessionClosed(FieldGroup &frame)
 {
     const std::string why = fieldText(frame, p::kText);
     transportLog("connection %s: the server closed the session: %s", m_identity.url.toString().c_str(), why.c_str());
+    withdrawSendTarget(); // the link stays, but nothing more is sent until the session is back
     report(ISessionStatus::STATUSCODE_DISCONNECTED, ISessionStatus::MSGCODE_SESSNCLOSED, why);
     if (canRelogin()) {
         m_reloginPending = true;
@@ -465,6 +467,7 @@ void ConnectionCore::onServerStatus(FieldGroup &frame)
 
 void ConnectionCore::onLinkClosed(const std::string &reason)
 {
+    withdrawSendTarget();
     m_link.reset();
     transportWarning("connection %s: link closed: %s", m_identity.url.toString().c_str(), reason.c_str());
     switch (m_phase) {
@@ -595,6 +598,7 @@ void ConnectionCore::onHeartbeatTick()
 
 void ConnectionCore::dropLink(const std::string &reason)
 {
+    withdrawSendTarget();
     if (!m_link)
         return;
     std::shared_ptr<FrameLink> link = std::move(m_link);
@@ -621,26 +625,49 @@ bool ConnectionCore::sendMessage(const IFieldGroup *message)
     std::string bytes;
     encodeFrame(FrameKind::Message, *group, bytes);
     const size_t size = bytes.size();
-    // Counted before it is posted, so that the closures waiting on the I/O thread count too.
-    if (m_queuedBytes->fetch_add(size) + size > m_settings.maxSendQueueBytes) {
-        m_queuedBytes->fetch_sub(size);
+    std::lock_guard lock(m_sendMutex);
+    if (m_queuedBytes->load() + size > m_settings.maxSendQueueBytes) {
         if (!m_lastRefusalForQueue.exchange(true))
             transportLog("connection %s: the send queue is full (%zu bytes); messages are refused",
                          m_identity.url.toString().c_str(), m_settings.maxSendQueueBytes);
         return false;
     }
     m_lastRefusalForQueue = false;
-    auto hand = [this, size](std::string_view frame) {
-        m_queuedBytes->fetch_sub(size); // the link counts what it queues
-        if (m_link && m_phase == Phase::Open)
-            m_link->sendBytes(frame);
-    };
+    // Nothing waits before it (no posted send, nothing queued in the link): it goes out on
+    // this thread. Otherwise it follows the others through the I/O thread.
+    if (m_queuedBytes->load() == 0 && m_sendTarget && m_sendTarget->sendNow(bytes))
+        return true;
     if (onIoThread()) {
-        hand(bytes);
+        handToLinkLocked(bytes);
         return true;
     }
-    asio::post(m_io, [self = shared_from_this(), hand, bytes = std::move(bytes)] { hand(bytes); });
+    // Counted before it is posted, so that the closures waiting on the I/O thread count too.
+    m_queuedBytes->fetch_add(size);
+    asio::post(m_io, [self = shared_from_this(), bytes = std::move(bytes)] {
+        std::lock_guard lock(self->m_sendMutex);
+        self->m_queuedBytes->fetch_sub(bytes.size()); // the link counts what it queues
+        self->handToLinkLocked(bytes);
+    });
     return true;
+}
+
+void ConnectionCore::handToLinkLocked(std::string_view frame)
+{
+    if (m_link && m_phase == Phase::Open)
+        m_link->sendBytes(frame);
+}
+
+void ConnectionCore::publishSendTarget()
+{
+    std::lock_guard lock(m_sendMutex);
+    m_sendTarget = m_link;
+}
+
+void ConnectionCore::withdrawSendTarget()
+{
+    std::shared_ptr<FrameLink> target;
+    std::lock_guard lock(m_sendMutex);
+    target.swap(m_sendTarget); // freed after the lock, where no link is touched under it
 }
 
 void ConnectionCore::close()
@@ -663,6 +690,7 @@ void ConnectionCore::doClose()
 {
     const bool wasOpen = m_phase == Phase::Open;
     m_phase = Phase::Closed;
+    withdrawSendTarget(); // nothing follows the logout
     ++m_stepGeneration;
     m_resolver.cancel();
     m_stepTimer.cancel();

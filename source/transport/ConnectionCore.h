@@ -11,9 +11,12 @@
 //  - m_stateMutex guards the published snapshots (m_station, m_login, m_selected and the
 //    kept-alive history), which the public getters read from any thread;
 //  - m_facadeMutex guards m_facade (the IUserSession handed to listeners);
+//  - m_sendMutex orders the sends of every thread: a send goes out on its caller's thread
+//    when nothing waits before it (m_sendTarget, the open link, takes it at once), else it
+//    is posted to the I/O thread, which hands it to the link under the same lock;
 //  - m_blockingMutex serialises the blocking calls (loadStationDescriptor, open,
 //    openWithSession) of caller threads; a caller waits on its PendingCall alone.
-// No lock is held while a listener is called.
+// No lock is held while a listener is called. Lock order: m_sendMutex, then the link's own.
 #include "transport/ConnectionManagerEx.h"
 #include "transport/FrameLink.h"
 #include "transport/ListenerSet.h"
@@ -187,6 +190,10 @@ private:
     void deliverStatus(const SessionStatusReport &report);
     void report(int statusCode, int messageCode, std::string text);
     void sendControl(const FieldGroup &frame);
+    void handToLinkLocked(std::string_view frame);
+    /// The open link takes sends from any thread, until withdrawn (I/O thread).
+    void publishSendTarget();
+    void withdrawSendTarget();
     bool canRelogin() const;
     bool passwordMayTravelPlain() const;
 
@@ -216,6 +223,8 @@ private:
     /// Bytes handed to sendMessage and not yet written (posted, or queued in the link).
     const std::shared_ptr<std::atomic<size_t>> m_queuedBytes = std::make_shared<std::atomic<size_t>>(0);
     std::atomic<bool> m_lastRefusalForQueue{false};
+    std::mutex m_sendMutex;
+    std::shared_ptr<FrameLink> m_sendTarget; // guarded by m_sendMutex
 
     std::mutex m_stateMutex;
     std::shared_ptr<const StationState> m_station;     // guarded by m_stateMutex

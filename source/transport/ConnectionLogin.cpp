@@ -205,6 +205,7 @@ void ConnectionCore::onLoginOk(FieldGroup &frame)
     ++m_stepGeneration;
     m_phase = Phase::Open;
     m_open = true;
+    publishSendTarget();
     m_reconnectAttempt = 0;
     m_reloginAttempt = 0;
     m_reloginPending = false;

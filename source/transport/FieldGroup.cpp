@@ -5,6 +5,8 @@
 #include <type_traits>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <utility>
 
 namespace ztg::transport {
 namespace {
@@ -74,11 +76,15 @@ FieldGroup::FieldGroup(std::shared_ptr<const std::string> sessionId)
 {
 }
 
-FieldGroup::FieldGroup(const FieldGroup &other) : m_sessionId(other.m_sessionId)
+// Delegating, so that a copy failing half-way frees the fields copied so far.
+FieldGroup::FieldGroup(const FieldGroup &other) : FieldGroup(other.m_sessionId)
 {
-    m_fields.reserve(other.m_fields.size());
-    for (const Field &field : other.m_fields)
-        m_fields.push_back(Field{field.tag, copyValue(field.value)});
+    reserveFields(other.m_count);
+    for (const Field &field : other.fields()) {
+        std::construct_at(m_fields + m_count, Field{field.tag, copyValue(field.value)});
+        ++m_count;
+    }
+    m_tagBits = other.m_tagBits;
 }
 
 FieldGroup &FieldGroup::operator=(const FieldGroup &other)
@@ -90,11 +96,73 @@ FieldGroup &FieldGroup::operator=(const FieldGroup &other)
     return *this;
 }
 
-FieldGroup::~FieldGroup() = default;
+FieldGroup::FieldGroup(FieldGroup &&other) noexcept
+    : m_fields(std::exchange(other.m_fields, nullptr)), m_count(std::exchange(other.m_count, 0)),
+      m_capacity(std::exchange(other.m_capacity, 0)), m_tagBits(std::exchange(other.m_tagBits, 0)),
+      m_sessionId(std::move(other.m_sessionId))
+{
+}
+
+FieldGroup &FieldGroup::operator=(FieldGroup &&other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_fields = std::exchange(other.m_fields, nullptr);
+        m_count = std::exchange(other.m_count, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_tagBits = std::exchange(other.m_tagBits, 0);
+        m_sessionId = std::move(other.m_sessionId);
+    }
+    return *this;
+}
+
+FieldGroup::~FieldGroup() { clear(); }
+
+void FieldGroup::clear() noexcept
+{
+    std::destroy_n(m_fields, m_count);
+    if (m_fields)
+        std::allocator<Field>().deallocate(m_fields, m_capacity);
+    m_fields = nullptr;
+    m_count = m_capacity = 0;
+    m_tagBits = 0;
+}
+
+void FieldGroup::reserveFields(size_t count)
+{
+    if (count <= m_capacity)
+        return;
+    Field *block = std::allocator<Field>().allocate(count);
+    std::uninitialized_move_n(m_fields, m_count, block);
+    std::destroy_n(m_fields, m_count);
+    if (m_fields)
+        std::allocator<Field>().deallocate(m_fields, m_capacity);
+    m_fields = block;
+    m_capacity = static_cast<uint32_t>(count);
+}
+
+void FieldGroup::grow()
+{
+    // A group being built grows from four fields, not one at a time.
+    constexpr size_t kFirstBuildCapacity = 4;
+    reserveFields(m_capacity ? size_t(m_capacity) * 2 : kFirstBuildCapacity);
+}
+
+uint64_t FieldGroup::tagBit(std::string_view tag)
+{
+    const size_t n = tag.size();
+    if (n == 0)
+        return 1;
+    const uint64_t key = static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
+                         static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
+    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
+}
 
 const FieldGroup::Field *FieldGroup::find(std::string_view tag) const
 {
-    for (const Field &field : m_fields)
+    if (!(m_tagBits & tagBit(tag)))
+        return nullptr;
+    for (const Field &field : fields())
         if (field.tag == tag)
             return &field;
     return nullptr;
@@ -102,8 +170,14 @@ const FieldGroup::Field *FieldGroup::find(std::string_view tag) const
 
 void FieldGroup::removeField(std::string_view tag)
 {
-    m_fields.erase(std::remove_if(m_fields.begin(), m_fields.end(), [&](const Field &f) { return f.tag == tag; }),
-                   m_fields.end());
+    Field *field = findMutable(tag);
+    if (!field)
+        return;
+    std::move(field + 1, m_fields + m_count, field);
+    std::destroy_at(m_fields + --m_count);
+    m_tagBits = 0;
+    for (const Field &kept : fields())
+        m_tagBits |= tagBit(kept.tag.view());
 }
 
 FieldGroup::Field *FieldGroup::findMutable(std::string_view tag)
@@ -111,26 +185,24 @@ FieldGroup::Field *FieldGroup::findMutable(std::string_view tag)
     return const_cast<Field *>(find(tag));
 }
 
-void FieldGroup::set(const char *tag, Value value)
+template <class Assign>
+void FieldGroup::set(std::string_view tag, Assign assign)
 {
-    if (!tag)
-        return;
-    if (Field *field = findMutable(tag))
-        field->value = std::move(value);
-    else
-        appendField(tag, std::move(value));
+    Field *field = findMutable(tag);
+    if (!field)
+        field = &appendField(tag, std::monostate{});
+    assign(field->value);
 }
 
 FieldGroup::Field &FieldGroup::appendField(std::string_view tag, Value value)
 {
-    // A group being built grows from four fields, not one at a time.
-    constexpr size_t kFirstBuildCapacity = 4;
-    if (m_fields.capacity() == 0)
-        m_fields.reserve(kFirstBuildCapacity);
-    // Built in place: a moved small string would be copied a second time.
-    Field &field = m_fields.emplace_back();
-    field.tag.assign(tag.data(), tag.size());
-    field.value = std::move(value);
+    // Copied before the block grows: tag may be a text of this group.
+    FieldText name(tag);
+    m_tagBits |= tagBit(tag);
+    if (m_count == m_capacity)
+        grow();
+    Field &field = *std::construct_at(m_fields + m_count, Field{std::move(name), std::move(value)});
+    ++m_count;
     return field;
 }
 
@@ -148,15 +220,12 @@ void FieldGroup::setGroupList(const char *tag, const IFieldGroupList *list)
         return;
     }
     if (const FieldGroupList *ours = asFieldGroupList(list))
-        set(tag, std::make_unique<FieldGroupList>(*ours));
+        setGroupList(std::string_view(tag), std::make_unique<FieldGroupList>(*ours));
 }
 
 void FieldGroup::setGroupList(std::string_view tag, std::unique_ptr<FieldGroupList> list)
 {
-    if (Field *field = findMutable(tag))
-        field->value = std::move(list);
-    else
-        appendField(tag, std::move(list));
+    set(tag, [&](Value &value) { value = std::move(list); });
 }
 
 void FieldGroup::setString(const char *tag, const char *text)
@@ -167,7 +236,9 @@ void FieldGroup::setString(const char *tag, const char *text)
         removeField(tag);
         return;
     }
-    set(tag, FieldText(text));
+    // Copied first: text may be a field of this group, moved or replaced by the set.
+    FieldText copy(text);
+    set(tag, [&copy](Value &value) { value = std::move(copy); });
 }
 
 const char *FieldGroup::getString(const char *tag) const
@@ -188,9 +259,16 @@ IFieldGroupList *FieldGroup::getGroupList(const char *tag) const
     return list ? list->get() : nullptr;
 }
 
-void FieldGroup::setInt64(const char *tag, int64_t value) { set(tag, value); }
-void FieldGroup::setInt(const char *tag, int value) { set(tag, static_cast<int32_t>(value)); }
-void FieldGroup::setDouble(const char *tag, double value) { set(tag, value); }
+template <class T>
+void FieldGroup::setNumber(const char *tag, T number)
+{
+    if (tag)
+        set(tag, [number](Value &value) { value = number; });
+}
+
+void FieldGroup::setInt64(const char *tag, int64_t value) { setNumber(tag, value); }
+void FieldGroup::setInt(const char *tag, int value) { setNumber(tag, static_cast<int32_t>(value)); }
+void FieldGroup::setDouble(const char *tag, double value) { setNumber(tag, value); }
 
 int64_t FieldGroup::getInt64(const char *tag) const { return numberAs<int64_t>(tag ? find(tag) : nullptr); }
 
@@ -203,11 +281,11 @@ const char *FieldGroup::getSessionID() const
     return (m_sessionId ? *m_sessionId : emptySessionId()).c_str();
 }
 
-int FieldGroup::getFieldCount() const { return static_cast<int>(m_fields.size()); }
+int FieldGroup::getFieldCount() const { return static_cast<int>(m_count); }
 
 const char *FieldGroup::getFieldTag(int index) const
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_fields.size())
+    if (index < 0 || static_cast<uint32_t>(index) >= m_count)
         return nullptr;
     return m_fields[static_cast<size_t>(index)].tag.c_str();
 }
@@ -222,9 +300,9 @@ IFieldGroup *FieldGroup::clone() const { return std::make_unique<FieldGroup>(*th
 
 bool FieldGroup::sameContent(const FieldGroup &other) const
 {
-    if (m_fields.size() != other.m_fields.size())
+    if (m_count != other.m_count)
         return false;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
+    for (size_t i = 0; i < m_count; ++i) {
         const Field &a = m_fields[i];
         const Field &b = other.m_fields[i];
         if (a.tag != b.tag || a.value.index() != b.value.index())
@@ -245,6 +323,8 @@ bool FieldGroup::sameContent(const FieldGroup &other) const
 }
 
 FieldGroupList::FieldGroupList(const FieldGroupList &other) : m_groups(other.m_groups) {}
+
+FieldGroupList::FieldGroupList(FieldGroupList &&other) noexcept : m_groups(std::move(other.m_groups)) {}
 
 void FieldGroupList::add(const IFieldGroup *group)
 {
@@ -279,7 +359,25 @@ IFieldGroupList *FieldGroupList::clone() const
     return std::make_unique<FieldGroupList>(*this).release();
 }
 
-FieldGroup &FieldGroupList::appendGroup() { return m_groups.emplace_back(); }
+void FieldGroupList::makeRoom()
+{
+    // A list being built grows from four groups, not one at a time.
+    constexpr size_t kFirstBuildCapacity = 4;
+    if (m_groups.capacity() == 0)
+        m_groups.reserve(kFirstBuildCapacity);
+}
+
+FieldGroup &FieldGroupList::appendGroup()
+{
+    makeRoom();
+    return m_groups.emplace_back();
+}
+
+void FieldGroupList::add(FieldGroup &&group)
+{
+    makeRoom();
+    m_groups.push_back(std::move(group));
+}
 
 bool FieldGroupList::sameContent(const FieldGroupList &other) const
 {
@@ -299,6 +397,26 @@ const FieldGroup *asFieldGroup(const IFieldGroup *group)
 const FieldGroupList *asFieldGroupList(const IFieldGroupList *list)
 {
     return dynamic_cast<const FieldGroupList *>(list);
+}
+
+void addTaking(IFieldGroupList &list, IFieldGroup &group)
+{
+    auto *ourList = dynamic_cast<FieldGroupList *>(&list);
+    auto *ourGroup = dynamic_cast<FieldGroup *>(&group);
+    if (ourList && ourGroup)
+        ourList->add(std::move(*ourGroup));
+    else
+        list.add(&group);
+}
+
+void setGroupListTaking(IFieldGroup &group, const char *tag, IFieldGroupList &list)
+{
+    auto *ourGroup = dynamic_cast<FieldGroup *>(&group);
+    auto *ourList = dynamic_cast<FieldGroupList *>(&list);
+    if (ourGroup && ourList && tag)
+        ourGroup->setGroupList(std::string_view(tag), std::make_unique<FieldGroupList>(std::move(*ourList)));
+    else
+        group.setGroupList(tag, &list);
 }
 
 } // namespace ztg::transport

@@ -1,10 +1,11 @@
 #pragma once
 // The field group of our connection library: the one implementation of IFieldGroup and
 // IFieldGroupList, which the frame codec reads and writes directly.
-// A group is a vector of fields in the order of their first setting; lookups scan it
-// (messages hold a few dozen fields at most, where a scan beats any map). The fields are
-// one block of their own, exactly as many as a decoded group holds, so that the many
-// small groups of a large table cost little beside their frame bytes (see FrameCodec.h).
+// A group is one block of fields in the order of their first setting, exactly as many as a
+// decoded group holds, so that the many small groups of a large table cost little beside
+// their frame bytes (see FrameCodec.h). Beside it a 64-bit filter holds one bit per tag
+// set: a tag whose bit is clear is absent without a look at the block, so building a
+// message appends each new tag at once, and only a tag that shares a bit is compared.
 // Lists keep their groups in a vector: a group handed out stays valid until its list is
 // changed.
 // Not locked: one thread at a time (see IFieldGroup.h).
@@ -13,6 +14,7 @@
 #include "transport/IFieldGroupList.h"
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -38,8 +40,8 @@ public:
     explicit FieldGroup(std::shared_ptr<const std::string> sessionId);
     FieldGroup(const FieldGroup &other);
     FieldGroup &operator=(const FieldGroup &other);
-    FieldGroup(FieldGroup &&) noexcept = default;
-    FieldGroup &operator=(FieldGroup &&) noexcept = default;
+    FieldGroup(FieldGroup &&other) noexcept;
+    FieldGroup &operator=(FieldGroup &&other) noexcept;
     ~FieldGroup() override;
 
     void setGroupList(const char *tag, const IFieldGroupList *list) override;
@@ -59,12 +61,15 @@ public:
     IFieldGroup *clone() const override;
 
     // For the codec and the server: direct access without per-call conversions.
-    using Fields = std::vector<Field>;
-    const Fields &fields() const { return m_fields; }
+    using Fields = std::span<const Field>;
+    Fields fields() const { return {m_fields, m_count}; }
     /// Appends without looking for an existing field of that tag (the decoder checks
     /// duplicates itself).
     Field &appendField(std::string_view tag, Value value);
-    void reserveFields(size_t count) { m_fields.reserve(count); }
+    /// Makes room for count fields in all (a decoded group's exact size).
+    void reserveFields(size_t count);
+    /// The filter bit of a tag; tags with different bits differ.
+    static uint64_t tagBit(std::string_view tag);
     const Field *find(std::string_view tag) const;
     void setSessionId(std::shared_ptr<const std::string> sessionId);
     const std::shared_ptr<const std::string> &sessionId() const { return m_sessionId; }
@@ -74,11 +79,19 @@ public:
     bool sameContent(const FieldGroup &other) const;
 
 private:
-    void set(const char *tag, Value value);
+    template <class Assign>
+    void set(std::string_view tag, Assign assign);
+    template <class T>
+    void setNumber(const char *tag, T number);
     Field *findMutable(std::string_view tag);
     void removeField(std::string_view tag);
+    void grow();
+    void clear() noexcept;
 
-    Fields m_fields;
+    Field *m_fields = nullptr;
+    uint32_t m_count = 0;
+    uint32_t m_capacity = 0;
+    uint64_t m_tagBits = 0; // tagBit of every field's tag
     std::shared_ptr<const std::string> m_sessionId;
 };
 
@@ -87,6 +100,7 @@ class FieldGroupList final : public IFieldGroupList
 public:
     FieldGroupList() = default;
     FieldGroupList(const FieldGroupList &other);
+    FieldGroupList(FieldGroupList &&other) noexcept;
     FieldGroupList &operator=(const FieldGroupList &) = delete;
 
     void add(const IFieldGroup *group) override;
@@ -98,11 +112,15 @@ public:
 
     /// Appends a new empty group and returns it (for the decoder and builders).
     FieldGroup &appendGroup();
+    /// Appends group itself, taking its fields.
+    void add(FieldGroup &&group);
     void reserve(size_t count) { m_groups.reserve(count); }
     const std::vector<FieldGroup> &groups() const { return m_groups; }
     bool sameContent(const FieldGroupList &other) const;
 
 private:
+    void makeRoom();
+
     // mutable: the list is handed out from const groups, and walking it moves the cursor.
     mutable std::vector<FieldGroup> m_groups;
     size_t m_cursor = 0;
@@ -111,5 +129,11 @@ private:
 /// The FieldGroup behind an IFieldGroup made by this library, or null for another kind.
 const FieldGroup *asFieldGroup(const IFieldGroup *group);
 const FieldGroupList *asFieldGroupList(const IFieldGroupList *list);
+
+/// Builders that are done with what they hand over: the group (or list) is moved in when
+/// both sides are this library's, and copied otherwise; either way the source may only be
+/// freed afterwards.
+void addTaking(IFieldGroupList &list, IFieldGroup &group);
+void setGroupListTaking(IFieldGroup &group, const char *tag, IFieldGroupList &list);
 
 } // namespace ztg::transport

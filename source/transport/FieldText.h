@@ -71,8 +71,17 @@ public:
     size_t size() const { return onHeap() ? heapSize() : kInline - tag(); }
     std::string_view view() const { return {c_str(), size()}; }
 
-    friend bool operator==(const FieldText &a, const FieldText &b) { return a.view() == b.view(); }
-    friend bool operator==(const FieldText &a, std::string_view b) { return a.view() == b; }
+    /// Inline texts compare with a few word loads instead of a call into the string library.
+    bool equals(std::string_view other) const
+    {
+        if (onHeap())
+            return view() == other;
+        const size_t n = kInline - tag();
+        return n == other.size() && sameShort(m_bytes, other.data(), n);
+    }
+
+    friend bool operator==(const FieldText &a, const FieldText &b) { return a.equals(b.view()); }
+    friend bool operator==(const FieldText &a, std::string_view b) { return a.equals(b); }
 
 private:
     // Inside: the bytes, their terminator, and in the last byte kInline - size (which is
@@ -124,6 +133,27 @@ private:
             for (size_t i = 0; i < size; ++i)
                 to[i] = from[i];
         }
+    }
+
+    template <class Word>
+    static Word load(const char *at)
+    {
+        Word word;
+        std::memcpy(&word, at, sizeof word);
+        return word;
+    }
+
+    /// Whether size (at most kInline) bytes are alike, with the same overlapping loads.
+    static bool sameShort(const char *a, const char *b, size_t size)
+    {
+        if (size >= 8)
+            return load<uint64_t>(a) == load<uint64_t>(b) && load<uint64_t>(a + size - 8) == load<uint64_t>(b + size - 8);
+        if (size >= 4)
+            return load<uint32_t>(a) == load<uint32_t>(b) && load<uint32_t>(a + size - 4) == load<uint32_t>(b + size - 4);
+        for (size_t i = 0; i < size; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
     }
 
     void take(FieldText &other) noexcept

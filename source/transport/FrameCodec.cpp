@@ -86,9 +86,11 @@ public:
 
     void text(const FieldText &t)
     {
-        varint(t.size());
-        std::memcpy(m_at, t.data(), t.size());
-        m_at += t.size();
+        const size_t n = t.size();
+        varint(n);
+        // A short text is copied as its whole 16-byte object: one fixed move, not a call.
+        std::memcpy(m_at, t.data(), n <= FieldText::kInline ? sizeof(FieldText) : n);
+        m_at += n;
     }
 
     void group(const FieldGroup &g)
@@ -155,16 +157,6 @@ bool hasNul(const char *bytes, size_t size)
     return false;
 }
 
-/// One of 64 bits standing for a tag when looking for duplicates; two tags that share a
-/// bit are compared byte by byte.
-uint64_t tagBit(std::string_view tag)
-{
-    const size_t n = tag.size();
-    const uint64_t key = static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
-                         static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
-    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
-}
-
 class Reader
 {
 public:
@@ -187,15 +179,14 @@ public:
             return false;
         out.setSessionId(m_sessionId);
         out.reserveFields(count);
-        // Small groups mark each tag's bit and compare bytes only when a bit repeats;
-        // large ones sort their tags afterwards, so that a hostile frame cannot make the
-        // check quadratic. The sorted copy is counted while it lives.
+        // Small groups look each tag up in the group (whose filter compares bytes only
+        // when a bit repeats); large ones sort their tags afterwards, so that a hostile
+        // frame cannot make the check quadratic. The sorted copy is counted while it lives.
         constexpr uint64_t kSmallGroup = 64;
         const bool small = count <= kSmallGroup;
         const size_t sortedCost = small ? 0 : heapBlockCost(count * sizeof(std::string_view));
         if (!spend(sortedCost))
             return false;
-        uint64_t bits = 0;
         std::vector<std::string_view> sorted;
         if (!small)
             sorted.reserve(count);
@@ -206,10 +197,8 @@ public:
             if (tag.empty())
                 return fail("empty tag");
             if (small) {
-                const uint64_t bit = tagBit(tag);
-                if ((bits & bit) && out.find(tag))
+                if (out.find(tag))
                     return duplicateTag(tag);
-                bits |= bit;
             } else {
                 sorted.push_back(tag);
             }
@@ -398,13 +387,15 @@ void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
 {
     const size_t length = 2 + groupSize(group);
     const size_t start = out.size();
-    out.resize(start + kFrameHeaderBytes + length);
+    // Room for the last short text's whole object, taken off again at the end.
+    out.resize(start + kFrameHeaderBytes + length + sizeof(FieldText));
     Writer writer(out.data() + start);
     for (size_t i = 0; i < kFrameHeaderBytes; ++i)
         writer.byte(static_cast<uint8_t>(length >> (8 * i)));
     writer.byte(kFrameVersion);
     writer.byte(static_cast<uint8_t>(kind));
     writer.group(group);
+    out.resize(start + kFrameHeaderBytes + length);
 }
 
 DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameBytes,

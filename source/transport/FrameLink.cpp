@@ -1,6 +1,7 @@
 #include "transport/FrameLink.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace ztg::transport {
@@ -31,24 +32,52 @@ public:
 
     void sendBytes(std::string_view bytes) override
     {
+        std::lock_guard lock(m_sendMutex);
         if (m_closed)
             return;
         m_pending.append(bytes);
         countQueued(bytes.size());
         if (!m_writing)
-            flush();
+            flushLocked();
+    }
+
+    bool sendNow(std::string_view bytes) override
+    {
+        if constexpr (!kPlain) {
+            return false; // a TLS stream is written by its own thread alone
+        } else {
+            std::lock_guard lock(m_sendMutex);
+            if (m_closed || m_writing || !m_pending.empty())
+                return false;
+            // The socket is non-blocking since start: one write, which takes what fits.
+            asio::error_code ignored;
+            const size_t written = socket().send(asio::buffer(bytes.data(), bytes.size()), 0, ignored);
+            if (written == bytes.size())
+                return true;
+            // The rest (all of it after an error) goes through the I/O thread's write, which
+            // reports a broken socket as every write does; nothing else is written before it.
+            m_pending.append(bytes.substr(written));
+            countQueued(bytes.size() - written);
+            m_writing = true;
+            auto self = std::static_pointer_cast<StreamLink>(shared_from_this());
+            asio::post(socket().get_executor(), [self] { self->flushHandedOver(); });
+            return true;
+        }
     }
 
     void close(const std::string &reason) override
     {
-        if (m_closed)
-            return;
-        m_closed = true;
-        uncountAllQueued();
-        m_pending.clear();
-        asio::error_code ignored;
-        socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-        socket().close(ignored);
+        {
+            std::lock_guard lock(m_sendMutex);
+            if (m_closed)
+                return;
+            m_closed = true;
+            uncountAllQueued();
+            m_pending.clear();
+            asio::error_code ignored;
+            socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+            socket().close(ignored);
+        }
         Callbacks callbacks = std::move(m_callbacks);
         m_callbacks = {};
         if (callbacks.onClosed)
@@ -57,12 +86,16 @@ public:
 
     void closeAfterFlush(const std::string &reason) override
     {
-        if (m_closed)
-            return;
-        if (!m_writing && m_pending.empty())
-            close(reason);
-        else
-            m_closeReason = reason, m_closeWhenFlushed = true;
+        {
+            std::lock_guard lock(m_sendMutex);
+            if (m_closed)
+                return;
+            if (m_writing || !m_pending.empty()) {
+                m_closeReason = reason, m_closeWhenFlushed = true;
+                return;
+            }
+        }
+        close(reason);
     }
 
     void pauseReading(bool paused) override
@@ -214,7 +247,16 @@ private:
             readMore();
     }
 
-    void flush()
+    /// The I/O thread's part of a send begun by sendNow.
+    void flushHandedOver()
+    {
+        std::lock_guard lock(m_sendMutex);
+        m_writing = false;
+        if (!m_closed && !m_pending.empty())
+            flushLocked();
+    }
+
+    void flushLocked()
     {
         m_writing = true;
         m_inFlight.swap(m_pending);
@@ -226,23 +268,27 @@ private:
 
     void onWritten(const asio::error_code &ec)
     {
-        m_writing = false;
-        if (m_closed) {
-            m_inFlight.clear(); // close() took every queued byte off the gauge
-            return;
+        std::optional<std::string> closeReason;
+        {
+            std::lock_guard lock(m_sendMutex);
+            m_writing = false;
+            if (m_closed) {
+                m_inFlight.clear(); // close() took every queued byte off the gauge
+                return;
+            }
+            uncountQueued(m_inFlight.size());
+            m_inFlight.clear();
+            if (m_inFlight.capacity() > kKeptBufferBytes)
+                std::string().swap(m_inFlight); // a large message's bytes are not kept
+            if (ec)
+                closeReason = "write failed: " + ec.message();
+            else if (!m_pending.empty())
+                flushLocked();
+            else if (m_closeWhenFlushed)
+                closeReason = m_closeReason;
         }
-        uncountQueued(m_inFlight.size());
-        m_inFlight.clear();
-        if (m_inFlight.capacity() > kKeptBufferBytes)
-            std::string().swap(m_inFlight); // a large message's bytes are not kept
-        if (ec) {
-            close("write failed: " + ec.message());
-            return;
-        }
-        if (!m_pending.empty())
-            flush();
-        else if (m_closeWhenFlushed)
-            close(m_closeReason);
+        if (closeReason)
+            close(*closeReason);
     }
 
     static constexpr bool kPlain = std::is_same_v<Stream, asio::ip::tcp::socket>;
@@ -253,6 +299,8 @@ private:
     size_t m_begin = 0;
     size_t m_end = 0;
     FieldGroup m_frame;
+    // Guarded by m_sendMutex (m_closed is written under it, and read without it on the
+    // I/O thread alone).
     std::string m_pending;
     std::string m_inFlight;
     bool m_writing = false;

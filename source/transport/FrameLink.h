@@ -3,8 +3,10 @@
 // codec and hands each to onFrame, writes frames in the order they were given. Used by
 // both ends (the client connection and the simulated server).
 // Threads: every operation must run on the thread of the io_context the socket belongs
-// to; callbacks run there too. onClosed is called once, with the reason, when the link
-// ends for any cause (peer, error, malformed frame, close); after it nothing is called.
+// to, except sendNow, which any thread may call; callbacks run on that thread. onClosed is
+// called once, with the reason, when the link ends for any cause (peer, error, malformed
+// frame, close); after it nothing is called. The write side (queue, writing flag, socket
+// closing) is guarded by the link's own send lock, which is held for no callback.
 #include "transport/FrameCodec.h"
 
 #include <asio.hpp>
@@ -13,6 +15,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace ztg::transport {
@@ -39,6 +42,11 @@ public:
     void send(FrameKind kind, const FieldGroup &group);
     /// Queues bytes as they are (whole frames, or anything for fault injection).
     virtual void sendBytes(std::string_view bytes) = 0;
+    /// Any thread: writes bytes on the caller's thread when nothing is queued or being
+    /// written; what the socket does not take at once is queued and written by the I/O
+    /// thread, which also meets the socket's errors. False, with nothing done, when the
+    /// link is closed, has bytes waiting, or cannot write from another thread (TLS).
+    virtual bool sendNow(std::string_view bytes) = 0;
     /// Ends the link now; queued bytes are dropped.
     virtual void close(const std::string &reason) = 0;
     /// Ends the link once the queued bytes are written.
@@ -61,6 +69,7 @@ public:
     void setSendGauge(std::shared_ptr<std::atomic<size_t>> gauge) { m_sendGauge = std::move(gauge); }
 
 protected:
+    // With the send lock held.
     void countQueued(size_t bytes);
     void uncountQueued(size_t bytes);
     void uncountAllQueued() { uncountQueued(m_counted); }
@@ -70,9 +79,11 @@ protected:
     uint32_t m_maxFrameBytes = kDefaultMaxFrameBytes;
     std::string m_encodeBuffer;
 
+    std::mutex m_sendMutex; // the write side: the derived link's queue and this gauge part
+
 private:
     std::shared_ptr<std::atomic<size_t>> m_sendGauge;
-    size_t m_counted = 0; // this link's part of the gauge
+    size_t m_counted = 0; // this link's part of the gauge; guarded by m_sendMutex
 };
 
 using TlsStream = asio::ssl::stream<asio::ip::tcp::socket>;

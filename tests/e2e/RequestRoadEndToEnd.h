@@ -22,8 +22,19 @@ protected:
         // The listeners must meet the connection the transport reports with.
         factory.passThrough = true;
         SessionEndToEnd::SetUp();
-        session->subscribeResponse(responses.get());
+        // The login's own commission requests are answered and settled before the host
+        // listens, so what it hears and what the server logs are the test's alone.
+        for (const char *code : {"159", "160"}) {
+            sim::SimRule commissions;
+            commissions.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
+            commissions.commandCode = code;
+            commissions.answer = [](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, "0;"); };
+            server->addRule(std::move(commissions));
+        }
         ASSERT_TRUE(loginAndWait("alice"));
+        ASSERT_TRUE(eventually([&] { return session->commissionController().getStatus() == CommissionStatusReady; }));
+        server->clearLog();
+        session->subscribeResponse(responses.get());
     }
 
     void TearDown() override

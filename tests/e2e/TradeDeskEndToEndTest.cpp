@@ -28,7 +28,8 @@ protected:
     {
         std::vector<std::string> codes;
         for (const sim::SimLoggedMessage &message : server->receivedMessages())
-            if (message.type == transport::IFixDefs::MSGTYPE_ZELQREQUEST && !message.commandCode.empty())
+            if (message.type == transport::IFixDefs::MSGTYPE_ZELQREQUEST && !message.commandCode.empty() &&
+                message.commandCode != "159" && message.commandCode != "160") // the commissions follow a login
                 codes.push_back(message.commandCode);
         return codes;
     }

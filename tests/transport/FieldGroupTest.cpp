@@ -120,5 +120,45 @@ TEST(FieldGroupTest, TextsOfEveryLengthAroundTheInlineSizeSurviveCopiesMovesAndR
         }
 }
 
+TEST(FieldGroupTest, ManyTagsAreFoundReplacedAndRemovedWhateverTheirFilterBitsShare)
+{
+    // 200 tags share the filter's 64 bits many times over, and tags of one length that
+    // differ in one byte only compare equal in the filter's eyes.
+    FieldGroup group;
+    const auto tagOf = [](int i) { return "t" + std::to_string(i); };
+    for (int i = 0; i < 200; ++i)
+        group.setInt(tagOf(i).c_str(), i);
+    for (int i = 0; i < 200; i += 2)
+        group.setString(tagOf(i).c_str(), nullptr);
+    for (int i = 1; i < 200; i += 4)
+        group.setInt64(tagOf(i).c_str(), -i);
+    ASSERT_EQ(group.getFieldCount(), 100);
+    for (int i = 0; i < 200; ++i) {
+        SCOPED_TRACE(tagOf(i));
+        const FieldKind kind = i % 2 == 0 ? FieldKind::None : i % 4 == 1 ? FieldKind::Int64 : FieldKind::Int;
+        EXPECT_EQ(group.getFieldKind(tagOf(i).c_str()), kind);
+        EXPECT_EQ(group.getInt64(tagOf(i).c_str()), i % 2 == 0 ? 0 : i % 4 == 1 ? -i : i);
+    }
+    EXPECT_STREQ(group.getFieldTag(0), "t1"); // order of first setting kept
+    EXPECT_STREQ(group.getFieldTag(99), "t199");
+}
+
+TEST(FieldGroupTest, ATextOrTagTakenFromTheGroupItselfSurvivesItsGrowth)
+{
+    // The sets below reach 4, 8 and 16 fields, where the next one moves the group's fields
+    // while it still needs its argument.
+    FieldGroup group;
+    group.setString("source", "a text long enough for the heap");
+    group.setString("name", "short");
+    for (int i = 0; i < 14; ++i)
+        group.setString(("copy" + std::to_string(i)).c_str(), group.getString(i % 2 ? "source" : "name"));
+    group.setString(group.getString("name"), group.getString("source")); // a value used as a tag
+    group.setString("name", group.getString("name"));                    // a text set over itself
+    EXPECT_STREQ(group.getString("copy12"), "short");
+    EXPECT_STREQ(group.getString("copy13"), "a text long enough for the heap");
+    EXPECT_STREQ(group.getString("short"), "a text long enough for the heap");
+    EXPECT_STREQ(group.getString("name"), "short");
+}
+
 } // namespace
 } // namespace ztg::transport

@@ -18,6 +18,42 @@ void pushMany(sim::SimServer &server, int count)
         server.push(sim::qelMessage(std::to_string(i)));
 }
 
+/// A message of the "thread"/"index" pair, with a text of padding bytes.
+void sendNumbered(IUserSession &session, int thread, int index, size_t padding = 0)
+{
+    FieldGroup message;
+    message.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_ZELQREQUEST);
+    message.setInt("thread", thread);
+    message.setInt("index", index);
+    if (padding > 0)
+        message.setString(IFixDefs::FLDTAG_TEXT, std::string(padding, 'p').c_str());
+    session.sendMessage(&message);
+}
+
+size_t noPadding(int) { return 0; }
+
+/// Threads that each send count numbered messages, padded as paddingOf says; join them.
+std::vector<std::thread> startSenders(IUserSession &session, int threads, int count, size_t (*paddingOf)(int),
+                                      std::atomic<int> *sent = nullptr)
+{
+    std::vector<std::thread> senders;
+    for (int t = 0; t < threads; ++t)
+        senders.emplace_back([&session, t, count, paddingOf, sent] {
+            for (int i = 0; i < count; ++i) {
+                sendNumbered(session, t, i, paddingOf(i));
+                if (sent)
+                    ++*sent;
+            }
+        });
+    return senders;
+}
+
+void joinAll(std::vector<std::thread> &threads)
+{
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
 class CountingListener final : public TThreadSafeAddRefImpl<IUserMessageListener>
 {
 public:
@@ -120,24 +156,65 @@ TEST_F(ConcurrencyTest, MessagesSentFromManyThreadsAllArriveInEachThreadsOrder)
     IUserSession *session = logIn();
     constexpr int kThreads = 4;
     constexpr int kEach = 100;
-    std::vector<std::thread> senders;
-    for (int t = 0; t < kThreads; ++t)
-        senders.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) {
-                FieldGroup message;
-                message.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_ZELQREQUEST);
-                message.setInt("thread", t);
-                message.setInt("index", i);
-                session->sendMessage(&message);
-            }
-        });
-    for (std::thread &sender : senders)
-        sender.join();
+    std::vector<std::thread> senders = startSenders(*session, kThreads, kEach, noPadding);
+    joinAll(senders);
     ASSERT_TRUE(server->waitUntil([&] { return server->receivedMessages().size() == kThreads * kEach; }));
     std::vector<int> next(kThreads, 0);
     for (const sim::SimLoggedMessage &logged : server->receivedMessages()) {
         const int t = logged.message->getInt("thread");
         EXPECT_EQ(logged.message->getInt("index"), next[static_cast<size_t>(t)]++);
+    }
+}
+
+// Large messages do not fit the socket at once: the rest of each is written by the I/O
+// thread while the other threads' small ones must wait behind it, not cut into it.
+TEST_F(ConcurrencyTest, LargeAndSmallMessagesFromManyThreadsArriveWholeAndInEachThreadsOrder)
+{
+    IUserSession *session = logIn();
+    constexpr int kThreads = 4;
+    constexpr int kEach = 40;
+    const auto paddingOf = [](int index) -> size_t { return index % 8 == 3 ? 200 * 1024 : 0; };
+    std::vector<std::thread> senders = startSenders(*session, kThreads, kEach, paddingOf);
+    joinAll(senders);
+    ASSERT_TRUE(server->waitUntil([&] { return server->receivedMessages().size() == kThreads * kEach; }));
+    std::vector<int> next(kThreads, 0);
+    for (const sim::SimLoggedMessage &logged : server->receivedMessages()) {
+        const int t = logged.message->getInt("thread");
+        const int i = logged.message->getInt("index");
+        EXPECT_EQ(i, next[static_cast<size_t>(t)]++);
+        const char *text = logged.message->getString(IFixDefs::FLDTAG_TEXT);
+        EXPECT_EQ(text ? std::string_view(text).size() : 0, paddingOf(i));
+    }
+}
+
+// Senders race the link going down and coming back: what arrives keeps each thread's
+// order, and the connection sends again once it is back.
+TEST_F(ConcurrencyTest, SendsFromManyThreadsWhileTheLinkDropsKeepTheirOrderAndSendingResumes)
+{
+    IUserSession *session = logIn();
+    auto status = makeRef<StatusRecorder>();
+    session->subscribeStatusListener(status.get());
+    constexpr int kThreads = 4;
+    constexpr int kEach = 300;
+    std::atomic<int> sent{0};
+    std::vector<std::thread> senders = startSenders(
+        *session, kThreads, kEach, [](int index) -> size_t { return index % 50 == 7 ? 64 * 1024 : 0; }, &sent);
+    const bool quarterSent = server->waitUntil([&] { return sent.load() >= kThreads * kEach / 4; });
+    server->dropLinks(sim::SimTarget::trading());
+    joinAll(senders);
+    ASSERT_TRUE(quarterSent);
+    ASSERT_TRUE(status->waitForStatus(ISessionStatus::STATUSCODE_LOGGEDIN));
+    sendNumbered(*session, kThreads, 0);
+    ASSERT_TRUE(server->waitUntil([&] {
+        const auto received = server->receivedMessages();
+        return !received.empty() && received.back().message->getInt("thread") == kThreads;
+    }));
+    std::vector<int> last(kThreads + 1, -1);
+    for (const sim::SimLoggedMessage &logged : server->receivedMessages()) {
+        const auto t = static_cast<size_t>(logged.message->getInt("thread"));
+        const int i = logged.message->getInt("index");
+        EXPECT_GT(i, last[t]) << "thread " << t;
+        last[t] = i;
     }
 }
 

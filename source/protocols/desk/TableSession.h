@@ -15,6 +15,7 @@
 
 class IZTGAccountRow;
 class IZTGRequest;
+class IZTGCommissionsProvider;
 
 namespace ztg {
 
@@ -45,6 +46,8 @@ public:
     /// row, on the table's writing thread, once its figures and events are done: the
     /// hook of the login's profile refresh. Neither row is kept past the call.
     virtual void onAccountRowReplaced(IZTGAccountRow * /*row*/, IZTGAccountRow * /*old*/) {}
+    /// The session's commissions with a reference for the caller, or null.
+    virtual IZTGCommissionsProvider *getCommissionsProvider() { return nullptr; }
 
 protected:
     ~TableSession() = default;

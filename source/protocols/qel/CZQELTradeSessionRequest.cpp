@@ -2,6 +2,7 @@
 
 #include "protocols/orders/PartyBlocks.h"
 #include "protocols/messages/TextLookup.h"
+#include "transport/FieldGroup.h"
 #include "transport/GenericException.h"
 #include "transport/IFixDefs.h"
 
@@ -58,7 +59,7 @@ OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
 
     const OwnedFieldGroupList list = newGroupList(*connection);
     addParameterGroups(*connection, *list);
-    message->setGroupList(IFixDefs::FLDTAG_ZELQNOPARAM, list.get());
+    transport::setGroupListTaking(*message, IFixDefs::FLDTAG_ZELQNOPARAM, *list);
     return message;
 }
 
@@ -68,7 +69,7 @@ void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFie
         const OwnedFieldGroup group = newGroup(connection);
         group->setString(IFixDefs::FLDTAG_ZELQPARAMNAME, name);
         group->setString(IFixDefs::FLDTAG_ZELQPARAMVALUE, value);
-        list.add(group.get());
+        transport::addTaking(list, *group);
     };
     bool unchangedMarkerSeen = false;
     for (size_t i = 0; i < m_names.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "protocols/requests/CTradeSessionRequestBatch.h"
 
+#include "transport/FieldGroup.h"
 #include "transport/GenericException.h"
 #include "transport/IFixDefs.h"
 
@@ -54,11 +55,11 @@ OwnedFieldGroup CTradeSessionRequestBatch::build(IUserSession *connection)
         const bool last = i + 1 == legs.size();
         legMessage->setInt(IFixDefs::FLDTAG_ZELQCONTINUOUSFLAG,
                            last ? IFixDefs::ZELQCONTINUOUS_END : IFixDefs::ZELQCONTINUOUS_PACKET);
-        list->add(legMessage.get());
+        transport::addTaking(*list, *legMessage);
     }
 
     message->setString(IFixDefs::FLDTAG_ZELQCOMMANDID, std::to_string(getCommandID()).c_str());
-    message->setGroupList(IFixDefs::FLDTAG_EMBMSG, list.get());
+    transport::setGroupListTaking(*message, IFixDefs::FLDTAG_EMBMSG, *list);
     message->setString(IFixDefs::FLDTAG_REFMSGTYPE, IFixDefs::MSGTYPE_ZELQREQUEST);
     return message;
 }

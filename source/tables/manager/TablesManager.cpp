@@ -259,6 +259,16 @@ void TablesManager::setBaseCurrencyPrecision(int precision)
         processor->setBaseCurrencyPrecision(precision);
 }
 
+void TablesManager::recalculateCommissions()
+{
+    auto *trades = dynamic_cast<TradesTableEventsProcessor *>(m_trades->eventsProcessor());
+    TableEventsProcessor *summary = m_summary->eventsProcessor();
+    if (!trades || !summary)
+        return;
+    trades->recalcAllTradesAndNotify();
+    summary->onRecalculate();
+}
+
 std::unique_ptr<TableUpdateItems> TablesManager::readUpdates(IZTGResponse *response)
 {
     Ref<IProtocolProvider> provider;

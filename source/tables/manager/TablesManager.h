@@ -65,6 +65,7 @@ public:
     void setDefaultBaseUnitSize(int size) override { m_defaultBaseUnitSize.store(size); }
     /// Also to the trades processor, which rounds GrossPL to it.
     void setBaseCurrencyPrecision(int precision) override;
+    void recalculateCommissions() override;
     void readMarkupSettings(SystemPropertiesStore &properties) override { m_markup->readSettings(properties); }
     void loadInitialInstruments(const char *text) override;
     void loadInitialTable(ZTGTableType type, const char *text) override;

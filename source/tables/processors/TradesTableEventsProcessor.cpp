@@ -1,6 +1,7 @@
 #include "tables/processors/TradesTableEventsProcessor.h"
 
 #include "calculators/ConversionPath.h"
+#include "calculators/commissions/ZTGCommissionsProvider.h"
 #include "common/Logging.h"
 #include "tables/processors/AccountsTableEventsProcessor.h"
 #include "tables/processors/ManagerTables.h"
@@ -190,7 +191,7 @@ void TradesTableEventsProcessor::calcTrade(bool events, bool removing, TradeRow 
                                                    : trade.Amount * (offer.ContractMultiplier * pips) / perPip;
         }
         trade.changedColumns.assign(trade.GrossPL, roundHalfAwayFromZero(gross, m_precision.load()), kGrossPLBit);
-        calcCloseCommission(row);
+        calcCloseCommission(row, *offerRow);
     }
     if (events) {
         updateSummaryRow(true, false, row, oldGross);
@@ -248,9 +249,17 @@ void TradesTableEventsProcessor::setTrailing(TradeRow &row)
         });
 }
 
-void TradesTableEventsProcessor::calcCloseCommission(TradeRow &row)
+void TradesTableEventsProcessor::calcCloseCommission(TradeRow &row, OfferRow &offer)
 {
-    row.data().changedColumns.assign(row.data().CloseCommission, 0.0, kCloseCommissionBit);
+    TradeData &trade = row.data();
+    TableSession *session = manager() ? manager()->getSession() : nullptr;
+    const Ref<IZTGCommissionsProvider> provider =
+        Ref<IZTGCommissionsProvider>::adopt(session ? session->getCommissionsProvider() : nullptr);
+    auto *commissions = dynamic_cast<ZTGCommissionsProvider *>(provider.get());
+    const double value = commissions ? commissions->calcEstimatedCommission(&offer, trade.ATPIDCopy.c_str(),
+                                                                            trade.Amount, trade.BuySell.c_str(), 0.0)
+                                     : 0.0;
+    trade.changedColumns.assign(trade.CloseCommission, value, kCloseCommissionBit);
 }
 
 void TradesTableEventsProcessor::linkOrders(TradeRow &row)
@@ -300,8 +309,9 @@ void TradesTableEventsProcessor::recalcAllTrades(bool events)
         forEachFound<TradeRow>([&](IZTGTableIterator &iterator,
                                    IZTGRow *&found) { return table().getNextGenericRow(iterator, found); },
                                [&](TradeRow &trade) {
-                                   if (findTableRow(offers.get(), trade.data().OfferID.c_str()))
-                                       calcCloseCommission(trade);
+                                   if (const Ref<OfferRow> offer =
+                                           findTableRow(offers.get(), trade.data().OfferID.c_str()))
+                                       calcCloseCommission(trade, *offer);
                                    if (events)
                                        kept.push_back(Ref<TradeRow>::share(&trade));
                                    return true;

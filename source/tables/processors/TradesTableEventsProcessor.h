@@ -15,6 +15,7 @@
 #include "common/Ref.h"
 #include "common/events/ConnectionList.h"
 #include "records/rows/AccountRow.h"
+#include "records/rows/OfferRow.h"
 #include "records/rows/SummariesRow.h"
 #include "records/rows/TradeRow.h"
 #include "tables/processors/RowPriceLinks.h"
@@ -61,7 +62,8 @@ public:
 private:
     void onPriceChanged(TradeRow &row);
     void recalcAllTrades(bool events);
-    void calcCloseCommission(TradeRow &row);
+    /// The close commission the session's commissions give the trade at the offer's price.
+    void calcCloseCommission(TradeRow &row, OfferRow &offer);
     void setTrailing(TradeRow &row);
     /// The accounts table's processor when the table holds the account (then in account).
     AccountsTableEventsProcessor *findAccountsProcessor(const char *accountId, Ref<AccountRow> &account) const;
