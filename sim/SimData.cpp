@@ -229,6 +229,14 @@ private:
             account.amountLimit = number(value, m_line);
         else if (key == "base_unit_size")
             account.baseUnitSize = number(value, m_line);
+        else if (key == "m2m_equity")
+            account.m2mEquity = numberOf<double>(value, m_line);
+        else if (key == "maintenance_type")
+            account.maintenanceType = value;
+        else if (key == "hedge_margin_pct")
+            account.hedgeMarginPct = numberOf<double>(value, m_line);
+        else if (key == "leverage_profile")
+            account.leverageProfileId = value;
         else if (key == "trading_profile")
             account.tradingProfile = value;
         else if (key.rfind("property.", 0) == 0)

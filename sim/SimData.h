@@ -47,6 +47,10 @@ struct SimAccount
     double balance = 50000;                      // of its trading account (AccountID = userId)
     int amountLimit = 0;                         // the largest amount of one order; 0: none
     int baseUnitSize = 1000;                     // the smallest amount of one order
+    double m2mEquity = 0;                        // the equity at the day's start; 0: not sent
+    std::string maintenanceType;                 // "Y": hedged amounts are margined; empty: not sent
+    double hedgeMarginPct = 0;                   // the share of a hedged amount margined; 0: not sent
+    std::string leverageProfileId;               // the key of its margin data; empty: not sent
     std::string tradingProfile;                  // its account trading profile (ATPID)
 };
 

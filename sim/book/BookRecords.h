@@ -17,6 +17,10 @@ struct BookAccount
     double balance = 50000;
     int amountLimit = 0;    // the largest amount of one order; 0: none
     int baseUnitSize = 1000; // the smallest amount of one order
+    double m2mEquity = 0;          // 0: not sent
+    std::string maintenanceType;   // empty: not sent
+    double hedgeMarginPct = 0;     // 0: not sent
+    std::string leverageProfileId; // empty: not sent
     std::string tradingProfile; // ATPID
 };
 

@@ -49,6 +49,14 @@ std::string accountRow(const BookAccount &account)
                                        {52, account.tradingProfile}};
     if (account.amountLimit > 0)
         columns[37] = integer(account.amountLimit);
+    if (account.m2mEquity != 0)
+        columns[16] = moneyText(account.m2mEquity);
+    if (!account.maintenanceType.empty())
+        columns[34] = account.maintenanceType;
+    if (account.hedgeMarginPct != 0)
+        columns[35] = fixed(account.hedgeMarginPct, 2);
+    if (!account.leverageProfileId.empty())
+        columns[45] = account.leverageProfileId;
     return buildResultRow("ACCT", columns);
 }
 

@@ -82,6 +82,10 @@ BookAccount bookAccountOf(const std::string &user, const SimAccount &simAccount)
     account.balance = simAccount.balance;
     account.amountLimit = simAccount.amountLimit;
     account.baseUnitSize = simAccount.baseUnitSize;
+    account.m2mEquity = simAccount.m2mEquity;
+    account.maintenanceType = simAccount.maintenanceType;
+    account.hedgeMarginPct = simAccount.hedgeMarginPct;
+    account.leverageProfileId = simAccount.leverageProfileId;
     account.tradingProfile = simAccount.tradingProfile;
     return account;
 }

@@ -3,6 +3,7 @@
 #include "IZTGInstrumentInfoProvider.h"
 #include "IZTGPipCostCalculator.h"
 #include "IZTGRolloverProvider.h"
+#include "IZTGProgressiveMarginLevels.h"
 
 IZTGPipCostCalculator::IZTGPipCostCalculator() = default;
 IZTGPipCostCalculator::IZTGPipCostCalculator(const IZTGPipCostCalculator &) = default;
@@ -24,3 +25,10 @@ IZTGRolloverProvider::IZTGRolloverProvider(IZTGRolloverProvider &&) = default;
 IZTGRolloverProvider &IZTGRolloverProvider::operator=(const IZTGRolloverProvider &) = default;
 IZTGRolloverProvider &IZTGRolloverProvider::operator=(IZTGRolloverProvider &&) = default;
 IZTGRolloverProvider::~IZTGRolloverProvider() = default;
+
+IZTGProgressiveMarginLevels::IZTGProgressiveMarginLevels() = default;
+IZTGProgressiveMarginLevels::IZTGProgressiveMarginLevels(const IZTGProgressiveMarginLevels &) = default;
+IZTGProgressiveMarginLevels::IZTGProgressiveMarginLevels(IZTGProgressiveMarginLevels &&) = default;
+IZTGProgressiveMarginLevels &IZTGProgressiveMarginLevels::operator=(const IZTGProgressiveMarginLevels &) = default;
+IZTGProgressiveMarginLevels &IZTGProgressiveMarginLevels::operator=(IZTGProgressiveMarginLevels &&) = default;
+IZTGProgressiveMarginLevels::~IZTGProgressiveMarginLevels() = default;

@@ -5,6 +5,7 @@
 #include "protocols/factories/ProtocolChoice.h"
 #include "protocols/requests/BaseRequest.h"
 #include "records/readers/factory/QelResponseReaderFactory.h"
+#include "records/rows/AccountRow.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
 #include "session/ReportUrl.h"
@@ -255,6 +256,18 @@ void CZTGSession::subscribeResponse(IZTGResponseListener *listener)
 bool CZTGSession::isRequestPending(const char *requestId)
 {
     return getCommunicator() && getCommunicator()->getMessageListener().registry().contains(requestId);
+}
+
+void CZTGSession::onAccountRowReplaced(IZTGAccountRow *row, IZTGAccountRow *old)
+{
+    // Only the accounts table calls this, with its own rows; the letters have no getter, so
+    // emptying them here races with no reader.
+    auto &account = *static_cast<AccountRow *>(row);
+    const std::string letters(account.data().ProfileChangeLetters.view());
+    const char *leverage = row->getLeverageProfileID();
+    m_calculators->profileRefresh().onAccountChanged(row, letters, old ? old->getLeverageProfileID() : leverage,
+                                                      leverage);
+    account.data().ProfileChangeLetters = std::string_view();
 }
 
 void CZTGSession::unsubscribeResponse(IZTGResponseListener *listener)

@@ -450,7 +450,8 @@ TEST(SimBookDataTest, TheDataFileGivesTheBooksAccountsTradesSeedAndClock)
 {
     const std::string instrument = "[instrument EUR/USD]\nprecision = 5\npip = 0.0001\ntrading_status = T\n"
                                    "[offer 1]\ninstrument = EUR/USD\nbid = 1.10000\nask = 1.10020\n";
-    const std::string account = "[account carol]\nuser_id = 7\nbalance = 2500.5\namount_limit = 50000\n";
+    const std::string account = "[account carol]\nuser_id = 7\nbalance = 2500.5\namount_limit = 50000\n"
+                                "m2m_equity = 2400\nmaintenance_type = Y\nhedge_margin_pct = 50\nleverage_profile = L7\n";
     const SimData data = SimData::parse("[server]\nseed = 42\nbook_time = 03152026120000\n" + account + instrument +
                                         "[trade 4001]\naccount = 7\noffer = 1\nbuy_sell = S\namount = 3000\n"
                                         "open_rate = 1.09000\n");
@@ -460,6 +461,10 @@ TEST(SimBookDataTest, TheDataFileGivesTheBooksAccountsTradesSeedAndClock)
     ASSERT_EQ(rows.at("ACCT").size(), 1u);
     EXPECT_EQ(columnsOf(rows.at("ACCT")[0])[4], "2500.5");
     EXPECT_EQ(columnsOf(rows.at("ACCT")[0])[37], "50000");
+    EXPECT_EQ(columnsOf(rows.at("ACCT")[0])[16], "2400");
+    EXPECT_EQ(columnsOf(rows.at("ACCT")[0])[34], "Y");
+    EXPECT_EQ(columnsOf(rows.at("ACCT")[0])[35], "50");
+    EXPECT_EQ(columnsOf(rows.at("ACCT")[0])[45], "L7");
     ASSERT_EQ(rows.at("TRADE").size(), 1u);
     EXPECT_EQ(brief({"TRADE", 'I', rows.at("TRADE")[0], ""}), "TRADE I 4001 S 3000 @1.09");
     EXPECT_EQ(columnsOf(rows.at("TRADE")[0])[9], "03152026120000");

@@ -243,9 +243,9 @@ TEST(AccountsPropertiesTable, RecordsAreHandedOutAsCopiesAndAMultiplierNeedsALad
     EXPECT_EQ(held[0].Multiplier, 0) << "stored without a ladder";
     EXPECT_EQ(table->findRecord("LP", "O1")->Margin1, 9);
 
-    table->setRecordMultiplier(2.5, "LP", "O1");
-    table->setRecordMultiplier(2.5, "LP", "O2");
-    table->setRecordMultiplier(2.5, "LP", "O3");
+    table->setRecordMultiplier("LP", "O1", 2.5);
+    table->setRecordMultiplier("LP", "O2", 2.5);
+    table->setRecordMultiplier("LP", "O3", 2.5);
     EXPECT_EQ(table->findRecord("LP", "O1")->Multiplier, 0);
     EXPECT_EQ(table->findRecord("LP", "O2")->Multiplier, 2.5);
     EXPECT_TRUE(table->getRecords("none").empty());

@@ -333,3 +333,39 @@ TEST(TablesManagerLifetime, TablesAndQueuesTheHostKeepsNoLongerReachTheManagerOn
 
 } // namespace
 } // namespace ztg::testing
+
+namespace ztg::testing {
+namespace {
+
+TEST_F(TablesManagerTest, AChangeOfTheAccountsPropertiesRecomputesTheMargins)
+{
+    auto instrument = std::make_unique<InstrumentInfo>();
+    instrument->OfferID = "1";
+    instrument->Instr = "EUR/USD";
+    instrument->InstrumentType = 1;
+    instrument->BaseUnitSize = 10000;
+    instrument->PointSize = 0.0001;
+    Ref<InstrumentsTable>::adopt(manager->getInstrumentsTable())->update(std::move(instrument));
+    auto offer = std::make_unique<OfferData>();
+    offer->OfferID = "1";
+    offer->Instrument = "EUR/USD";
+    manager->offers().addRow(makeRef<OfferRow>(std::move(offer), false).get());
+    const Ref<AccountRow> account = makeAccount("A1");
+    account->data().LeverageProfileID = "P1";
+    manager->accounts().addRow(account.get());
+    const Ref<TradeRow> trade = makeTrade("T1", 100000);
+    trade->data().AccountID = "A1";
+    trade->data().OfferID = "1";
+    trade->data().BuySell = "B";
+    manager->trades().addRow(trade.get());
+    EXPECT_EQ(account->getUsedMargin(), 0.0) << "no margin data yet";
+
+    manager->accountsProperties().putRecord({"P1", "1", 0.01, 0.02, 0, ""});
+    manager->accountsProperties().fireChanged();
+    EXPECT_DOUBLE_EQ(account->getUsedMargin(), 1000);
+    EXPECT_DOUBLE_EQ(account->getUsedMargin3(), 2000);
+    EXPECT_DOUBLE_EQ(trade->getUsedMargin(), 1000);
+}
+
+} // namespace
+} // namespace ztg::testing

@@ -19,6 +19,7 @@
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
 
+#include <atomic>
 #include <map>
 
 class IZTGAccountsTableResponseReader;
@@ -36,6 +37,10 @@ public:
 
     void setDealerFlag(IZTGAccountsTableResponseReader *) {}
     void setTrailingMode() {}
+    /// The dynamic trailing mode of the login's orders: 1 or 3 trail orders of TrailStep
+    /// 1, 4 every order, any other none. 0 until set.
+    int getTrailingMode() const noexcept { return m_trailingMode.load(std::memory_order_relaxed); }
+    void setTrailingMode(int mode) noexcept { m_trailingMode.store(mode, std::memory_order_relaxed); }
     void setDefaultPermissions() {}
 
 private:
@@ -45,6 +50,7 @@ private:
     const unsigned m_userKind;
     platform::Mutex m_cacheMutex;
     std::map<int, bool> m_codeCache; // guarded by m_cacheMutex
+    std::atomic<int> m_trailingMode{0};
 };
 
 } // namespace ztg

@@ -49,6 +49,7 @@ inline constexpr std::array kAccountFields = std::to_array<ColumnField<A>>({
     {14, asDate<&A::LastMarginCallDate>},
     {16, asNumber<&A::M2MEquity>},
     {17, asNumber<&A::NonTradeEquity>},
+    {33, asText<&A::ProfileChangeLetters>},
     {34, asText<&A::MaintenanceType>},
     {35, asNumber<&A::HedgeMarginPCT>},
     {37, asInteger<&A::AmountLimit>},

@@ -32,6 +32,7 @@ struct AccountData
     CompactText ATPID;
     CompactText AuxText; // a result-set column no account column shows
     CompactText ARPID;
+    CompactText ProfileChangeLetters; // the profiles an update changed; emptied once handled
     double Equity{};
     double DayPL{};
     double UsableMargin{};

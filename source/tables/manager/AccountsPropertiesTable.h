@@ -46,8 +46,9 @@ public:
                                                       const std::string &offerId) const;
     /// Copies of the records of the profile, in offer order; empty for an unknown one.
     std::vector<AccountPropertiesRecord> getRecords(const std::string &leverageProfileId) const;
-    /// The Multiplier of a stored record with a ladder becomes value; otherwise nothing.
-    void setRecordMultiplier(double value, const std::string &leverageProfileId, const std::string &offerId);
+    /// The ladder multiplier of the stored record of the keys; a record without a ladder,
+    /// or none, is left as it is.
+    void setRecordMultiplier(const std::string &leverageProfileId, const std::string &offerId, double multiplier);
     /// Tells every change listener.
     void fireChanged();
     /// Stores the status; a change is told to every status listener.

@@ -27,7 +27,7 @@
 #include "calculators/profiles/ProfileRefreshController.h"
 #include "tables/accountsproperties/AccountsPropertiesRefresher.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
-#include "tables/manager/AccountsPropertiesTable.h"
+#include "tables/manager/AccountsPropertiesOwner.h"
 #include "tables/manager/ManagedTables.h"
 #include "tables/manager/ManagerEventQueues.h"
 #include "tables/manager/MarkupCalculator.h"
@@ -40,7 +40,9 @@
 
 namespace ztg {
 
-class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>, public TableLoadContext
+class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>,
+                      public TableLoadContext,
+                      public AccountsPropertiesOwner
 {
 public:
     explicit TablesManager(IZTGTableManagerListener *listener);
@@ -112,7 +114,7 @@ public:
 
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
-    AccountsPropertiesTable &accountsProperties() { return *m_accountsProperties; }
+    AccountsPropertiesTable &accountsProperties() override { return *m_accountsProperties; }
     AccountsPropertiesRefresher &accountsPropertiesRefresher() { return *m_accountsPropertiesRefresher; }
     /// The session's profile refresh controller (null: none), which the accounts
     /// properties listen to; the controller must outlive the registration.

@@ -2,7 +2,7 @@
 // ComparingTableEventsProcessor<RowClass>: the processor of a table without calculated
 // columns of its own: an added or deleted row is fired as it is; a replacing row gets its
 // changed-columns mask against the previous row and is fired only when some column
-// differs. The processor of the messages, accounts and orders tables.
+// differs. The processor of the messages table.
 #include "tables/processors/RowComparison.h"
 #include "tables/processors/TableEventsProcessor.h"
 
