@@ -4,6 +4,7 @@
 #include "protocols/factories/ClosedHistorySize.h"
 #include "protocols/factories/ProtocolChoice.h"
 #include "protocols/requests/BaseRequest.h"
+#include "IZTGTableResponseReaders.h"
 #include "records/readers/factory/QelResponseReaderFactory.h"
 #include "session/CustomerRefusedCommands.h"
 #include "session/LoginJob.h"
@@ -466,7 +467,7 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
     }
     setUpTradeDesk(*tradeDesk, *provider);
     // Without price-feed or chart logins of their own, the login is ready now.
-    buildLoginRules(trading, *tradeDesk);
+    buildLoginRules(trading, *tradeDesk, *provider);
     // The loads' answers may come before the communicator takes the connection as the
     // trading one once this returns: the message listener must know it already.
     if (getCommunicator())
@@ -498,7 +499,7 @@ void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool
         std::swap(m_tradeDesk, replaced);
     }
     setUpTradeDesk(*tradeDesk, *provider);
-    buildLoginRules(communicator->getTradeSession().get(), *tradeDesk);
+    buildLoginRules(communicator->getTradeSession().get(), *tradeDesk, *provider);
     startTableLoads(*tradeDesk);
     communicator->finishOpenedLogin(loginResult(*tradeDesk));
 }
@@ -536,13 +537,19 @@ IZTGTableManager *CZTGSession::getTableManager()
     return Ref<TablesManager>::share(&tradeDesk->tablesManager()).detach();
 }
 
-void CZTGSession::buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk)
+void CZTGSession::buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk,
+                                  IProtocolProvider &provider)
 {
     Ref<LoginRules> rules = LoginRules::fill(trading, {Offers, Accounts});
     const Ref<PermissionChecker> checker = Ref<PermissionChecker>::adopt(tradeDesk.getPermissionChecker());
-    // No accounts reader is made of the login's Accounts rows: the dealer flag stays clear.
     if (rules->isTableLoadedByDefault(Accounts)) {
-        checker->setDealerFlag(nullptr);
+        // The dealer flag comes from the login's Accounts rows.
+        const Ref<IZTGResponse> response = Ref<IZTGResponse>::adopt(rules->getTableRefreshResponse(Accounts));
+        const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider.getResponseReaderFactory());
+        const Ref<IZTGAccountsTableResponseReader> accounts =
+            readers && response ? Ref<IZTGAccountsTableResponseReader>::adopt(readers->createAccountsTableReader(response.get()))
+                                : nullptr;
+        checker->setDealerFlag(accounts.get());
     } else {
         checker->setTrailingMode();
         checker->setDefaultPermissions();

@@ -190,7 +190,7 @@ private:
     void setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider);
     /// The login rules of trading's login results, with tradeDesk's permission checker and
     /// trading-settings provider set up and kept in them.
-    void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk);
+    void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk, IProtocolProvider &provider);
     /// The login is complete: with the table manager in use, the trading tables load.
     void startTableLoads(SessionTradeDesk &tradeDesk);
     /// 1, or -1 when the server asks for a password change.

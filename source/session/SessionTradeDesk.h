@@ -37,6 +37,7 @@ public:
     TablesManager &tablesManager() const { return *m_tablesManager; }
     SystemPropertiesStore *getSystemProperties() override { return m_systemProperties.share(); }
     PermissionChecker *getPermissionChecker() override { return m_permissionChecker.share(); }
+    int getTrailingMode() override { return m_permissionChecker->getTrailingMode(); }
     const Ref<TradingSettingsProvider> &tradingSettingsProvider() const { return m_tradingSettingsProvider; }
     /// Nothing unless the property exists under name as received; then the derived
     /// settings that exist, the value itself, the market flag and the listeners.
