@@ -25,6 +25,7 @@
 #include "IZTGResponseListener.h"
 #include "IZTGResponseReaderFactory.h"
 #include "IZTGPermissionChecker.h"
+#include "IZTGProgressiveMarginLevels.h"
 #include "IZTGTradingSettingsProvider.h"
 #include "IZTGLoginRules.h"
 #include "IZTGTableColumn.h"

@@ -32,7 +32,8 @@ Ref<TablesManager> makeTablesManager(unsigned userKind, IZTGTableManagerListener
 
 SessionTradeDesk::SessionTradeDesk(unsigned userKind, IZTGTableManagerListener *listener)
     : m_userKind(userKind), m_tablesManager(makeTablesManager(userKind, listener)),
-      m_permissionChecker(makeRef<PermissionChecker>(m_systemProperties, userKind, m_tablesManager))
+      m_permissionChecker(makeRef<PermissionChecker>(m_systemProperties, userKind, m_tablesManager)),
+      m_tradingSettingsProvider(makeRef<TradingSettingsProvider>(m_systemProperties, m_tablesManager, userKind))
 {
 }
 

@@ -63,7 +63,7 @@ private:
     const Ref<TablesManager> m_tablesManager;
     const Ref<SystemProperties> m_systemProperties = makeRef<SystemProperties>();
     const Ref<PermissionChecker> m_permissionChecker;
-    const Ref<TradingSettingsProvider> m_tradingSettingsProvider = makeRef<TradingSettingsProvider>();
+    const Ref<TradingSettingsProvider> m_tradingSettingsProvider;
     ListenerList<IZTGSystemPropertiesListener> m_listeners;
     std::atomic<bool> m_marketOpen{false};
     std::atomic<bool> m_symbolSubscriptionEnabled{false};

@@ -43,3 +43,27 @@ inline Ref<SystemProperties> propertiesOf(const std::string &pairs)
 }
 
 } // namespace ztg::testing
+
+#include "records/rows/AccountRow.h"
+
+namespace ztg::testing {
+
+struct AccountFields
+{
+    const char *accountId;
+    const char *leverageProfileId = "P1";
+    int baseUnitSize = 0;
+    int amountLimit = 0;
+};
+
+inline Ref<AccountRow> makeAccountRow(const AccountFields &fields)
+{
+    auto record = std::make_unique<AccountData>();
+    record->AccountID = fields.accountId;
+    record->LeverageProfileID = fields.leverageProfileId;
+    record->BaseUnitSize = fields.baseUnitSize;
+    record->AmountLimit = fields.amountLimit;
+    return makeRef<AccountRow>(std::move(record), false);
+}
+
+} // namespace ztg::testing

@@ -32,6 +32,7 @@ set(required
   "IZTGAllEventQueue::IZTGAllEventQueue()"
   "IZTGLoginRules::~IZTGLoginRules()" "IZTGSystemPropertiesListener::IZTGSystemPropertiesListener()"
   "IZTGPermissionChecker::~IZTGPermissionChecker()" "IZTGTradingSettingsProvider::IZTGTradingSettingsProvider()"
+  "IZTGProgressiveMarginLevels::~IZTGProgressiveMarginLevels()"
   "IZTGGenericTableResponseReader::~IZTGGenericTableResponseReader()" "IZTGTable::IZTGTable()"
   "IZTGTableListener::~IZTGTableListener()" "IZTGEachRowListener::IZTGEachRowListener()"
   "IZTGUpdatesProcessStatusListener::~IZTGUpdatesProcessStatusListener()"

@@ -12,6 +12,7 @@
 #include "IZTGTableListener.h"
 #include "IZTGTableManager.h"
 #include "ZTGTypes.h"
+#include "protocols/desk/AccountsPropertiesRecords.h"
 #include "protocols/desk/XmlRecords.h"
 
 class IZTGOffersTableResponseReader;
@@ -41,6 +42,8 @@ public:
     // ---- Inside the library -------------------------------------------------------------
     /// The instruments table with a reference for the caller, or null.
     virtual InstrumentsTable *getInstrumentsTable() { return nullptr; }
+    /// The accounts-properties table with a reference for the caller, or null.
+    virtual AccountsPropertiesRecords *getAccountsPropertiesTable() { return nullptr; }
     /// The number of rows of the table of that type, its refresh started when its status
     /// is Initial (as IZTGTableManager::getTable does); -1 when the manager has no such
     /// table.

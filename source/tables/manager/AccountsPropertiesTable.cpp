@@ -24,6 +24,27 @@ std::optional<AccountPropertiesRecord> AccountsPropertiesTable::findRecord(const
     return found->second;
 }
 
+std::vector<AccountPropertiesRecord> AccountsPropertiesTable::getRecords(const std::string &leverageProfileId) const
+{
+    std::vector<AccountPropertiesRecord> records;
+    platform::MutexGuard guard(m_mutex);
+    if (const auto profile = m_records.find(leverageProfileId); profile != m_records.end())
+        for (const auto &[offer, record] : profile->second)
+            records.push_back(record);
+    return records;
+}
+
+void AccountsPropertiesTable::setRecordMultiplier(double value, const std::string &leverageProfileId,
+                                                  const std::string &offerId)
+{
+    platform::MutexGuard guard(m_mutex);
+    const auto profile = m_records.find(leverageProfileId);
+    if (profile == m_records.end())
+        return;
+    if (const auto found = profile->second.find(offerId); found != profile->second.end() && !found->second.Ladder.empty())
+        found->second.Multiplier = value;
+}
+
 void AccountsPropertiesTable::fireChanged()
 {
     ListenerList<IAccountsPropertiesTableListener>::Snapshot snapshot;

@@ -11,6 +11,7 @@
 #include "common/ListenerList.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
+#include "protocols/desk/AccountsPropertiesRecords.h"
 #include "tables/IAccountsPropertiesTable.h"
 #include "tables/manager/TableStatusHolder.h"
 
@@ -21,20 +22,9 @@
 
 namespace ztg {
 
-struct AccountPropertiesRecord
-{
-    std::string LeverageProfileID;
-    std::string OfferID;
-    double Margin1 = 0;
-    double Margin2 = 0;
-    double Margin3 = 0;
-    std::string Ladder;
-    /// 1.0 once stored with a ladder, else 0.
-    double Multiplier = 0;
-};
-
 class AccountsPropertiesTable final : public TThreadSafeAddRefImpl<IAccountsPropertiesTable>,
-                                      public ITableStatusProvider
+                                      public ITableStatusProvider,
+                                      public AccountsPropertiesRecords
 {
 public:
     int addRef() override { return TThreadSafeAddRefImpl::addRef(); }
@@ -51,7 +41,10 @@ public:
     void putRecord(AccountPropertiesRecord record);
     /// A copy of the stored record of the keys, or none.
     std::optional<AccountPropertiesRecord> findRecord(const std::string &leverageProfileId,
-                                                      const std::string &offerId) const;
+                                                      const std::string &offerId) const override;
+    std::vector<AccountPropertiesRecord> getRecords(const std::string &leverageProfileId) const override;
+    /// The Multiplier of the stored record of the keys, when it has a ladder; else nothing.
+    void setRecordMultiplier(double value, const std::string &leverageProfileId, const std::string &offerId);
     /// Tells every change listener.
     void fireChanged();
     /// Stores the status; a change is told to every status listener.

@@ -51,6 +51,10 @@ public:
 
     // ---- ICommonTableManager ------------------------------------------------------------
     InstrumentsTable *getInstrumentsTable() override { return m_instruments.share(); }
+    AccountsPropertiesRecords *getAccountsPropertiesTable() override
+    {
+        return Ref<AccountsPropertiesRecords>::share(m_accountsProperties.get()).detach();
+    }
     int getTableSize(ZTGTableType type) override;
     IZTGOffersTable *getOffersTable() override { return m_offers.share(); }
     ZTGTableManagerMode getMode() override { return m_mode.load(); }
