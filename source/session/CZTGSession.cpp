@@ -7,6 +7,7 @@
 #include "IZTGTableResponseReaders.h"
 #include "records/readers/factory/QelResponseReaderFactory.h"
 #include "session/CustomerRefusedCommands.h"
+#include "tables/manager/byaccount/TableManagerByAccount.h"
 #include "session/LoginJob.h"
 #include "session/TableManagerInstrumentsTarget.h"
 #include "session/UnansweredRequestTexts.h"
@@ -535,6 +536,26 @@ IZTGTableManager *CZTGSession::getTableManager()
     if (!tradeDesk || tradeDesk->tablesManager().getMode() != Yes)
         return nullptr;
     return Ref<TablesManager>::share(&tradeDesk->tablesManager()).detach();
+}
+
+IZTGTableManager *CZTGSession::getTableManagerByAccount(const char *accountId)
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    if (!tradeDesk || tradeDesk->tablesManager().getMode() != Yes)
+        return nullptr;
+    return tradeDesk->tablesManager().getTableManagerByAccount(accountId);
+}
+
+IZTGPermissionChecker *CZTGSession::getPermissionCheckerByAccount(IZTGAccountRow *account)
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    return tradeDesk ? tradeDesk->createPermissionCheckerByAccount(account).detach() : nullptr;
+}
+
+IZTGTradingSettingsProvider *CZTGSession::getTradingSettingsProviderByAccount(IZTGAccountRow *account)
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    return tradeDesk ? tradeDesk->createTradingSettingsProviderByAccount(account).detach() : nullptr;
 }
 
 void CZTGSession::buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk,

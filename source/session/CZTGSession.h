@@ -95,7 +95,7 @@ public:
                      const char *language) override;
     int getSSOToken(char *buffer, int size) override;
     IZTGTableManager *getTableManager() override;
-    IZTGTableManager *getTableManagerByAccount(const char *) override { return nullptr; }
+    IZTGTableManager *getTableManagerByAccount(const char *accountId) override;
     void useTableManager(ZTGTableManagerMode mode, IZTGTableManagerListener *listener) override;
     ZTGSessionStatus getSessionStatus() override;
     bool setPullingInterval(int milliseconds) override;
@@ -124,9 +124,9 @@ public:
     IZTGTableManager *getDealerTableManager() override { return nullptr; }
     IZTGRequestFactory *getDealerRequestFactory() override;
     IZTGPermissionChecker *getPermissionCheckerByAccountID(const char *) override { return nullptr; }
-    IZTGPermissionChecker *getPermissionCheckerByAccount(IZTGAccountRow *) override { return nullptr; }
+    IZTGPermissionChecker *getPermissionCheckerByAccount(IZTGAccountRow *account) override;
     IZTGTradingSettingsProvider *getTradingSettingsProviderByAccountID(const char *) override { return nullptr; }
-    IZTGTradingSettingsProvider *getTradingSettingsProviderByAccount(IZTGAccountRow *) override { return nullptr; }
+    IZTGTradingSettingsProvider *getTradingSettingsProviderByAccount(IZTGAccountRow *account) override;
 
     // ---- Inside the library -----------------------------------------------------------
 

@@ -39,6 +39,10 @@ public:
     PermissionChecker *getPermissionChecker() override { return m_permissionChecker.share(); }
     int getTrailingMode() override { return m_permissionChecker->getTrailingMode(); }
     const Ref<TradingSettingsProvider> &tradingSettingsProvider() const { return m_tradingSettingsProvider; }
+    /// A trader's checker (set up) and an account's settings over the account's existing
+    /// per-account table manager; null for a null account or one without such a manager.
+    Ref<IZTGPermissionChecker> createPermissionCheckerByAccount(IZTGAccountRow *account);
+    Ref<IZTGTradingSettingsProvider> createTradingSettingsProviderByAccount(IZTGAccountRow *account);
     /// Nothing unless the property exists under name as received; then the derived
     /// settings that exist, the value itself, the market flag and the listeners.
     void onSystemPropertyChanged(const char *name, const char *value) override;

@@ -114,7 +114,8 @@ private:
     ListenerList<IZTGResponseListener> m_listeners;
 };
 
-/// Refresh requests "T<type>-<n>"; per-account children "A<n>", their batches "B<n>".
+/// Refresh requests "T<type>-<n>"; per-account children "A<n>", their batches "B<n>";
+/// one account's refresh requests "R<type>-<account>".
 class NumberingRequestFactory final : public TThreadSafeAddRefImpl<IZTGRequestFactory>
 {
 public:
@@ -127,7 +128,12 @@ public:
         const std::string id = std::string("T").append(std::to_string(table)).append("-").append(std::to_string(++m_next));
         return makeRef<CommandRequest>(id.c_str(), 1).detach();
     }
-    IZTGRequest *createRefreshTableRequestByAccount(ZTGTableType, const char *) override { return nullptr; }
+    /// "R<type>-<account>".
+    IZTGRequest *createRefreshTableRequestByAccount(ZTGTableType table, const char *accountId) override
+    {
+        const std::string id = std::string("R").append(std::to_string(table)).append("-").append(accountId);
+        return makeRef<CommandRequest>(id.c_str(), 46).detach();
+    }
     IZTGRequest *createOrderRequest(IZTGValueMap *parameters) override
     {
         ValueMap *map = ValueMap::fromInterface(parameters);
@@ -227,6 +233,27 @@ inline std::vector<std::string> rowIds(IZTGTable &table)
         ids.emplace_back(static_cast<const char *>(table.getCell(i, 0)));
     return ids;
 }
+
+/// One item of a pushed message.
+struct Item
+{
+    int table;
+    int kind;
+    Ref<IZTGRow> row;
+};
+
+class ListedItems final : public TableUpdateItems
+{
+public:
+    explicit ListedItems(std::vector<Item> items) : m_items(std::move(items)) {}
+    int size() override { return static_cast<int>(m_items.size()); }
+    int getUpdateTable(int i) override { return m_items[i].table; }
+    int getUpdateType(int i) override { return m_items[i].kind; }
+    IZTGRow *getRow(int i) override { return m_items[i].row.share(); }
+
+private:
+    std::vector<Item> m_items;
+};
 
 template <class Manager = TablesManager>
 class TablesManagerFixture : public ::testing::Test

@@ -30,11 +30,15 @@
 #include "tables/manager/MarkupCalculator.h"
 #include "tables/manager/TablesStatusProvider.h"
 #include "tables/manager/TablesUpdatesListener.h"
+#include "tables/manager/UpdateBatchListeners.h"
 
 #include <atomic>
+#include <map>
 #include <string>
 
 namespace ztg {
+
+class TableManagerByAccount;
 
 class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>, public TableLoadContext
 {
@@ -46,8 +50,14 @@ public:
     ZTGTableManagerStatus getStatus() override { return m_statusProvider->getStatus(); }
     void lockAllTables() override;
     void unlockAllTables() override;
-    void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
-    void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
+    void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override
+    {
+        m_updateBatchListeners.add(listener);
+    }
+    void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override
+    {
+        m_updateBatchListeners.remove(listener);
+    }
 
     // ---- ICommonTableManager ------------------------------------------------------------
     InstrumentsTable *getInstrumentsTable() override { return m_instruments.share(); }
@@ -94,6 +104,18 @@ public:
     /// The items of a pushed message as the protocol's response readers read them (table
     /// rows), or null without a protocol or when the message holds no table update.
     std::unique_ptr<TableUpdateItems> readUpdates(IZTGResponse *response);
+    /// The items of a pushed message as the updates listener reads them.
+    std::unique_ptr<TableUpdateItems> readPushedUpdates(IZTGResponse *response);
+
+    // ---- Per-account managers -------------------------------------------------------------
+    /// The manager of that account (created, attached and loading on the first call) with
+    /// a reference for the caller; null for an account the accounts table does not hold,
+    /// or once the login has ended. Kept until the login ends.
+    TableManagerByAccount *getTableManagerByAccount(const char *accountId);
+    /// The existing manager of that account with a reference for the caller, or null.
+    TableManagerByAccount *findTableManagerByAccount(const char *accountId);
+    /// The host's table-manager listener (not owned), or null.
+    IZTGTableManagerListener *hostListener() const { return m_statusProvider->listener(); }
 
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
@@ -134,7 +156,7 @@ private:
     const Ref<AccountsPropertiesTable> m_accountsProperties = makeRef<AccountsPropertiesTable>();
     const Ref<MarkupCalculator> m_markup = makeRef<MarkupCalculator>();
     const Ref<TablesStatusProvider> m_statusProvider;
-    ListenerList<IZTGUpdatesProcessStatusListener> m_updateBatchListeners;
+    UpdateBatchListeners m_updateBatchListeners;
 
     // In the lock order.
     const Ref<OffersTable> m_offers;
@@ -155,6 +177,10 @@ private:
     Ref<IProtocolProvider> m_protocolProvider;       // guarded by m_mutex
     std::string m_baseCurrency;                      // guarded by m_mutex; set at login only
     Ref<TablesUpdatesListener> m_updatesListener;    // guarded by m_mutex
+
+    // Never held while a per-account manager is made, attached or let go.
+    platform::Mutex m_byAccountMutex;
+    std::map<std::string, Ref<TableManagerByAccount>> m_byAccount; // guarded by m_byAccountMutex
 };
 
 class DealerTablesManager : public TablesManager
