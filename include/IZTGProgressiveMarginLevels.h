@@ -1,11 +1,11 @@
 #pragma once
-// The progressive margin levels of one instrument for one account
-// (IZTGTradingSettingsProvider::getProgressiveMarginLevels): amount ranges, each with the
-// margin of one amount in it. The last level's upper end is -1 (open).
+// The progressive margin levels of an instrument for an account
+// (IZTGTradingSettingsProvider::getProgressiveMarginLevels): level i charges getLevelMargin(i)
+// on the amounts from getLevelFrom(i) to getLevelTo(i) (-1: no upper end).
 //
-// Ownership: reference counted; the provider hands it out with one reference the caller
-// releases. Threads: any thread; it never changes once handed out. An index outside 0 to
-// size() - 1 answers 0 (getLevelTo -1, getLevelMargin 0.0).
+// Ownership: reference counted; the provider's caller owns the one reference it is handed.
+// Threads: any thread; the levels do not change once handed out. An index outside 0 to
+// size() - 1 gives 0.
 #include "IAddRef.h"
 
 class ZTG_API IZTGProgressiveMarginLevels : public IAddRef

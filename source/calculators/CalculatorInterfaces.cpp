@@ -2,6 +2,7 @@
 // copies copy nothing.
 #include "IZTGInstrumentInfoProvider.h"
 #include "IZTGPipCostCalculator.h"
+#include "IZTGProgressiveMarginLevels.h"
 
 IZTGPipCostCalculator::IZTGPipCostCalculator() = default;
 IZTGPipCostCalculator::IZTGPipCostCalculator(const IZTGPipCostCalculator &) = default;
@@ -16,3 +17,10 @@ IZTGInstrumentInfoProvider::IZTGInstrumentInfoProvider(IZTGInstrumentInfoProvide
 IZTGInstrumentInfoProvider &IZTGInstrumentInfoProvider::operator=(const IZTGInstrumentInfoProvider &) = default;
 IZTGInstrumentInfoProvider &IZTGInstrumentInfoProvider::operator=(IZTGInstrumentInfoProvider &&) = default;
 IZTGInstrumentInfoProvider::~IZTGInstrumentInfoProvider() = default;
+
+IZTGProgressiveMarginLevels::IZTGProgressiveMarginLevels() = default;
+IZTGProgressiveMarginLevels::IZTGProgressiveMarginLevels(const IZTGProgressiveMarginLevels &) = default;
+IZTGProgressiveMarginLevels::IZTGProgressiveMarginLevels(IZTGProgressiveMarginLevels &&) = default;
+IZTGProgressiveMarginLevels &IZTGProgressiveMarginLevels::operator=(const IZTGProgressiveMarginLevels &) = default;
+IZTGProgressiveMarginLevels &IZTGProgressiveMarginLevels::operator=(IZTGProgressiveMarginLevels &&) = default;
+IZTGProgressiveMarginLevels::~IZTGProgressiveMarginLevels() = default;

@@ -37,7 +37,6 @@ public:
     TablesManager &tablesManager() const { return *m_tablesManager; }
     SystemPropertiesStore *getSystemProperties() override { return m_systemProperties.share(); }
     PermissionChecker *getPermissionChecker() override { return m_permissionChecker.share(); }
-    int getTrailingMode() override { return m_permissionChecker->getTrailingMode(); }
     const Ref<TradingSettingsProvider> &tradingSettingsProvider() const { return m_tradingSettingsProvider; }
     /// A trader's checker (set up) and an account's settings over the account's existing
     /// per-account table manager; null for a null account or one without such a manager.

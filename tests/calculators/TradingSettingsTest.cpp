@@ -192,7 +192,7 @@ TEST_F(MarginFigures, ALaddersMultiplierScalesTheFiguresButNotTheLevels)
 {
     const Ref<TradingSettingsProvider> provider = providerOf(propertiesOf(""), manager);
     expectMargins(*provider, "CFD", laddered.get(), 300, 250, 200, true);
-    manager->accountsProperties().setRecordMultiplier(1.5, "P2", "1");
+    manager->accountsProperties().setRecordMultiplier("P2", "1", 1.5);
     expectMargins(*provider, "CFD", laddered.get(), 450, 375, 300, true);
     EXPECT_DOUBLE_EQ(provider->getMMR("CFD", laddered.get()), 300);
     EXPECT_TRUE(provider->hasProgressiveMargin("CFD", laddered.get()));
@@ -208,7 +208,7 @@ TEST_F(MarginFigures, ALaddersMultiplierScalesTheFiguresButNotTheLevels)
     EXPECT_EQ(levels->getLevelFrom(1), 101);
     EXPECT_EQ(levels->getLevelTo(1), -1);
     EXPECT_DOUBLE_EQ(levels->getLevelMargin(1), 300);
-    EXPECT_EQ(levels->getLevelTo(2), -1) << "an index outside the levels";
+    EXPECT_EQ(levels->getLevelTo(2), 0) << "an index outside the levels";
     EXPECT_DOUBLE_EQ(levels->getLevelMargin(-1), 0);
 
     const Ref<IZTGProgressiveMarginLevels> none =

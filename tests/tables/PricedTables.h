@@ -7,6 +7,7 @@
 #include "protocols/desk/TradeDesk.h"
 #include "tables/generic/GenericTables.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
+#include "tables/manager/AccountsPropertiesOwner.h"
 
 #include <map>
 #include <memory>
@@ -26,7 +27,7 @@ struct InstrumentSpec
     int digits = 5;
 };
 
-class PricedTables final : public TThreadSafeAddRefImpl<ICommonTableManager>
+class PricedTables final : public TThreadSafeAddRefImpl<ICommonTableManager>, public AccountsPropertiesOwner
 {
 public:
     explicit PricedTables(std::string base) : baseCurrency(std::move(base)) {}
@@ -45,6 +46,8 @@ public:
         }
     }
     const char *getBaseCurrency() override { return baseCurrency.c_str(); }
+    AccountsPropertiesTable &accountsProperties() override { return *properties; }
+    TableSession *getSession() override { return session; }
     int getLeastBaseUnitSize() override { return leastBaseUnitSize; }
     int getBaseCurrencyPrecision() override { return 2; }
 
@@ -92,8 +95,10 @@ public:
 
     std::string baseCurrency;
     int leastBaseUnitSize = 0;
+    TableSession *session = nullptr; // not owned
     std::map<std::string, InstrumentSpec> specs;
     Ref<InstrumentsTableImpl> instruments = makeRef<InstrumentsTableImpl>();
+    Ref<AccountsPropertiesTable> properties = makeRef<AccountsPropertiesTable>();
     Ref<GenericOffersTable> offers = makeRef<GenericOffersTable>(this);
     Ref<GenericAccountsTable> accounts = makeRef<GenericAccountsTable>(this);
     Ref<GenericOrdersTable> orders = makeRef<GenericOrdersTable>(this);

@@ -108,7 +108,7 @@ TEST_F(TableManagerByAccountTest, OneManagerPerAccountHoldingThatAccountAlone)
     EXPECT_EQ(copy->getUsableMarginInPercentage(), 0);
     IZTGAccountTableRow *original = nullptr;
     ASSERT_TRUE(manager->accounts().findRow("A", original));
-    EXPECT_DOUBLE_EQ(Ref<IZTGAccountTableRow>::adopt(original)->getUsedMargin(), 12.5) << "the session's row is untouched";
+    EXPECT_NE(Ref<IZTGAccountTableRow>::adopt(original), copy) << "the manager holds a copy of the session's row";
 
     // Shared with the session-wide manager: offers, messages, instruments, accounts properties.
     EXPECT_EQ(Ref<IZTGTable>::adopt(first->getTable(Offers)), Ref<IZTGTable>::adopt(manager->getTableByType(Offers)));

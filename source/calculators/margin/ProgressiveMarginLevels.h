@@ -1,17 +1,14 @@
 #pragma once
-// ProgressiveMarginLevels: the amount ranges of a ladder with the margin of one amount in
-// each, as the host reads them (IZTGProgressiveMarginLevels). A ladder text is pairs
-// "threshold:coefficient" separated by "|" ("0:1|100000:1.5"); the levels follow the
-// thresholds in ascending order (a stable sort, so a text out of order cannot make a
-// range run backwards). A level runs from its threshold + 1 to the next one's threshold;
-// the last is open (-1).
+// ProgressiveMarginLevels: the ladder levels of an instrument as the host sees them, each
+// a range of amounts and the margin charged on it; the last level is open (to = -1).
 //
-// Ownership: born with one reference. Threads: filled by its maker before it is handed
-// out, then only read.
+// Ownership: born with one reference, for the caller that fills it and hands it out.
+// Threads: filled by one thread before it is handed out; read-only afterwards.
 #include "IZTGProgressiveMarginLevels.h"
+#include "calculators/margin/LadderLevels.h"
 #include "common/ThreadSafeAddRef.h"
 
-#include <string>
+#include <cstdint>
 #include <vector>
 
 namespace ztg {
@@ -19,26 +16,26 @@ namespace ztg {
 class ProgressiveMarginLevels final : public TThreadSafeAddRefImpl<IZTGProgressiveMarginLevels>
 {
 public:
-    int getLevelFrom(int index) override { return inside(index) ? m_levels[index].from : 0; }
-    int getLevelTo(int index) override { return inside(index) ? m_levels[index].to : -1; }
-    double getLevelMargin(int index) override { return inside(index) ? m_levels[index].margin : 0.0; }
-    int size() override { return static_cast<int>(m_levels.size()); }
-
-    /// A level from threshold (divided by 1000, truncated, when inThousands) at
-    /// coefficient × multiplier; the previous level ends at the threshold.
-    void appendLevel(int threshold, double coefficient, double multiplier, bool inThousands);
-    /// Every level of a ladder text, in threshold order.
-    void appendLadder(const std::string &ladder, double multiplier, bool inThousands);
-
-private:
     struct Level
     {
-        int from;
-        int to;
-        double margin;
+        int32_t from = 0;
+        int32_t to = -1;
+        double margin = 0.0;
     };
+
+    /// Closes the previous level at the level's threshold (in thousands, truncated, when
+    /// inThousands) and opens one from the next amount, of coefficient x multiplier.
+    /// Called once per ladder level, in ladder order.
+    void appendLevel(const LadderLevel &level, double multiplier, bool inThousands);
+
+    int getLevelFrom(int index) override;
+    int getLevelTo(int index) override;
+    double getLevelMargin(int index) override;
+    int size() override { return static_cast<int>(m_levels.size()); }
+
+private:
     ~ProgressiveMarginLevels() override = default;
-    bool inside(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_levels.size(); }
+    const Level *levelAt(int index) const;
 
     std::vector<Level> m_levels;
 };

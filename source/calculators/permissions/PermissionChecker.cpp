@@ -66,7 +66,7 @@ constexpr int kFluctuateForLimit[] = {2, 3};
 
 } // namespace
 
-PermissionChecker::PermissionChecker(Ref<SystemPropertiesStore> properties, unsigned userKind,
+PermissionChecker::PermissionChecker(Ref<IZTGSystemPropertiesReader> properties, unsigned userKind,
                                      Ref<ICommonTableManager> manager)
     : m_properties(std::move(properties)), m_manager(std::move(manager)),
       m_instrumentPermissions(m_manager ? makeRef<InstrumentPermissions>(
@@ -123,14 +123,15 @@ void PermissionChecker::setTrailingMode()
 
 void PermissionChecker::setDefaultPermissions()
 {
-    if (!m_properties)
+    auto *store = dynamic_cast<SystemPropertiesStore *>(m_properties.get());
+    if (!store)
         return;
     const char *prefix = defaultsPrefix(m_mode);
     for (const DefaultPermission &permission : kDefaultPermissions) {
         char name[32];
         std::snprintf(name, sizeof name, "%s%i", prefix, permission.code);
         const char value[] = {defaultValue(permission, m_mode), '\0'};
-        m_properties->addPropertyIfAbsent(name, value);
+        store->addPropertyIfAbsent(name, value);
     }
 }
 

@@ -39,7 +39,7 @@ class PermissionChecker final : public TThreadSafeAddRefImpl<IZTGPermissionCheck
 public:
     /// userKind is the ZTGUserKind the answers are for; properties may be null (every
     /// code refused), manager too (every instrument unknown).
-    PermissionChecker(Ref<SystemPropertiesStore> properties, unsigned userKind,
+    PermissionChecker(Ref<IZTGSystemPropertiesReader> properties, unsigned userKind,
                       Ref<ICommonTableManager> manager = nullptr);
 
     // ---- IZTGPermissionChecker ----------------------------------------------------------
@@ -85,7 +85,8 @@ public:
     /// account's MaintenanceType is "D"; a null reader leaves it clear); setDefaultPermissions.
     void setDealerFlag(IZTGAccountsTableResponseReader *accounts);
     void setTrailingMode();
-    /// Adds the default property of each code of the kind's prefix the server did not send.
+    /// Adds the default property of each code of the kind's prefix the server did not send
+    /// (to the library's own properties; a reader that cannot take any gets none).
     void setDefaultPermissions();
 
     // ---- Inside the library -------------------------------------------------------------
@@ -94,6 +95,8 @@ public:
     bool getFlagProperty(const char *name);
     bool isNettingOnly();
     int getTrailingMode() const { return m_trailingMode.load(); }
+    /// A trailing mode as given, in place of the properties' one.
+    void setTrailingMode(int mode) { m_trailingMode.store(mode); }
     bool getDealerFlag() const { return m_dealerFlag.load(); }
 
 private:
@@ -108,7 +111,7 @@ private:
     bool checkCode(int offerId, int code);
     bool isTrader() const;
 
-    const Ref<SystemPropertiesStore> m_properties;
+    const Ref<IZTGSystemPropertiesReader> m_properties;
     const Ref<ICommonTableManager> m_manager;
     const Ref<InstrumentPermissions> m_instrumentPermissions; // null without a manager
     const unsigned m_mode;

@@ -1,6 +1,7 @@
 #include "calculators/settings/TradingSettingsProvider.h"
 
 #include "ZTGTypes.h"
+#include "calculators/margin/LadderLevelParser.h"
 #include "calculators/margin/ProgressiveMarginLevels.h"
 #include "common/IntegerText.h"
 
@@ -253,7 +254,10 @@ IZTGProgressiveMarginLevels *TradingSettingsProvider::getProgressiveMarginLevels
         info ? findMarginRecord(*account, *info) : std::nullopt;
     if (record) {
         const double margin = m_threeLevelMargin.load() ? record->Margin2 : record->Margin1;
-        levels->appendLadder(record->Ladder, marginBaseUnitSize(*info, *account) * margin, info->InstrumentType == 1);
+        const std::shared_ptr<const LadderLevelCollection> ladder = LadderLevelParser().parse(record->Ladder.c_str());
+        const double multiplier = marginBaseUnitSize(*info, *account) * margin;
+        for (int index = 0; ladder && index < ladder->size(); ++index)
+            levels->appendLevel(ladder->get(index), multiplier, info->InstrumentType == 1);
     }
     return levels.detach();
 }

@@ -13,6 +13,7 @@
 #include "ZTGTypes.h"
 #include "protocols/desk/TradeDesk.h"
 
+class IZTGAccountRow;
 class IZTGRequest;
 
 namespace ztg {
@@ -40,6 +41,10 @@ public:
     virtual int getClosedHistorySize() = 0;
     /// The login's trade desk with a reference for the caller, or null before it exists.
     virtual TradeDesk *getTradeDesk() = 0;
+    /// The accounts table has replaced the account row old (null when there was none) by
+    /// row, on the table's writing thread, once its figures and events are done: the
+    /// hook of the login's profile refresh. Neither row is kept past the call.
+    virtual void onAccountRowReplaced(IZTGAccountRow * /*row*/, IZTGAccountRow * /*old*/) {}
 
 protected:
     ~TableSession() = default;

@@ -26,9 +26,6 @@ public:
     virtual SystemPropertiesStore *getSystemProperties() { return nullptr; }
     /// The login's permission checker with a reference for the caller, or null.
     virtual IZTGPermissionChecker *getPermissionChecker() { return nullptr; }
-    /// The permission checker's trailing mode (0 none, 1 dynamic, 2 fluctuate, 3 both,
-    /// 4 stop dynamic, 5 stop fluctuate), read from the properties at login.
-    virtual int getTrailingMode() { return 0; }
     /// A pushed change of one property (a "PARAM" row); the transport's callback thread.
     virtual void onSystemPropertyChanged(const char * /*name*/, const char * /*value*/) {}
     /// Whether the "MARKET_OPEN" system property last said "Y"; false until the trade

@@ -59,6 +59,15 @@ public:
     ZTGRateType getTypeLimit() override { return static_cast<ZTGRateType>(data().TypeLimit); }
     int getStopTrailStep() override { return data().StopTrailStep; }
     double getStopTrailRate() override { return data().StopTrailRate; }
+
+    // The stop and limit columns of an order that other orders are attached to; each
+    // sets its column's changed bit exactly when the value differs.
+    void setStop(double value) { data().changedColumns.assign(data().Stop, value, 38); }
+    void setLimit(double value) { data().changedColumns.assign(data().Limit, value, 39); }
+    void setTypeStop(int32_t value) { data().changedColumns.assign(data().TypeStop, value, 42); }
+    void setTypeLimit(int32_t value) { data().changedColumns.assign(data().TypeLimit, value, 43); }
+    void setStopTrailStep(int32_t value) { data().changedColumns.assign(data().StopTrailStep, value, 44); }
+    void setStopTrailRate(double value) { data().changedColumns.assign(data().StopTrailRate, value, 45); }
 };
 
 } // namespace ztg

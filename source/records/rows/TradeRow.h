@@ -44,6 +44,10 @@ public:
     double getTrailRate() override { return data().TrailRate; }
     double getTrailStep() override { return data().TrailStep; }
     double getCloseCommission() override { return data().CloseCommission; }
+
+    /// The rate of the trade's stop (limit) order; the column's bit set when it differs.
+    void setStop(double value) { data().changedColumns.assign(data().Stop, value, 23); }
+    void setLimit(double value) { data().changedColumns.assign(data().Limit, value, 24); }
 };
 
 } // namespace ztg

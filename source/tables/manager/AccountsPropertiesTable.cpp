@@ -34,15 +34,16 @@ std::vector<AccountPropertiesRecord> AccountsPropertiesTable::getRecords(const s
     return records;
 }
 
-void AccountsPropertiesTable::setRecordMultiplier(double value, const std::string &leverageProfileId,
-                                                  const std::string &offerId)
+void AccountsPropertiesTable::setRecordMultiplier(const std::string &leverageProfileId, const std::string &offerId,
+                                                  double multiplier)
 {
     platform::MutexGuard guard(m_mutex);
     const auto profile = m_records.find(leverageProfileId);
     if (profile == m_records.end())
         return;
-    if (const auto found = profile->second.find(offerId); found != profile->second.end() && !found->second.Ladder.empty())
-        found->second.Multiplier = value;
+    const auto found = profile->second.find(offerId);
+    if (found != profile->second.end() && !found->second.Ladder.empty())
+        found->second.Multiplier = multiplier;
 }
 
 void AccountsPropertiesTable::fireChanged()

@@ -43,8 +43,9 @@ public:
     std::optional<AccountPropertiesRecord> findRecord(const std::string &leverageProfileId,
                                                       const std::string &offerId) const override;
     std::vector<AccountPropertiesRecord> getRecords(const std::string &leverageProfileId) const override;
-    /// The Multiplier of the stored record of the keys, when it has a ladder; else nothing.
-    void setRecordMultiplier(double value, const std::string &leverageProfileId, const std::string &offerId);
+    /// The ladder multiplier of the stored record of the keys; a record without a ladder,
+    /// or none, is left as it is.
+    void setRecordMultiplier(const std::string &leverageProfileId, const std::string &offerId, double multiplier);
     /// Tells every change listener.
     void fireChanged();
     /// Stores the status; a change is told to every status listener.

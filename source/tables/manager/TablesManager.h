@@ -25,7 +25,7 @@
 #include "platform/Mutex.h"
 #include "protocols/factories/IProtocolProvider.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
-#include "tables/manager/AccountsPropertiesTable.h"
+#include "tables/manager/AccountsPropertiesOwner.h"
 #include "tables/manager/ManagedTables.h"
 #include "tables/manager/MarkupCalculator.h"
 #include "tables/manager/TablesStatusProvider.h"
@@ -40,7 +40,9 @@ namespace ztg {
 
 class TableManagerByAccount;
 
-class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>, public TableLoadContext
+class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>,
+                      public TableLoadContext,
+                      public AccountsPropertiesOwner
 {
 public:
     explicit TablesManager(IZTGTableManagerListener *listener);
@@ -119,7 +121,7 @@ public:
 
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
-    AccountsPropertiesTable &accountsProperties() { return *m_accountsProperties; }
+    AccountsPropertiesTable &accountsProperties() override { return *m_accountsProperties; }
     /// Tells the update-batch listeners of a batch of table updates.
     void fireTablesUpdates(ZTGUpdatesProcessStatus status);
     OffersTable &offers() { return *m_offers; }

@@ -4,6 +4,7 @@
 #include "common/Ref.h"
 #include "tables/generic/GenericTables.h"
 #include "tables/instruments/InstrumentsTableImpl.h"
+#include "tables/manager/AccountsPropertiesOwner.h"
 
 #include <memory>
 
@@ -11,6 +12,9 @@ namespace ztg {
 
 /// The manager's instruments table, or null (no manager, no table, another kind).
 Ref<InstrumentsTableImpl> instrumentsTableOf(ICommonTableManager *manager);
+
+/// The manager's accounts-properties table, or null (no manager, or one that owns none).
+Ref<AccountsPropertiesTable> accountsPropertiesOf(ICommonTableManager *manager);
 
 /// The entry of that OfferID in the manager's instruments table, or null.
 std::shared_ptr<InstrumentEntry> instrumentEntryOf(ICommonTableManager *manager, const char *offerId);
@@ -31,6 +35,20 @@ Ref<typename Table::RowType> findTableRow(Table *table, const char *rowId)
     if (!table || !rowId || !table->findRow(rowId, found))
         return {};
     return Ref<typename Table::RowType>::adopt(static_cast<typename Table::RowType *>(found));
+}
+
+/// Walks the rows the search (iterator, found) gives, as their row class, while visit
+/// returns true.
+template <class Row, class Search, class Visit>
+void forEachFound(Search search, Visit visit)
+{
+    IZTGTableIterator iterator;
+    IZTGRow *found = nullptr;
+    while (search(iterator, found)) {
+        const Ref<Row> row = Ref<Row>::adopt(static_cast<Row *>(found));
+        if (!visit(*row))
+            return;
+    }
 }
 
 } // namespace ztg

@@ -6,9 +6,11 @@
 #include "records/rows/OrderRow.h"
 #include "records/rows/SummariesRow.h"
 #include "records/rows/TradeRow.h"
+#include "tables/processors/AccountsTableEventsProcessor.h"
 #include "tables/processors/ClosedTradesTableEventsProcessor.h"
 #include "tables/processors/ComparingTableEventsProcessor.h"
 #include "tables/processors/OffersTableEventsProcessor.h"
+#include "tables/processors/OrdersTableEventsProcessor.h"
 #include "tables/processors/SummaryTableEventsProcessor.h"
 #include "tables/processors/TradesTableEventsProcessor.h"
 
@@ -22,9 +24,9 @@ std::unique_ptr<TableEventsProcessor> TableEventsProcessor::create(IZTGTable &ta
     case Offers:
         return std::make_unique<OffersTableEventsProcessor>(table, manager);
     case Accounts:
-        return std::make_unique<ComparingTableEventsProcessor<AccountRow>>(table, manager);
+        return std::make_unique<AccountsTableEventsProcessor>(table, manager);
     case Orders:
-        return std::make_unique<ComparingTableEventsProcessor<OrderRow>>(table, manager);
+        return std::make_unique<OrdersTableEventsProcessor>(table, manager);
     case Trades:
         return std::make_unique<TradesTableEventsProcessor>(table, manager);
     case ClosedTrades:

@@ -2,6 +2,7 @@
 
 #include "calculators/ConversionPath.h"
 #include "common/Logging.h"
+#include "tables/processors/AccountsTableEventsProcessor.h"
 #include "tables/processors/ManagerTables.h"
 #include "tables/processors/OffersTableEventsProcessor.h"
 #include "tables/processors/RowComparison.h"
@@ -69,19 +70,6 @@ void assignText(CompactText &field, const Text &value)
         field = value.c_str();
 }
 
-// Walks the rows the search gives, as their row class.
-template <class Row, class Search, class Visit>
-void forEachFound(Search search, Visit visit)
-{
-    IZTGTableIterator iterator;
-    IZTGRow *found = nullptr;
-    while (search(iterator, found)) {
-        const Ref<Row> row = Ref<Row>::adopt(static_cast<Row *>(found));
-        if (!visit(*row))
-            return;
-    }
-}
-
 } // namespace
 
 double roundHalfAwayFromZero(double x, int digits)
@@ -94,20 +82,6 @@ double roundHalfAwayFromZero(double x, int digits)
         return std::floor(y + 0.5) / factor;
     return std::ceil(y - 0.5) / factor;
 }
-
-// One trade's connection to its offer's price event.
-struct TradesTableEventsProcessor::PriceLink
-{
-    TradesTableEventsProcessor *processor;
-    Ref<TradeRow> row;
-    Cpp::Private::Events::ConnectionList connections; // destroying it disconnects
-
-    void onPriceChanged()
-    {
-        if (row->eventsProcessor() == processor)
-            processor->calcTrade(true, false, *row);
-    }
-};
 
 TradesTableEventsProcessor::TradesTableEventsProcessor(IZTGTable &table, ICommonTableManager *manager)
     : TableEventsProcessor(table, manager), m_precision(manager ? manager->getBaseCurrencyPrecision() : 2)
@@ -126,7 +100,8 @@ void TradesTableEventsProcessor::onAdded(const char *rowID, IZTGRow *row)
     linkOrders(trade);
     calcTrade(false, false, trade);
     addToSummary(trade);
-    linkPrice(trade);
+    m_priceLinks.link(*this, trade);
+    updateMargins(trade);
     fireAdded(rowID, row);
 }
 
@@ -137,14 +112,15 @@ void TradesTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
     if (auto *old = static_cast<TradeRow *>(previous)) {
         calcTrade(false, true, *old);
         updateSummaryRow(false, true, *old, 0.0);
-        unlinkPrice(*old);
+        m_priceLinks.unlink(*this, *old);
         trade.data().SummaryFlag = old->data().SummaryFlag;
     }
     linkOrders(trade);
     calcTrade(false, false, trade);
     updateSummaryRow(false, false, trade, 0.0);
     const bool changed = compareRowColumns(trade, previous);
-    linkPrice(trade);
+    m_priceLinks.link(*this, trade);
+    updateMargins(trade);
     if (changed)
         fireChanged(rowID, row);
 }
@@ -155,7 +131,8 @@ void TradesTableEventsProcessor::onDeleted(const char *rowID, IZTGRow *row)
     logDebug("Trade removed");
     calcTrade(false, true, trade);
     removeFromSummary(trade);
-    unlinkPrice(trade);
+    m_priceLinks.unlink(*this, trade);
+    updateMargins(trade);
     fireDeleted(rowID, row);
 }
 
@@ -181,9 +158,11 @@ void TradesTableEventsProcessor::updateLeverageProfileID(AccountRow &account)
 
 void TradesTableEventsProcessor::calcTrade(bool events, bool removing, TradeRow &row)
 {
-    if (removing)
-        return; // the account's share of the P/L is the accounts table's
     TradeData &trade = row.data();
+    if (removing) {
+        updateAccountPL(trade, trade.GrossPL, 0.0);
+        return;
+    }
     const Ref<GenericOffersTable> offers = managerTable<GenericOffersTable>(manager());
     const Ref<OfferRow> offerRow = findTableRow(offers.get(), trade.OfferID.c_str());
     if (!offerRow)
@@ -213,12 +192,41 @@ void TradesTableEventsProcessor::calcTrade(bool events, bool removing, TradeRow 
         trade.changedColumns.assign(trade.GrossPL, roundHalfAwayFromZero(gross, m_precision.load()), kGrossPLBit);
         calcCloseCommission(row);
     }
-    if (!events)
-        return;
-    updateSummaryRow(true, false, row, oldGross);
-    if (SummaryTableEventsProcessor *summary = summaryProcessor())
-        summary->fireSummaryChangedOf(trade.OfferID.c_str());
-    fireTradeChanged(row);
+    if (events) {
+        updateSummaryRow(true, false, row, oldGross);
+        if (SummaryTableEventsProcessor *summary = summaryProcessor())
+            summary->fireSummaryChangedOf(trade.OfferID.c_str());
+    }
+    updateAccountPL(trade, oldGross, trade.GrossPL);
+    if (events)
+        fireTradeChanged(row);
+}
+
+AccountsTableEventsProcessor *TradesTableEventsProcessor::findAccountsProcessor(const char *accountId,
+                                                                                Ref<AccountRow> &account) const
+{
+    const Ref<GenericAccountsTable> accounts = managerTable<GenericAccountsTable>(manager());
+    auto *processor = accounts ? dynamic_cast<AccountsTableEventsProcessor *>(accounts->eventsProcessor()) : nullptr;
+    if (!processor)
+        return nullptr;
+    account = findTableRow(accounts.get(), accountId);
+    return account ? processor : nullptr;
+}
+
+void TradesTableEventsProcessor::updateAccountPL(const TradeData &trade, double oldGross, double newGross)
+{
+    Ref<AccountRow> account;
+    if (AccountsTableEventsProcessor *accounts = findAccountsProcessor(trade.AccountID.c_str(), account))
+        accounts->updateAccountPL(true, oldGross, newGross, *account, true);
+}
+
+void TradesTableEventsProcessor::updateMargins(const TradeRow &row)
+{
+    Ref<AccountRow> account;
+    if (AccountsTableEventsProcessor *accounts = findAccountsProcessor(row.data().AccountID.c_str(), account)) {
+        if (accounts->marginUpdater().updateAccountsMargin())
+            accounts->marginUpdater().updateSummary();
+    }
 }
 
 void TradesTableEventsProcessor::setTrailing(TradeRow &row)
@@ -305,39 +313,9 @@ void TradesTableEventsProcessor::recalcAllTrades(bool events)
 
 // ---- Price link ---------------------------------------------------------------------
 
-void TradesTableEventsProcessor::linkPrice(TradeRow &row)
+void TradesTableEventsProcessor::onPriceChanged(TradeRow &row)
 {
-    const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(manager());
-    const std::shared_ptr<InstrumentEntry> entry =
-        instruments ? instruments->findEntry(row.data().OfferID.c_str()) : nullptr;
-    if (!entry)
-        return;
-    auto link = std::make_unique<PriceLink>();
-    link->processor = this;
-    link->row = Ref<TradeRow>::share(&row);
-    const std::lock_guard guard(instruments->priceLinkMutex());
-    row.setEventsProcessor(this);
-    entry->priceEvent().connect(link->connections, link.get(), &PriceLink::onPriceChanged);
-    m_links[&row] = std::move(link);
-}
-
-void TradesTableEventsProcessor::unlinkPrice(TradeRow &row)
-{
-    std::unique_ptr<PriceLink> link; // disconnected after the guard
-    const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(manager());
-    if (!instruments) {
-        row.setEventsProcessor(nullptr);
-        return;
-    }
-    {
-        const std::lock_guard guard(instruments->priceLinkMutex());
-        row.setEventsProcessor(nullptr);
-        const auto found = m_links.find(&row);
-        if (found == m_links.end())
-            return;
-        link = std::move(found->second);
-        m_links.erase(found);
-    }
+    calcTrade(true, false, row);
 }
 
 SummaryTableEventsProcessor *TradesTableEventsProcessor::summaryProcessor() const

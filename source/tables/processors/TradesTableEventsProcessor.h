@@ -2,19 +2,22 @@
 // The trades table's processor. It fills each trade's Close, PL (pips), GrossPL (base
 // currency, rounded to its precision), Instrument, Stop, Limit, their order ids, TrailRate,
 // TrailStep and CloseCommission; links each trade to its offer's price event so that a
-// price change recomputes it; keeps the per-offer summary rows; and fires the table's
+// price change recomputes it; keeps the per-offer summary rows, the account's P/L and,
+// through the accounts processor's margin updater, every margin; and fires the table's
 // added, changed and deleted events.
 //
 // Threads: the trades table's writing thread, or through the price link the offers
 // table's. Locks: the instruments table's price-link mutex only around connecting and
-// disconnecting a trade (m_links is guarded by it); the offers table's lock around the
+// disconnecting a trade (m_priceLinks is guarded by it); the offers table's lock around the
 // part of a calculation that reads the offer's pip-cost figures, taken only when it is
 // free or already the caller's (a trades writer never waits for the offers table, which
 // lockAllTables takes first); no event fires under either.
+#include "common/Ref.h"
 #include "common/events/ConnectionList.h"
 #include "records/rows/AccountRow.h"
 #include "records/rows/SummariesRow.h"
 #include "records/rows/TradeRow.h"
+#include "tables/processors/RowPriceLinks.h"
 #include "tables/processors/TableEventsProcessor.h"
 
 #include <atomic>
@@ -23,6 +26,7 @@
 
 namespace ztg {
 
+class AccountsTableEventsProcessor;
 class SummaryTableEventsProcessor;
 
 class TradesTableEventsProcessor final : public TableEventsProcessor
@@ -55,17 +59,20 @@ public:
     void removeFromSummary(TradeRow &trade);
 
 private:
-    struct PriceLink;
-
-    void linkPrice(TradeRow &row);
-    void unlinkPrice(TradeRow &row);
+    void onPriceChanged(TradeRow &row);
     void recalcAllTrades(bool events);
     void calcCloseCommission(TradeRow &row);
     void setTrailing(TradeRow &row);
+    /// The accounts table's processor when the table holds the account (then in account).
+    AccountsTableEventsProcessor *findAccountsProcessor(const char *accountId, Ref<AccountRow> &account) const;
+    /// The account's GrossPL moves from oldGross to newGross, with a changed event.
+    void updateAccountPL(const TradeData &trade, double oldGross, double newGross);
+    /// Every account's margins and the summary rows', when the trade's account exists.
+    void updateMargins(const TradeRow &row);
     SummaryTableEventsProcessor *summaryProcessor() const;
 
     std::atomic<int> m_precision;
-    std::unordered_map<const TradeRow *, std::unique_ptr<PriceLink>> m_links;
+    RowPriceLinks<TradeRow, TradesTableEventsProcessor, &TradesTableEventsProcessor::onPriceChanged> m_priceLinks;
 };
 
 /// A trade whose BuySell starts with 'B'.

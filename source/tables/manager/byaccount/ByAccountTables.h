@@ -1,8 +1,9 @@
 #pragma once
 // The tables of one account's table manager. ByAccountTable<Table> is a table of the
 // session-wide kind whose refresh request asks for its account only; SingleAccountTable
-// holds one row, a copy of the account's row with its calculated columns zeroed (the
-// account's own events processor computes them again), and is Refreshed from the start.
+// holds one row, a copy of the account's row with its calculated columns zeroed, and is
+// Refreshed by its manager once the manager's other tables exist (the account's events
+// processor then computes the columns again over them).
 // Threads: as the tables they extend.
 #include "IZTGRequestFactory.h"
 #include "records/rows/AccountRow.h"
@@ -39,11 +40,18 @@ class SingleAccountTable final : public AccountsTable
 {
 public:
     SingleAccountTable(ICommonTableManager *manager, TableLoadContext *context, const AccountRow &account)
-        : AccountsTable(manager, context)
+        : AccountsTable(manager, context),
+          m_copy(makeRef<AccountRow>(std::make_unique<AccountData>(account.data()), false))
     {
-        auto copy = makeRef<AccountRow>(std::make_unique<AccountData>(account.data()), false);
-        zeroCalculatedColumns(*copy);
-        addRow(copy.get());
+        zeroCalculatedColumns(*m_copy);
+    }
+
+    /// The copy into the table, which is Refreshed; called once the manager's other tables
+    /// exist, since the account's events processor reads them.
+    void loadCopy()
+    {
+        addRow(m_copy.get());
+        m_copy = nullptr;
         setStatus(Refreshed); // recomputes the account from the accounts properties
     }
 
@@ -63,6 +71,8 @@ private:
         data.changedColumns.assign(data.UsableMarginInPercentage, 0, 23);
         data.changedColumns.assign(data.UsableMaintMarginInPercentage, 0, 24);
     }
+
+    Ref<AccountRow> m_copy; // until loadCopy
 };
 
 } // namespace ztg

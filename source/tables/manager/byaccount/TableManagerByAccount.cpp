@@ -17,6 +17,7 @@ TableManagerByAccount::TableManagerByAccount(TablesManager &parent, const Accoun
       m_closedTrades(makeRef<ClosedTradesByAccountTable>(this, this, m_accountId)),
       m_messages(Ref<MessagesTable>::share(&parent.messages())), m_summary(makeRef<SummaryTable>(this, this))
 {
+    m_accounts->loadCopy();
 }
 
 TableManagerByAccount::~TableManagerByAccount()
@@ -93,6 +94,8 @@ AccountsPropertiesRecords *TableManagerByAccount::getAccountsPropertiesTable()
 {
     return m_parent->getAccountsPropertiesTable();
 }
+
+AccountsPropertiesTable &TableManagerByAccount::accountsProperties() { return m_parent->accountsProperties(); }
 
 const char *TableManagerByAccount::getBaseCurrency() { return m_parent->getBaseCurrency(); }
 int TableManagerByAccount::getLeastBaseUnitSize() { return m_parent->getLeastBaseUnitSize(); }

@@ -15,6 +15,7 @@
 #include "common/ListenerList.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
+#include "tables/manager/AccountsPropertiesOwner.h"
 #include "tables/manager/TablesStatusProvider.h"
 #include "tables/manager/UpdateBatchListeners.h"
 #include "tables/manager/byaccount/ByAccountTables.h"
@@ -27,7 +28,9 @@ namespace ztg {
 
 class TablesManager;
 
-class TableManagerByAccount final : public TThreadSafeAddRefImpl<ICommonTableManager>, public TableLoadContext
+class TableManagerByAccount final : public TThreadSafeAddRefImpl<ICommonTableManager>,
+                                    public TableLoadContext,
+                                    public AccountsPropertiesOwner
 {
 public:
     TableManagerByAccount(TablesManager &parent, const AccountRow &account);
@@ -58,6 +61,9 @@ public:
     const char *getBaseCurrency() override;
     int getLeastBaseUnitSize() override;
     int getBaseCurrencyPrecision() override;
+
+    // ---- AccountsPropertiesOwner: the session-wide manager's -----------------------------
+    AccountsPropertiesTable &accountsProperties() override;
 
     // ---- TableLoadContext ---------------------------------------------------------------
     TableSession *loadSession() override { return getSession(); }
