@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -158,7 +159,7 @@ public:
 
 private:
     std::string nextId(const char *prefix) { return std::string(prefix).append(std::to_string(++m_next)); }
-    int m_next = 0;
+    std::atomic<int> m_next{0}; // requests are made on host threads at once
 };
 
 /// The manager with the numbering factory in place of the protocol's.
