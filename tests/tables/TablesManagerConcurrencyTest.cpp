@@ -57,7 +57,12 @@ TEST_F(TablesManagerConcurrencyTest, HostThreadsReadWhileLoadsAndPushesArrive)
     const Ref<Response> message = makeRef<Response>("", TablesUpdates, "");
     for (int round = 0; round < 200; ++round) {
         manager->closedTrades().refresh();
-        const auto sent = session.sent();
+        // A host thread's getTable may have claimed the load and not have sent it yet.
+        std::vector<Ref<IZTGRequest>> sent = session.sent();
+        while (sent.empty()) {
+            std::this_thread::yield();
+            sent = session.sent();
+        }
         session.answer(sent.back()->getRequestID(), GetClosedTrades,
                        resultSet("CLSDTRADE", {std::string("C").append(std::to_string(round % 3)), "C9"}));
         pushKind = round % 2 == 0 ? Insert : Delete;
