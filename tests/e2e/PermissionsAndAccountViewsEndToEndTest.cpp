@@ -167,5 +167,35 @@ TEST_F(PermissionsAndAccountViewsEndToEndTest, ATradersManagerOfOneAccountKeepsT
     EXPECT_STREQ(static_cast<const char *>(accounts->getCell(0, 0)), "1001");
 }
 
+TEST_F(PermissionsAndAccountViewsEndToEndTest, ADealersCheckerAndSettingsOfOneAccountAnswerOverItsManager)
+{
+    changeDemo([](sim::SimAccount &demo) { demo.userKind = UserDealer; });
+    session->useTableManager(Yes, nullptr);
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    const auto tables = Ref<IZTGTableManager>::adopt(session->getTableManager());
+    ASSERT_TRUE(server->waitUntil([&] { return tables->getStatus() == TablesLoaded; }));
+    const Ref<IZTGAccountsTable> accounts = Ref<IZTGAccountsTable>::adopt(
+        static_cast<IZTGAccountsTable *>(tables->getTable(Accounts)));
+    IZTGAccountTableRow *found = nullptr;
+    ASSERT_TRUE(accounts->findRow("1001", found));
+    const Ref<IZTGAccountTableRow> account = Ref<IZTGAccountTableRow>::adopt(found);
+    EXPECT_EQ(session->getPermissionCheckerByAccount(account.get()), nullptr) << "before its manager exists";
+    EXPECT_EQ(session->getPermissionCheckerByAccount(nullptr), nullptr);
+
+    EXPECT_EQ(checker()->checkKind0("USD/JPY"), PermissionHidden) << "the dealer's own checker";
+    const auto byAccount = Ref<IZTGTableManager>::adopt(session->getTableManagerByAccount("1001"));
+    ASSERT_TRUE(byAccount);
+    const auto accountChecker = Ref<IZTGPermissionChecker>::adopt(session->getPermissionCheckerByAccount(account.get()));
+    ASSERT_TRUE(accountChecker);
+    EXPECT_EQ(accountChecker->checkKind0("USD/JPY"), PermissionEnabled) << "as a trader, TP_88's default";
+    EXPECT_EQ(accountChecker->checkKind0("EUR/USD"), PermissionDisabled) << "the instrument denies 88";
+    const auto settings =
+        Ref<IZTGTradingSettingsProvider>::adopt(session->getTradingSettingsProviderByAccount(account.get()));
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->getMinQuantity("EUR/USD", nullptr), 3000);
+    EXPECT_EQ(session->getPermissionCheckerByAccountID("1001"), nullptr);
+}
+
 } // namespace
 } // namespace ztg::test
