@@ -4,9 +4,11 @@
 #include "protocols/factories/ClosedHistorySize.h"
 #include "protocols/factories/ProtocolChoice.h"
 #include "protocols/requests/BaseRequest.h"
+#include "IZTGTableResponseReaders.h"
 #include "records/readers/factory/QelResponseReaderFactory.h"
 #include "records/rows/AccountRow.h"
 #include "session/CustomerRefusedCommands.h"
+#include "tables/manager/byaccount/TableManagerByAccount.h"
 #include "session/LoginJob.h"
 #include "session/ReportUrl.h"
 #include "session/TableManagerInstrumentsTarget.h"
@@ -578,7 +580,7 @@ int CZTGSession::onSessionOpened(transport::IUserSession *trading)
         std::swap(m_tradeDesk, replaced);
     }
     setUpTradeDesk(*tradeDesk, *provider);
-    buildLoginRules(trading, *tradeDesk);
+    buildLoginRules(trading, *tradeDesk, *provider);
     // The loads' answers may come before the communicator takes the connection as the
     // trading one once this returns: the message listener must know it already.
     if (getCommunicator())
@@ -612,7 +614,7 @@ void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool
         std::swap(m_tradeDesk, replaced);
     }
     setUpTradeDesk(*tradeDesk, *provider);
-    buildLoginRules(communicator->getTradeSession().get(), *tradeDesk);
+    buildLoginRules(communicator->getTradeSession().get(), *tradeDesk, *provider);
     startTableLoads(*tradeDesk);
     communicator->finishOpenedLogin(loginResult(*tradeDesk));
 }
@@ -698,13 +700,39 @@ IZTGTableManager *CZTGSession::getTableManager()
     return Ref<TablesManager>::share(&tradeDesk->tablesManager()).detach();
 }
 
-void CZTGSession::buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk)
+IZTGTableManager *CZTGSession::getTableManagerByAccount(const char *accountId)
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    if (!tradeDesk || tradeDesk->tablesManager().getMode() != Yes)
+        return nullptr;
+    return tradeDesk->tablesManager().getTableManagerByAccount(accountId);
+}
+
+IZTGPermissionChecker *CZTGSession::getPermissionCheckerByAccount(IZTGAccountRow *account)
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    return tradeDesk ? tradeDesk->createPermissionCheckerByAccount(account).detach() : nullptr;
+}
+
+IZTGTradingSettingsProvider *CZTGSession::getTradingSettingsProviderByAccount(IZTGAccountRow *account)
+{
+    const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
+    return tradeDesk ? tradeDesk->createTradingSettingsProviderByAccount(account).detach() : nullptr;
+}
+
+void CZTGSession::buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk,
+                                  IProtocolProvider &provider)
 {
     Ref<LoginRules> rules = LoginRules::fill(trading, {Offers, Accounts});
     const Ref<PermissionChecker> checker = Ref<PermissionChecker>::adopt(tradeDesk.getPermissionChecker());
-    // No accounts reader is made of the login's Accounts rows: the dealer flag stays clear.
     if (rules->isTableLoadedByDefault(Accounts)) {
-        checker->setDealerFlag(nullptr);
+        // The dealer flag comes from the login's Accounts rows.
+        const Ref<IZTGResponse> response = Ref<IZTGResponse>::adopt(rules->getTableRefreshResponse(Accounts));
+        const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider.getResponseReaderFactory());
+        const Ref<IZTGAccountsTableResponseReader> accounts =
+            readers && response ? Ref<IZTGAccountsTableResponseReader>::adopt(readers->createAccountsTableReader(response.get()))
+                                : nullptr;
+        checker->setDealerFlag(accounts.get());
     } else {
         checker->setTrailingMode();
         checker->setDefaultPermissions();

@@ -101,7 +101,7 @@ public:
                      const char *language) override;
     int getSSOToken(char *buffer, int size) override;
     IZTGTableManager *getTableManager() override;
-    IZTGTableManager *getTableManagerByAccount(const char *) override { return nullptr; }
+    IZTGTableManager *getTableManagerByAccount(const char *accountId) override;
     void useTableManager(ZTGTableManagerMode mode, IZTGTableManagerListener *listener) override;
     ZTGSessionStatus getSessionStatus() override;
     bool setPullingInterval(int milliseconds) override;
@@ -130,9 +130,9 @@ public:
     IZTGTableManager *getDealerTableManager() override { return nullptr; }
     IZTGRequestFactory *getDealerRequestFactory() override;
     IZTGPermissionChecker *getPermissionCheckerByAccountID(const char *) override { return nullptr; }
-    IZTGPermissionChecker *getPermissionCheckerByAccount(IZTGAccountRow *) override { return nullptr; }
+    IZTGPermissionChecker *getPermissionCheckerByAccount(IZTGAccountRow *account) override;
     IZTGTradingSettingsProvider *getTradingSettingsProviderByAccountID(const char *) override { return nullptr; }
-    IZTGTradingSettingsProvider *getTradingSettingsProviderByAccount(IZTGAccountRow *) override { return nullptr; }
+    IZTGTradingSettingsProvider *getTradingSettingsProviderByAccount(IZTGAccountRow *account) override;
 
     // ---- Inside the library -----------------------------------------------------------
 
@@ -209,7 +209,7 @@ private:
     void setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider &provider);
     /// The login rules of trading's login results, with tradeDesk's permission checker and
     /// trading-settings provider set up and kept in them.
-    void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk);
+    void buildLoginRules(transport::IUserSession *trading, SessionTradeDesk &tradeDesk, IProtocolProvider &provider);
     /// The login is complete: with the table manager in use the accounts properties load,
     /// the calculators start, and the trading tables load once they have settled.
     void startTableLoads(SessionTradeDesk &tradeDesk);

@@ -1,5 +1,8 @@
 #include "session/SessionTradeDesk.h"
 
+#include "calculators/settings/AccountTradingSettingsProvider.h"
+#include "tables/manager/byaccount/TableManagerByAccount.h"
+
 #include <cstring>
 #include <string>
 
@@ -32,8 +35,30 @@ Ref<TablesManager> makeTablesManager(unsigned userKind, IZTGTableManagerListener
 
 SessionTradeDesk::SessionTradeDesk(unsigned userKind, IZTGTableManagerListener *listener)
     : m_userKind(userKind), m_tablesManager(makeTablesManager(userKind, listener)),
-      m_permissionChecker(makeRef<PermissionChecker>(m_systemProperties, userKind))
+      m_permissionChecker(makeRef<PermissionChecker>(m_systemProperties, userKind, m_tablesManager)),
+      m_tradingSettingsProvider(makeRef<TradingSettingsProvider>(m_systemProperties, m_tablesManager, userKind))
 {
+}
+
+Ref<IZTGPermissionChecker> SessionTradeDesk::createPermissionCheckerByAccount(IZTGAccountRow *account)
+{
+    const Ref<TableManagerByAccount> manager = Ref<TableManagerByAccount>::adopt(
+        account ? m_tablesManager->findTableManagerByAccount(account->getAccountID()) : nullptr);
+    if (!manager)
+        return nullptr;
+    Ref<PermissionChecker> checker = makeRef<PermissionChecker>(m_systemProperties, UserTrader, manager);
+    checker->setTrailingMode();
+    checker->setDefaultPermissions();
+    return checker;
+}
+
+Ref<IZTGTradingSettingsProvider> SessionTradeDesk::createTradingSettingsProviderByAccount(IZTGAccountRow *account)
+{
+    const Ref<TableManagerByAccount> manager = Ref<TableManagerByAccount>::adopt(
+        account ? m_tablesManager->findTableManagerByAccount(account->getAccountID()) : nullptr);
+    if (!manager)
+        return nullptr;
+    return makeRef<AccountTradingSettingsProvider>(m_systemProperties, manager, Ref<IZTGAccountRow>::share(account));
 }
 
 void SessionTradeDesk::onSystemPropertyChanged(const char *name, const char *value)

@@ -38,6 +38,10 @@ public:
     SystemPropertiesStore *getSystemProperties() override { return m_systemProperties.share(); }
     PermissionChecker *getPermissionChecker() override { return m_permissionChecker.share(); }
     const Ref<TradingSettingsProvider> &tradingSettingsProvider() const { return m_tradingSettingsProvider; }
+    /// A trader's checker (set up) and an account's settings over the account's existing
+    /// per-account table manager; null for a null account or one without such a manager.
+    Ref<IZTGPermissionChecker> createPermissionCheckerByAccount(IZTGAccountRow *account);
+    Ref<IZTGTradingSettingsProvider> createTradingSettingsProviderByAccount(IZTGAccountRow *account);
     /// Nothing unless the property exists under name as received; then the derived
     /// settings that exist, the value itself, the market flag and the listeners.
     void onSystemPropertyChanged(const char *name, const char *value) override;
@@ -62,7 +66,7 @@ private:
     const Ref<TablesManager> m_tablesManager;
     const Ref<SystemProperties> m_systemProperties = makeRef<SystemProperties>();
     const Ref<PermissionChecker> m_permissionChecker;
-    const Ref<TradingSettingsProvider> m_tradingSettingsProvider = makeRef<TradingSettingsProvider>();
+    const Ref<TradingSettingsProvider> m_tradingSettingsProvider;
     ListenerList<IZTGSystemPropertiesListener> m_listeners;
     std::atomic<bool> m_marketOpen{false};
     std::atomic<bool> m_symbolSubscriptionEnabled{false};

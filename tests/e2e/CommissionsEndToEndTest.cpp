@@ -4,6 +4,7 @@
 // rejected request and the end of the session change what the host sees.
 #include "IZTGCommissionsProvider.h"
 #include "IZTGTableManager.h"
+#include "ResultSetRows.h"
 #include "SimMessages.h"
 #include "common/DigitTimestamp.h"
 #include "e2e/SampleDataEndToEnd.h"
@@ -189,6 +190,31 @@ TEST_F(CommissionsEndToEndTest, ARejectedRulesRequestLeavesNothingLoaded)
     ASSERT_TRUE(eventually([&] { return listener->heard().size() == 2; }));
     EXPECT_EQ(listener->heard(), (std::vector<int>{CommissionStatusLoading, CommissionStatusNotLoaded}));
     EXPECT_EQ(provider->getStatus(), CommissionStatusNotLoaded);
+}
+
+TEST_F(CommissionsEndToEndTest, AnAccountUpdateNamingItsTradingProfileReloadsTheRules)
+{
+    start();
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
+    const Ref<IZTGTableManager> tables = Ref<IZTGTableManager>::adopt(session->getTableManager());
+    const Ref<IZTGTable> accounts = Ref<IZTGTable>::adopt(tables->getTable(Accounts));
+    IZTGAccountTableRow *accountRow = nullptr;
+    ASSERT_TRUE(dynamic_cast<IZTGAccountsTable *>(accounts.get())->findRow("1001", accountRow));
+    const std::string leverage = Ref<IZTGAccountTableRow>::adopt(accountRow)->getLeverageProfileID();
+    const auto accountUpdate = [&](const char *letters) {
+        return std::string("ACCT;I;")
+            .append(sim::buildResultRow("ACCT", {{0, "1001"}, {33, letters}, {45, leverage}}))
+            .append("\n");
+    };
+    // "U" names a profile the commissions do not follow; "A" their own. The pushes keep
+    // their order, so once the reload is seen the first update has been handled too.
+    server->push(sim::qelUpdateAt("01152024103000", accountUpdate("U")));
+    server->push(sim::qelUpdateAt("01152024103001", accountUpdate("A")));
+    ASSERT_TRUE(eventually([&] { return received("159") == 2; }));
+    ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
+    EXPECT_EQ(received("159"), 2);
 }
 
 TEST_F(CommissionsEndToEndTest, AProviderKeptAfterItsSessionAnswersZeroAndNotLoaded)

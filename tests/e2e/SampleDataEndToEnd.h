@@ -2,7 +2,9 @@
 // End-to-end fixture of the session over the simulated server with its sample data
 // (sim/data/sample.sim), logged in as the sample's "demo" account.
 #include "SampleLogin.h"
+#include "SimMessages.h"
 #include "e2e/SessionEndToEnd.h"
+#include "transport/IFixDefs.h"
 
 #include <functional>
 
@@ -16,6 +18,16 @@ protected:
         // The listeners must meet the connection the transport reports with.
         factory.passThrough = true;
         SessionEndToEnd::SetUp();
+    }
+
+    /// A QEL request of that command code gets the result-set text as its answer.
+    static void answer(sim::SimData &data, const char *command, const std::string &text)
+    {
+        sim::SimRule rule;
+        rule.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
+        rule.commandCode = command;
+        rule.answer = [text](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, text); };
+        data.rules.push_back(std::move(rule));
     }
 
     void adjustData(sim::SimData &data) override { data = sim::SimData::load(sim::sampleDataDirectory() + "/sample.sim"); }

@@ -34,15 +34,6 @@ protected:
         answer(data, "67", oneRow("CLSDTRADE", "C1"));
     }
 
-    static void answer(sim::SimData &data, const char *command, const std::string &text)
-    {
-        sim::SimRule rule;
-        rule.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
-        rule.commandCode = command;
-        rule.answer = [text](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, text); };
-        data.rules.push_back(std::move(rule));
-    }
-
     void SetUp() override
     {
         SampleDataEndToEnd::SetUp();

@@ -61,8 +61,8 @@ TEST_F(TablesManagerConcurrencyTest, HostThreadsReadWhileLoadsAndPushesArrive)
     const Ref<Response> message = makeRef<Response>("", TablesUpdates, "");
     for (int round = 0; round < 200; ++round) {
         manager->closedTrades().refresh();
-        // A host thread's first getTable may have claimed the first load and not sent it yet.
-        auto sent = session.sent();
+        // A host thread's getTable may have claimed the load and not have sent it yet.
+        std::vector<Ref<IZTGRequest>> sent = session.sent();
         while (sent.empty()) {
             std::this_thread::yield();
             sent = session.sent();

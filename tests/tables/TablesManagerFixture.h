@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -115,7 +116,8 @@ private:
 };
 
 /// Refresh requests "T<type>-<n>"; per-account children "A<n>", their batches "B<n>";
-/// per-account commands "C<kind>-<account>" in one nested batch.
+/// per-account commands "C<kind>-<account>" in one nested batch; one account's refresh
+/// requests "R<type>-<account>".
 class NumberingRequestFactory final : public TThreadSafeAddRefImpl<IZTGInternalDealerRequestFactory>
 {
 public:
@@ -145,7 +147,12 @@ public:
         const std::string id = std::string("T").append(std::to_string(table)).append("-").append(std::to_string(++m_next));
         return makeRef<CommandRequest>(id.c_str(), 1).detach();
     }
-    IZTGRequest *createRefreshTableRequestByAccount(ZTGTableType, const char *) override { return nullptr; }
+    /// "R<type>-<account>".
+    IZTGRequest *createRefreshTableRequestByAccount(ZTGTableType table, const char *accountId) override
+    {
+        const std::string id = std::string("R").append(std::to_string(table)).append("-").append(accountId);
+        return makeRef<CommandRequest>(id.c_str(), 46).detach();
+    }
     IZTGRequest *createOrderRequest(IZTGValueMap *parameters) override
     {
         ValueMap *map = ValueMap::fromInterface(parameters);
@@ -170,7 +177,7 @@ public:
 
 private:
     std::string nextId(const char *prefix) { return std::string(prefix).append(std::to_string(++m_next)); }
-    int m_next = 0;
+    std::atomic<int> m_next{0}; // requests are made on host threads at once
 };
 
 /// The manager with the numbering factory in place of the protocol's.
@@ -245,6 +252,27 @@ inline std::vector<std::string> rowIds(IZTGTable &table)
         ids.emplace_back(static_cast<const char *>(table.getCell(i, 0)));
     return ids;
 }
+
+/// One item of a pushed message.
+struct Item
+{
+    int table;
+    int kind;
+    Ref<IZTGRow> row;
+};
+
+class ListedItems final : public TableUpdateItems
+{
+public:
+    explicit ListedItems(std::vector<Item> items) : m_items(std::move(items)) {}
+    int size() override { return static_cast<int>(m_items.size()); }
+    int getUpdateTable(int i) override { return m_items[i].table; }
+    int getUpdateType(int i) override { return m_items[i].kind; }
+    IZTGRow *getRow(int i) override { return m_items[i].row.share(); }
+
+private:
+    std::vector<Item> m_items;
+};
 
 template <class Manager = TablesManager>
 class TablesManagerFixture : public ::testing::Test

@@ -14,26 +14,6 @@ using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 using ::testing::ElementsAreArray;
 
-struct Item
-{
-    int table;
-    int kind;
-    Ref<IZTGRow> row;
-};
-
-class ListedItems final : public TableUpdateItems
-{
-public:
-    explicit ListedItems(std::vector<Item> items) : m_items(std::move(items)) {}
-    int size() override { return static_cast<int>(m_items.size()); }
-    int getUpdateTable(int i) override { return m_items[i].table; }
-    int getUpdateType(int i) override { return m_items[i].kind; }
-    IZTGRow *getRow(int i) override { return m_items[i].row.share(); }
-
-private:
-    std::vector<Item> m_items;
-};
-
 class BatchBounds final : public TThreadSafeAddRefImpl<IZTGUpdatesProcessStatusListener>
 {
 public:

@@ -13,6 +13,7 @@
 #include "IZTGTableManager.h"
 #include "ZTGTypes.h"
 #include "protocols/desk/AccountPropertiesTarget.h"
+#include "protocols/desk/AccountsPropertiesRecords.h"
 #include "protocols/desk/XmlRecords.h"
 
 class IZTGOffersTableResponseReader;
@@ -51,6 +52,8 @@ public:
     virtual InstrumentsTable *getInstrumentsTable() { return nullptr; }
     /// Where accounts-properties answers go (it lives as long as the manager), or null.
     virtual AccountPropertiesTarget *getAccountsPropertiesTarget() { return nullptr; }
+    /// The accounts-properties table with a reference for the caller, or null.
+    virtual AccountsPropertiesRecords *getAccountsPropertiesTable() { return nullptr; }
     /// The number of rows of the table of that type, its refresh started when its status
     /// is Initial (as IZTGTableManager::getTable does); -1 when the manager has no such
     /// table.

@@ -8,6 +8,7 @@
 // update publishes a newer one. update takes the record it is given.
 // Threads: any thread; the table guards itself.
 #include "IAddRef.h"
+#include "protocols/desk/IPermissionSet.h"
 #include "protocols/desk/InstrumentInfo.h"
 
 #include <memory>
@@ -23,6 +24,9 @@ public:
     virtual std::shared_ptr<const InstrumentInfo> findByOfferID(const char *offerId) = 0;
     /// Adds the record, or merges its present fields into the stored one of its OfferID.
     virtual void update(std::unique_ptr<InstrumentInfo> record) = 0;
+    /// The permission set of the instrument of that OfferID, made from its record on the
+    /// first call and kept for the table's life; null for an unknown OfferID.
+    virtual std::shared_ptr<const IPermissionSet> findPermissionSet(const char * /*offerId*/) { return nullptr; }
 };
 
 } // namespace ztg

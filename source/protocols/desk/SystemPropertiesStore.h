@@ -18,6 +18,8 @@ public:
     virtual void loadResultSet(const char *text) = 0;
     /// Replaces the value of every property of that name; adds nothing when it is absent.
     virtual void setProperty(const char *name, const char *value) = 0;
+    /// Adds the property unless one of that name exists; an existing one keeps its value.
+    virtual void addPropertyIfAbsent(const char *name, const char *value) = 0;
     /// Replaces every property with the pairs, in their order.
     virtual void replaceProperties(const SystemPropertyPairs &pairs) = 0;
 };

@@ -27,6 +27,7 @@ public:
 
     void loadResultSet(const char *text) override;
     void setProperty(const char *name, const char *value) override;
+    void addPropertyIfAbsent(const char *name, const char *value) override { current()->addIfAbsent(name, value); }
     void replaceProperties(const SystemPropertyPairs &pairs) override;
 
 private:

@@ -42,6 +42,17 @@ void SystemPropertiesList::add(const char *name, const char *value)
     m_pairs.push_back({keptName, keepLocked(value)});
 }
 
+bool SystemPropertiesList::addIfAbsent(const char *name, const char *value)
+{
+    if (!name)
+        return false;
+    platform::MutexGuard guard(m_mutex); // re-entrant: find and add run under this hold
+    if (find(name))
+        return false;
+    add(name, value);
+    return true;
+}
+
 void SystemPropertiesList::set(const char *name, const char *value)
 {
     if (!name)

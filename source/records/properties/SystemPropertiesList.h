@@ -29,6 +29,8 @@ public:
     int size() const;
     /// Appends a copied pair; no duplicate check. Null texts count as empty.
     void add(const char *name, const char *value);
+    /// Appends the pair unless one of that name exists; true when it was added.
+    bool addIfAbsent(const char *name, const char *value);
     /// Replaces the value of every pair with that name; adds nothing when it is absent.
     void set(const char *name, const char *value);
 

@@ -75,6 +75,12 @@ std::shared_ptr<InstrumentEntry> InstrumentsTableImpl::findEntry(const char *off
     return entry;
 }
 
+std::shared_ptr<const IPermissionSet> InstrumentsTableImpl::findPermissionSet(const char *offerId)
+{
+    const std::shared_ptr<InstrumentEntry> entry = findEntry(offerId);
+    return entry ? entry->permissionSet() : nullptr;
+}
+
 void InstrumentsTableImpl::update(std::unique_ptr<InstrumentInfo> record)
 {
     if (!record)

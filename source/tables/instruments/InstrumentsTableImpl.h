@@ -34,6 +34,7 @@ public:
     std::shared_ptr<const InstrumentInfo> findByInstrument(const char *instrument) override;
     std::shared_ptr<const InstrumentInfo> findByOfferID(const char *offerId) override;
     void update(std::unique_ptr<InstrumentInfo> record) override;
+    std::shared_ptr<const IPermissionSet> findPermissionSet(const char *offerId) override;
 
     /// The entry of that OfferID, or null.
     std::shared_ptr<InstrumentEntry> findEntry(const char *offerId) const;

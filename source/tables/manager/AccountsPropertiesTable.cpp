@@ -28,8 +28,7 @@ std::vector<AccountPropertiesRecord> AccountsPropertiesTable::getRecords(const s
 {
     std::vector<AccountPropertiesRecord> records;
     platform::MutexGuard guard(m_mutex);
-    const auto profile = m_records.find(leverageProfileId);
-    if (profile != m_records.end())
+    if (const auto profile = m_records.find(leverageProfileId); profile != m_records.end())
         for (const auto &[offer, record] : profile->second)
             records.push_back(record);
     return records;

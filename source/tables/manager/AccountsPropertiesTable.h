@@ -13,6 +13,7 @@
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
 #include "protocols/desk/AccountPropertiesTarget.h"
+#include "protocols/desk/AccountsPropertiesRecords.h"
 #include "tables/IAccountsPropertiesTable.h"
 #include "tables/manager/TableStatusHolder.h"
 
@@ -26,7 +27,8 @@ namespace ztg {
 
 class AccountsPropertiesTable final : public TThreadSafeAddRefImpl<IAccountsPropertiesTable>,
                                       public ITableStatusProvider,
-                                      public AccountPropertiesTarget
+                                      public AccountPropertiesTarget,
+                                      public AccountsPropertiesRecords
 {
 public:
     int addRef() override { return TThreadSafeAddRefImpl::addRef(); }
@@ -43,9 +45,8 @@ public:
     void putRecord(AccountPropertiesRecord record) override;
     /// A copy of the stored record of the keys, or none.
     std::optional<AccountPropertiesRecord> findRecord(const std::string &leverageProfileId,
-                                                      const std::string &offerId) const;
-    /// Copies of the records of the profile, in offer order; empty for an unknown one.
-    std::vector<AccountPropertiesRecord> getRecords(const std::string &leverageProfileId) const;
+                                                      const std::string &offerId) const override;
+    std::vector<AccountPropertiesRecord> getRecords(const std::string &leverageProfileId) const override;
     /// The ladder multiplier of the stored record of the keys; a record without a ladder,
     /// or none, is left as it is.
     void setRecordMultiplier(const std::string &leverageProfileId, const std::string &offerId, double multiplier);

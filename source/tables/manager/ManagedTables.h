@@ -34,7 +34,7 @@ public:
     void refresh() override;
 };
 
-class TradesTable final : public ManagedTable<GenericTradesTable>
+class TradesTable : public ManagedTable<GenericTradesTable>
 {
 public:
     using ManagedTable::ManagedTable;

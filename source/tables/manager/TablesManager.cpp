@@ -9,7 +9,9 @@
 #include "records/readers/tables/TGenericTableResponseReader.h"
 #include "tables/manager/QuoteOffers.h"
 #include "tables/manager/ReaderUpdateItems.h"
+#include "tables/manager/TablesInLockOrder.h"
 #include "tables/manager/ZTGTableStatusWrapper.h"
+#include "tables/manager/byaccount/TableManagerByAccount.h"
 #include "tables/processors/TradesTableEventsProcessor.h"
 
 #include "platform/CurrentThread.h"
@@ -78,6 +80,46 @@ void TablesManager::detachSession()
         if (session)
             session->unsubscribeResponse(updates.get());
     }
+    std::map<std::string, Ref<TableManagerByAccount>> byAccount;
+    {
+        platform::MutexGuard guard(m_byAccountMutex);
+        byAccount.swap(m_byAccount);
+    }
+    for (const auto &[accountId, manager] : byAccount)
+        manager->detach();
+}
+
+TableManagerByAccount *TablesManager::findTableManagerByAccount(const char *accountId)
+{
+    if (!accountId)
+        return nullptr;
+    platform::MutexGuard guard(m_byAccountMutex);
+    const auto found = m_byAccount.find(accountId);
+    return found == m_byAccount.end() ? nullptr : Ref<TableManagerByAccount>(found->second).detach();
+}
+
+TableManagerByAccount *TablesManager::getTableManagerByAccount(const char *accountId)
+{
+    if (TableManagerByAccount *existing = findTableManagerByAccount(accountId))
+        return existing;
+    TableSession *session = getSession();
+    IZTGAccountTableRow *found = nullptr;
+    if (!session || !accountId || !m_accounts->findRow(accountId, found))
+        return nullptr;
+    const Ref<IZTGAccountTableRow> row = Ref<IZTGAccountTableRow>::adopt(found);
+    const auto *account = dynamic_cast<AccountRow *>(row.get());
+    if (!account)
+        return nullptr;
+    Ref<TableManagerByAccount> created = makeRef<TableManagerByAccount>(*this, *account);
+    {
+        platform::MutexGuard guard(m_byAccountMutex);
+        // Another thread may have made it meanwhile: its manager is the one kept.
+        const auto [kept, inserted] = m_byAccount.emplace(accountId, created);
+        if (!inserted)
+            return Ref<TableManagerByAccount>(kept->second).detach();
+    }
+    created->attach(session);
+    return created.detach();
 }
 
 template <class Visit>
@@ -95,23 +137,8 @@ void TablesManager::forEachTable(Visit visit)
 template <class Result, class Visit>
 Result TablesManager::visitTable(ZTGTableType type, Visit visit)
 {
-    switch (type) {
-    case Offers:
-        return visit(*m_offers);
-    case Accounts:
-        return visit(*m_accounts);
-    case Orders:
-        return visit(*m_orders);
-    case Trades:
-        return visit(*m_trades);
-    case ClosedTrades:
-        return visit(*m_closedTrades);
-    case Messages:
-        return visit(*m_messages);
-    case Summary:
-        return visit(*m_summary);
-    }
-    return Result{};
+    return visitTableOfType<Result>(type, visit, *m_offers, *m_accounts, *m_orders, *m_trades, *m_closedTrades,
+                                    *m_messages, *m_summary);
 }
 
 IZTGTable *TablesManager::getTableByType(ZTGTableType type)
@@ -163,37 +190,14 @@ void TablesManager::lockAllTables()
 
 void TablesManager::unlockAllTables()
 {
-    m_summary->unlockTable();
-    m_messages->unlockTable();
-    m_closedTrades->unlockTable();
-    m_trades->unlockTable();
-    m_orders->unlockTable();
-    m_accounts->unlockTable();
-    m_offers->unlockTable();
+    unlockInReverse(*m_offers, *m_accounts, *m_orders, *m_trades, *m_closedTrades, *m_messages, *m_summary);
 }
 
-void TablesManager::subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener)
-{
-    m_updateBatchListeners.add(listener);
-}
-
-void TablesManager::unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener)
-{
-    m_updateBatchListeners.remove(listener);
-}
-
-void TablesManager::fireTablesUpdates(ZTGUpdatesProcessStatus status)
-{
-    ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot snapshot;
-    m_updateBatchListeners.getSnapshot(snapshot);
-    for (const Ref<IZTGUpdatesProcessStatusListener> &listener : snapshot)
-        listener->onTablesUpdatesProcessStatus(status);
-}
+void TablesManager::fireTablesUpdates(ZTGUpdatesProcessStatus status) { m_updateBatchListeners.fireTablesUpdates(status); }
 
 void TablesManager::applyInstrumentsUpdate(const char *text, const std::string &nonChangedValue)
 {
-    ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot snapshot;
-    m_updateBatchListeners.getSnapshot(snapshot);
+    const ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot snapshot = m_updateBatchListeners.snapshot();
     for (const Ref<IZTGUpdatesProcessStatusListener> &listener : snapshot)
         listener->onInstrumentsUpdatesProcessStatus(Started);
     UpdateInstrumentsParserSpecial parser(Ref<InstrumentsTable>::share(m_instruments.get()), nonChangedValue);
@@ -347,6 +351,16 @@ void TablesManager::recalculateCommissions()
         return;
     trades->recalcAllTradesAndNotify();
     summary->onRecalculate();
+}
+
+std::unique_ptr<TableUpdateItems> TablesManager::readPushedUpdates(IZTGResponse *response)
+{
+    Ref<TablesUpdatesListener> updates;
+    {
+        platform::MutexGuard guard(m_mutex);
+        updates = m_updatesListener;
+    }
+    return updates ? updates->readItems(response) : readUpdates(response);
 }
 
 Ref<ResponseReaderFactory> TablesManager::responseReaders()

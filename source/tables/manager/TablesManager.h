@@ -34,11 +34,15 @@
 #include "tables/manager/TablesStatusProvider.h"
 #include "tables/manager/TablesUpdatesListener.h"
 #include "tables/manager/XmlRecordRows.h"
+#include "tables/manager/UpdateBatchListeners.h"
 
 #include <atomic>
+#include <map>
 #include <string>
 
 namespace ztg {
+
+class TableManagerByAccount;
 
 class TablesManager : public TThreadSafeAddRefImpl<ICommonTableManager>,
                       public TableLoadContext,
@@ -52,8 +56,14 @@ public:
     ZTGTableManagerStatus getStatus() override { return m_statusProvider->getStatus(); }
     void lockAllTables() override;
     void unlockAllTables() override;
-    void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
-    void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override;
+    void subscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override
+    {
+        m_updateBatchListeners.add(listener);
+    }
+    void unsubscribeUpdatesProcessStatus(IZTGUpdatesProcessStatusListener *listener) override
+    {
+        m_updateBatchListeners.remove(listener);
+    }
     IZTGAllEventQueue *createAllEventQueue(bool copyRows) override { return m_eventQueues.create(copyRows); }
     void releaseAllEventQueue(IZTGAllEventQueue *queue) override { m_eventQueues.release(queue); }
 
@@ -61,6 +71,10 @@ public:
     bool addRefUnlessGoing() override { return tryAddRef(); }
     InstrumentsTable *getInstrumentsTable() override { return m_instruments.share(); }
     AccountPropertiesTarget *getAccountsPropertiesTarget() override { return m_accountsProperties.get(); }
+    AccountsPropertiesRecords *getAccountsPropertiesTable() override
+    {
+        return Ref<AccountsPropertiesRecords>::share(m_accountsProperties.get()).detach();
+    }
     int getTableSize(ZTGTableType type) override;
     IZTGOffersTable *getOffersTable() override { return m_offers.share(); }
     ZTGTableManagerMode getMode() override { return m_mode.load(); }
@@ -112,6 +126,19 @@ public:
     /// quote whose instrument the login does not know is dropped.
     void applyQuotes(IZTGResponse *response);
 
+    /// The items of a pushed message as the updates listener reads them.
+    std::unique_ptr<TableUpdateItems> readPushedUpdates(IZTGResponse *response);
+
+    // ---- Per-account managers -------------------------------------------------------------
+    /// The manager of that account (created, attached and loading on the first call) with
+    /// a reference for the caller; null for an account the accounts table does not hold,
+    /// or once the login has ended. Kept until the login ends.
+    TableManagerByAccount *getTableManagerByAccount(const char *accountId);
+    /// The existing manager of that account with a reference for the caller, or null.
+    TableManagerByAccount *findTableManagerByAccount(const char *accountId);
+    /// The host's table-manager listener (not owned), or null.
+    IZTGTableManagerListener *hostListener() const { return m_statusProvider->listener(); }
+
     // ---- Inside the tables subsystem ----------------------------------------------------
     MarkupCalculator &markupCalculator() { return *m_markup; }
     AccountsPropertiesTable &accountsProperties() override { return *m_accountsProperties; }
@@ -161,7 +188,7 @@ private:
     const Ref<AccountsPropertiesTable> m_accountsProperties = makeRef<AccountsPropertiesTable>();
     const Ref<MarkupCalculator> m_markup = makeRef<MarkupCalculator>();
     const Ref<TablesStatusProvider> m_statusProvider;
-    ListenerList<IZTGUpdatesProcessStatusListener> m_updateBatchListeners;
+    UpdateBatchListeners m_updateBatchListeners;
 
     // In the lock order.
     const Ref<OffersTable> m_offers;
@@ -188,6 +215,10 @@ private:
     Ref<IProtocolProvider> m_protocolProvider;       // guarded by m_mutex
     std::string m_baseCurrency;                      // guarded by m_mutex; set at login only
     Ref<TablesUpdatesListener> m_updatesListener;    // guarded by m_mutex
+
+    // Never held while a per-account manager is made, attached or let go.
+    platform::Mutex m_byAccountMutex;
+    std::map<std::string, Ref<TableManagerByAccount>> m_byAccount; // guarded by m_byAccountMutex
 
     // Last: it goes first, leaving the instruments table and the update-batch listeners.
     const std::unique_ptr<AccountsPropertiesRefresher> m_accountsPropertiesRefresher;

@@ -31,6 +31,8 @@ public:
     /// Stops listening to every source and releases them.
     void clearStatusSources();
     ZTGTableManagerStatus getStatus();
+    /// The host's listener the statuses go to (not owned), or null.
+    IZTGTableManagerListener *listener() const { return m_listener; }
     void recalculateStatus();
 
     void onAdded(const char *, IZTGRow *) override {}

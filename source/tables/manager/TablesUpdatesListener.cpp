@@ -1,47 +1,9 @@
 #include "tables/manager/TablesUpdatesListener.h"
 
+#include "tables/manager/TableUpdateApplying.h"
 #include "tables/manager/TablesManager.h"
 
 namespace ztg {
-namespace {
-
-/// One item into its table; a row of another class than the table's is skipped.
-template <class Table>
-bool applyTo(Table &table, int kind, IZTGRow *row)
-{
-    auto *typed = dynamic_cast<typename Table::RowType *>(row);
-    if (!typed || table.getStatus() == Initial)
-        return false;
-    switch (kind) {
-    case Insert:
-        table.addRow(typed);
-        return true;
-    case Update:
-        table.updateRow(typed);
-        return true;
-    case Delete:
-        table.removeRow(typed);
-        return true;
-    default:
-        return false;
-    }
-}
-
-/// The row of the closed trade that closed first: the smallest CloseTime, the first of
-/// equal ones.
-Ref<IZTGClosedTradeRow> oldestClosedTrade(IZTGClosedTradesTable &table)
-{
-    Ref<IZTGClosedTradeRow> oldest;
-    const int count = table.size();
-    for (int position = 0; position < count; ++position) {
-        Ref<IZTGClosedTradeRow> row = Ref<IZTGClosedTradeRow>::adopt(table.getRow(position));
-        if (row && (!oldest || row->getCloseTime() < oldest->getCloseTime()))
-            oldest = std::move(row);
-    }
-    return oldest;
-}
-
-} // namespace
 
 void TablesUpdatesListener::setUpdatesReading(UpdatesReading reading)
 {
@@ -50,7 +12,7 @@ void TablesUpdatesListener::setUpdatesReading(UpdatesReading reading)
     m_reading = std::move(shared);
 }
 
-void TablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
+std::unique_ptr<TableUpdateItems> TablesUpdatesListener::readItems(IZTGResponse *response)
 {
     std::shared_ptr<const UpdatesReading> reading;
     {
@@ -58,16 +20,22 @@ void TablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
         reading = m_reading;
     }
     if (!response)
-        return;
-    TablesManager *manager = m_manager.load(std::memory_order_acquire);
-    if (manager)
-        manager->applyQuotes(response);
-    std::unique_ptr<TableUpdateItems> items;
+        return nullptr;
     if (reading && *reading)
-        items = (*reading)(response);
-    else if (manager)
-        items = manager->readUpdates(response);
-    if (items)
+        return (*reading)(response);
+    TablesManager *manager = m_manager.load(std::memory_order_acquire);
+    return manager ? manager->readUpdates(response) : nullptr;
+}
+
+void TablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
+{
+    if (!response)
+        return;
+    // Quotes go into the offers only from the manager's own listener, never from the
+    // per-account managers that read the same messages through readItems.
+    if (TablesManager *manager = m_manager.load(std::memory_order_acquire))
+        manager->applyQuotes(response);
+    if (std::unique_ptr<TableUpdateItems> items = readItems(response))
         applyTablesUpdates(*items);
 }
 
@@ -91,19 +59,19 @@ bool TablesUpdatesListener::applyItem(TablesManager &manager, int table, int kin
         return false;
     switch (table) {
     case Offers:
-        return applyTo(manager.offers(), kind, row);
+        return applyTableUpdate(manager.offers(), kind, row);
     case Accounts:
-        return applyTo(manager.accounts(), kind, row);
+        return applyTableUpdate(manager.accounts(), kind, row);
     case Orders:
-        return applyTo(manager.orders(), kind, row);
+        return applyTableUpdate(manager.orders(), kind, row);
     case Trades:
-        return applyTo(manager.trades(), kind, row);
+        return applyTableUpdate(manager.trades(), kind, row);
     case ClosedTrades:
         if (kind == Insert)
             applyClosedTradeInsert(manager, row);
-        return applyTo(manager.closedTrades(), kind, row);
+        return applyTableUpdate(manager.closedTrades(), kind, row);
     case Messages:
-        return applyTo(manager.messages(), kind, row);
+        return applyTableUpdate(manager.messages(), kind, row);
     default:
         return false; // unknown tables, and the summary, which is computed
     }
@@ -111,16 +79,8 @@ bool TablesUpdatesListener::applyItem(TablesManager &manager, int table, int kin
 
 void TablesUpdatesListener::applyClosedTradeInsert(TablesManager &manager, IZTGRow *row)
 {
-    ClosedTradesTable &table = manager.closedTrades();
     TableSession *session = manager.getSession();
-    const int limit = session ? session->getClosedHistorySize() : -1;
-    const int count = table.size();
-    if (limit < 0 || count < limit || count < 1 || table.getStatus() == Initial ||
-        !dynamic_cast<ClosedTradeRow *>(row))
-        return;
-    const Ref<IZTGClosedTradeRow> oldest = oldestClosedTrade(table);
-    if (auto *stored = dynamic_cast<ClosedTradeRow *>(oldest.get()))
-        table.removeRow(stored);
+    trimClosedTradesForInsert(manager.closedTrades(), session ? session->getClosedHistorySize() : -1, row);
 }
 
 } // namespace ztg

@@ -41,6 +41,9 @@ public:
     void onRequestFailed(const char *, const char *) override {}
     void onTablesUpdates(IZTGResponse *response) override;
 
+    /// The items of a pushed message as this listener reads them, or null.
+    std::unique_ptr<TableUpdateItems> readItems(IZTGResponse *response);
+
     /// Applies every item of one message (see above).
     void applyTablesUpdates(TableUpdateItems &items);
     /// One item; false when it was skipped.
