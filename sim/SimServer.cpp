@@ -24,6 +24,9 @@ using transport::IFixDefs;
 
 namespace {
 
+/// The server whose I/O thread this is, or null on any other thread.
+thread_local const SimServer *t_serverOfThisIoThread = nullptr;
+
 std::string text(const FieldGroup &group, const char *tag)
 {
     const char *value = group.getString(tag);
@@ -73,7 +76,10 @@ uint16_t SimServer::start()
     m_work.emplace(m_io.get_executor());
     accept();
     asio::post(m_io, [this] { startTimers(); });
-    m_thread = std::thread([this] { m_io.run(); });
+    m_thread = std::thread([this] {
+        t_serverOfThisIoThread = this;
+        m_io.run();
+    });
     return m_port;
 }
 
@@ -111,7 +117,9 @@ std::unique_ptr<SimServer> SimServer::startWithSampleData(const std::string &dat
 
 void SimServer::runOnIo(const std::function<void()> &fn) const
 {
-    if (!m_thread.joinable() || std::this_thread::get_id() == m_thread.get_id()) {
+    // The I/O thread knows itself without reading m_thread, which start() may still be
+    // assigning while the thread runs its first handler.
+    if (t_serverOfThisIoThread == this || !m_thread.joinable()) {
         fn();
         return;
     }

@@ -133,7 +133,7 @@ bool ConnectionCore::runBlocking(const std::function<void(std::shared_ptr<Pendin
     const auto limit = m_tcpTimeout * 4 + std::chrono::seconds(5);
     if (!call->done.wait_for(lock, limit, [&] { return call->finished; })) {
         lock.unlock();
-        asio::post(m_io, [self = shared_from_this()] { self->dropLink("the call timed out"); });
+        postWhileAlive([](ConnectionCore &core) { core.dropLink("the call timed out"); });
         if (throwOnError)
             throw GenericException("The server did not answer in time.");
         return false;
@@ -661,10 +661,10 @@ bool ConnectionCore::sendMessage(const IFieldGroup *message)
     }
     // Counted before it is posted, so that the closures waiting on the I/O thread count too.
     m_queuedBytes->fetch_add(size);
-    asio::post(m_io, [self = shared_from_this(), bytes = std::move(bytes)] {
-        std::lock_guard lock(self->m_sendMutex);
-        self->m_queuedBytes->fetch_sub(bytes.size()); // the link counts what it queues
-        self->handToLinkLocked(bytes);
+    postWhileAlive([bytes = std::move(bytes)](ConnectionCore &core) {
+        std::lock_guard lock(core.m_sendMutex);
+        core.m_queuedBytes->fetch_sub(bytes.size()); // the link counts what it queues
+        core.handToLinkLocked(bytes);
     });
     return true;
 }
@@ -736,7 +736,7 @@ void ConnectionCore::relogin()
 {
     if (m_closed)
         return;
-    asio::post(m_io, [self = shared_from_this()] { self->doRelogin(); });
+    postWhileAlive([](ConnectionCore &core) { core.doRelogin(); });
 }
 
 void ConnectionCore::doRelogin()
@@ -764,12 +764,12 @@ void ConnectionCore::doRelogin()
 void ConnectionCore::excludeChannels(int mask)
 {
     m_excludedChannels |= mask;
-    asio::post(m_io, [self = shared_from_this()] {
-        if (self->m_phase != Phase::Open)
+    postWhileAlive([](ConnectionCore &core) {
+        if (core.m_phase != Phase::Open)
             return; // sent with the next login or resume
         FieldGroup exclude = controlFrame(p::kExclude);
-        exclude.setInt(p::kMask, self->m_excludedChannels.load());
-        self->sendControl(exclude);
+        exclude.setInt(p::kMask, core.m_excludedChannels.load());
+        core.sendControl(exclude);
     });
 }
 

@@ -194,6 +194,17 @@ private:
     void report(int statusCode, int messageCode, std::string text);
     void sendControl(const FieldGroup &frame);
     void handToLinkLocked(std::string_view frame);
+    /// Runs step on the I/O thread while the core lives. The closure holds the core weakly:
+    /// one posted after the I/O thread has ended is never run, and a strong reference in
+    /// it would keep the core, and its ended thread, unjoined for ever.
+    template <class Step>
+    void postWhileAlive(Step step)
+    {
+        asio::post(m_io, [weak = weak_from_this(), step = std::move(step)]() mutable {
+            if (const std::shared_ptr<ConnectionCore> self = weak.lock())
+                step(*self);
+        });
+    }
     /// The open link takes sends from any thread, until withdrawn (I/O thread).
     void publishSendTarget();
     void withdrawSendTarget();

@@ -81,7 +81,7 @@ TEST_F(BookAgainstSimProcess, OrdersFromFourThreadsAreEachAnsweredOnceAndTheTabl
         EXPECT_THAT(host->outcomes().of(id), ::testing::ElementsAre("completed")) << id;
 
     HostLogin fresh(url);
-    ASSERT_TRUE(fresh.ready());
+    ASSERT_TRUE(fresh.ready()) << fresh.state();
     constexpr struct
     {
         ZTGTableType table;
