@@ -30,7 +30,8 @@ TEST(InstrumentsTableConcurrency, ReadersKeepWholeRecordsWhileUpdatesRename)
         done = true;
     });
     int seen = 0;
-    while (!done) {
+    // At least one read, also when the writer is done before this thread starts reading.
+    do {
         if (const auto record = table->findByOfferID("1")) {
             // A record is never rewritten: its name and currency always agree.
             EXPECT_EQ(record->ContractCurrency, record->Instr.substr(0, 3));
@@ -39,7 +40,7 @@ TEST(InstrumentsTableConcurrency, ReadersKeepWholeRecordsWhileUpdatesRename)
         if (const auto byName = table->findByInstrument("BBB/USD")) {
             EXPECT_EQ(byName->OfferID, "1");
         }
-    }
+    } while (!done);
     writer.join();
     EXPECT_GT(seen, 0);
     EXPECT_EQ(table->findByOfferID("1")->Digits, 2000);
