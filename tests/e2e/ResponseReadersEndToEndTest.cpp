@@ -7,6 +7,8 @@
 #include "ResultSetRows.h"
 #include "SimMessages.h"
 #include "e2e/SampleDataEndToEnd.h"
+#include "protocols/requests/CMarketDataRequest.h"
+#include "protocols/requests/FixRequest.h"
 #include "records/ColumnCollectionRegistry.h"
 #include "records/ReaderFactoryFixture.h"
 #include "records/instruments/InstrumentsParser.h"
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -258,6 +261,84 @@ TEST_F(ResponseReadersEndToEndTest, ALevel2QuoteReachesTheHostAsItsOwnTypeWithIt
     EXPECT_TRUE(reader->isLow(0, 3));
     EXPECT_DOUBLE_EQ(reader->getRate(0, 1), 1.0853);
     EXPECT_EQ(reader->getPriceEntriesCount(1), 0);
+}
+
+constexpr const char *kOlderBar = "20240115-10:30:00;1.1;1.2;1.3;1.0;2.1;2.2;2.3;2.0;17";
+constexpr const char *kNewerBar = "20240115-10:31:00;1.2;1.1;1.3;1.0;2.2;2.1;2.3;2.0;5";
+
+/// The server holds two bars of EUR/USD, whose bid adjustment is 0.0002, and a history of
+/// an instrument its login does not offer.
+class PriceHistoryEndToEndTest : public ResponseReadersEndToEndTest
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        ResponseReadersEndToEndTest::adjustData(data);
+        auto &fields = std::find_if(data.instruments.begin(), data.instruments.end(),
+                                    [](const sim::SimRecord &record) { return record.name == "EUR/USD"; })
+                           ->fields;
+        std::find_if(fields.begin(), fields.end(), [](const auto &field) { return field.first == "bid_adj"; })
+            ->second = "0.0002";
+        data.priceHistories["EUR/USD"] = {{kOlderBar, kNewerBar}, true, "20240115-10:32:00", 42};
+        data.priceHistories["XAU/USD"] = {{kOlderBar}, false, "", 0};
+    }
+
+    Ref<IZTGResponse> historyOf(const char *instrument)
+    {
+        const auto requests = Ref<IZTGRequestFactory>::adopt(session->getRequestFactory());
+        const auto timeframes = Ref<IZTGTimeframeCollection>::adopt(requests->getTimeFrameCollection());
+        const auto m1 = Ref<IZTGTimeframe>::adopt(timeframes->getByID("m1"));
+        return answerOf(requests->createMarketDataSnapshotRequest(instrument, m1.get(), 2));
+    }
+    Ref<IZTGMarketDataSnapshotResponseReader> readerOf(const Ref<IZTGResponse> &history)
+    {
+        return Ref<IZTGMarketDataSnapshotResponseReader>::adopt(readers->createMarketDataSnapshotReader(history.get()));
+    }
+};
+
+TEST_F(PriceHistoryEndToEndTest, BarsReadOldestFirstWithTheInstrumentsAdjustmentWhicheverWayTheyCame)
+{
+    ASSERT_EQ(session->getChartSessionMode(), 1);
+    for (const bool newestFirst : {true, false}) {
+        server->changeData([&](sim::SimData &data) { data.priceHistories["EUR/USD"].newestFirst = newestFirst; });
+        const Ref<IZTGResponse> history = historyOf("EUR/USD");
+        ASSERT_TRUE(history) << newestFirst;
+        EXPECT_EQ(history->getType(), MarketDataSnapshot);
+        EXPECT_EQ(dynamic_cast<Response &>(*history).getData().rfind(newestFirst ? kNewerBar : kOlderBar, 0), 0u);
+        const auto reader = readerOf(history);
+        ASSERT_TRUE(reader) << newestFirst;
+        ASSERT_EQ(reader->size(), 2) << newestFirst;
+        EXPECT_TRUE(reader->isBar());
+        EXPECT_LT(reader->getDate(0), reader->getDate(1)) << newestFirst;
+        EXPECT_NEAR(reader->getDate(0), 45306.4375, 1e-9);
+        EXPECT_DOUBLE_EQ(reader->getBid(0), 1.2 + 0.0002);
+        EXPECT_DOUBLE_EQ(reader->getBidClose(1), 1.1 + 0.0002);
+        EXPECT_DOUBLE_EQ(reader->getAsk(0), 2.2 - 0.00001);
+        EXPECT_EQ(reader->getVolume(0), 17);
+        EXPECT_EQ(reader->getLastMinuteVolume(), 42);
+        EXPECT_NEAR(reader->getLastMinute(), 45306.4375 + 120.0 / 86400, 1e-9);
+    }
+    for (const sim::SimLoggedMessage &logged : server->receivedMessages()) {
+        if (logged.type == transport::IFixDefs::MSGTYPE_MARKETDATAREQUEST) {
+            EXPECT_EQ(logged.serverName, "ChartServer");
+        }
+    }
+}
+
+TEST_F(PriceHistoryEndToEndTest, AHistoryOfAnInstrumentTheTablesDoNotHoldGivesNoReader)
+{
+    // The request factory refuses an instrument it does not know: the request is made by hand.
+    auto message = makeRef<CMarketDataRequest>();
+    message->setSubscriptionRequestType(CMarketDataRequest::Snapshot);
+    message->addSymbol("XAU/USD");
+    message->setTimingInterval(1);
+    message->setResponseFormat(transport::IFixDefs::MSGTYPE_ZELQRESPONSE);
+    message->setMDReqID("MD-XAU");
+    message->assignRequestId("MD-XAU");
+    const Ref<IZTGResponse> history = answerOf(makeRef<FixRequest>("MD-XAU", message.get()).detach());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->getType(), MarketDataSnapshot);
+    EXPECT_EQ(readerOf(history), nullptr);
 }
 
 } // namespace
