@@ -49,6 +49,13 @@ public:
         const auto found = m_answers.find(requestId);
         return found == m_answers.end() ? nullptr : found->second;
     }
+    /// Why the request failed; "" when it did not (yet).
+    std::string failureOf(const std::string &requestId)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_failures.find(requestId);
+        return found == m_failures.end() ? "" : found->second;
+    }
     /// The first push of that type, once it came (at most 10 s).
     Ref<IZTGResponse> pushOfType(ZTGResponseType type)
     {
@@ -134,7 +141,11 @@ protected:
 
     void answerCommand(const std::string &code, const std::string &table, const std::map<int, std::string> &row)
     {
-        const std::string text = "0;" + table + ";\n" + sim::buildResultRow(table, row) + "\n";
+        answerCommand(code, "0;" + table + ";\n" + sim::buildResultRow(table, row) + "\n");
+    }
+    /// A QEL request of that command code gets text as its answer.
+    void answerCommand(const std::string &code, const std::string &text)
+    {
         sim::SimRule rule;
         rule.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
         rule.commandCode = code;
@@ -150,7 +161,9 @@ protected:
             return nullptr;
         const std::string id = request->getRequestID();
         session->sendRequest(request.get());
-        return keeper->answerTo(id);
+        const Ref<IZTGResponse> answer = keeper->answerTo(id);
+        EXPECT_EQ(keeper->failureOf(id), "") << id;
+        return answer;
     }
     Ref<IZTGResponse> refresh(ZTGTableType table)
     {

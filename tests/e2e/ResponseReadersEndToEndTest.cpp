@@ -1,8 +1,12 @@
 // A host logged in to the simulated server reads the answers of its table refreshes and
 // the server's pushes through the session's reader factory, over loopback.
 #include "IZTGMarketDataReaders.h"
+#include "IZTGOrderResponseReaders.h"
+#include "IZTGValueMap.h"
 #include "IZTGTableResponseReaders.h"
 #include "IZTGTablesUpdatesReader.h"
+#include "ZTGOrderCommands.h"
+#include "ZTGRequestParameters.h"
 #include "e2e/ResponseReadersEndToEnd.h"
 #include "protocols/requests/CMarketDataRequest.h"
 #include "protocols/requests/FixRequest.h"
@@ -89,6 +93,44 @@ TEST_F(ResponseReadersEndToEndTest, APushWithoutATimeInItsHeaderLeavesTheServerC
     EXPECT_DOUBLE_EQ(session->getServerTime(), 45306.4375);
     session->setRequestTimeout(60000);
     EXPECT_TRUE(refresh(Accounts)) << "a request sent afterwards is answered, not timed out";
+}
+
+TEST_F(ResponseReadersEndToEndTest, AnOrderCommandAndALastOrderUpdateReadThroughTheOrderReaders)
+{
+    answerCommand("34", "0\n123;Y");
+    answerCommand("117", "0;\nx;U;O7;;R7"); // the result line is the header row
+    const auto requests = Ref<IZTGRequestFactory>::adopt(session->getRequestFactory());
+    const auto order = Ref<IZTGValueMap>::adopt(requests->createValueMap());
+    order->setString(param::Command, command::CreateOrder);
+    order->setString(param::OrderType, order_type::OpenMarket);
+    order->setString(param::AccountID, "1001");
+    order->setString(param::OfferID, "1");
+    order->setString(param::BuySell, "B");
+    order->setInt(param::Amount, 10000);
+    const Ref<IZTGResponse> placed = answerOf(requests->createOrderRequest(order.get()));
+    ASSERT_TRUE(placed) << requests->getLastError();
+    EXPECT_EQ(placed->getType(), CreateOrderResponse);
+    const auto placedReader = Ref<IZTGOrderResponseReader>::adopt(readers->createOrderResponseReader(placed.get()));
+    ASSERT_TRUE(placedReader);
+    EXPECT_STREQ(placedReader->getOrderID(), "123");
+    EXPECT_TRUE(placedReader->isDealerIntervention());
+
+    const auto search = Ref<IZTGValueMap>::adopt(requests->createValueMap());
+    search->setString(param::Command, command::GetLastOrderUpdate);
+    search->setString(31, "OrderID");
+    search->setString(32, "O7");
+    search->setString(param::AccountName, "1001");
+    const Ref<IZTGResponse> last = answerOf(requests->createOrderRequest(search.get()));
+    ASSERT_TRUE(last) << requests->getLastError();
+    EXPECT_EQ(last->getType(), GetLastOrderUpdate);
+    const auto lastReader = Ref<IZTGLastOrderUpdateResponseReader>::adopt(readers->createLastOrderUpdateReader(last.get()));
+    ASSERT_TRUE(lastReader);
+    EXPECT_EQ(lastReader->getUpdateType(), Update);
+    const auto row = Ref<IZTGOrderRow>::adopt(lastReader->getOrder());
+    ASSERT_TRUE(row);
+    EXPECT_STREQ(row->getOrderID(), "O7");
+    EXPECT_STREQ(row->getRequestID(), "R7");
+    EXPECT_EQ(Ref<IZTGTableColumnCollection>::adopt(row->getColumns())->size(), 38);
 }
 
 TEST_F(ResponseReadersEndToEndTest, ALevel2QuoteReachesTheHostAsItsOwnTypeWithItsEntries)
