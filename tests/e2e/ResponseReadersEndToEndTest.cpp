@@ -1,10 +1,11 @@
-// A host logged in to the simulated server reads the answers of its table refreshes and
-// the server's pushes through the session's reader factory, over loopback.
+// A host logged in to the simulated server reads the answers of its table refreshes,
+// order commands and price histories, and the server's pushes, through the session's
+// reader factory, over loopback.
 #include "IZTGMarketDataReaders.h"
 #include "IZTGOrderResponseReaders.h"
-#include "IZTGValueMap.h"
 #include "IZTGTableResponseReaders.h"
 #include "IZTGTablesUpdatesReader.h"
+#include "IZTGValueMap.h"
 #include "ZTGOrderCommands.h"
 #include "ZTGRequestParameters.h"
 #include "e2e/ResponseReadersEndToEnd.h"
