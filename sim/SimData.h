@@ -70,6 +70,17 @@ struct SimRecord
     TextPairs fields;
 };
 
+/// The bars a price-history request for one instrument gets, oldest first, each a row of
+/// the answer's result set (date;BidOpen;BidClose;BidHigh;BidLow;AskOpen;AskClose;AskHigh;
+/// AskLow;Volume); newestFirst sends them the other way round.
+struct SimPriceHistory
+{
+    std::vector<std::string> bars;
+    bool newestFirst = false;
+    std::string lastMinute; // a UTC timestamp text (YYYYMMDD-HH:MM:SS)
+    int lastMinuteVolume = 0;
+};
+
 /// What a price-feed or chart server ("PriceServer", "ChartServer") does differently from
 /// the trading server, so that a test hits one connection kind alone.
 struct SimServerKind
@@ -100,6 +111,7 @@ struct SimData
     TextPairs systemProperties = defaultSystemProperties();
     std::vector<SimRecord> instruments;
     std::vector<SimRecord> offers;
+    std::map<std::string, SimPriceHistory> priceHistories; // by instrument name
     /// The open trades at start, named by TradeID: account, offer, buy_sell, amount,
     /// open_rate, open_time.
     std::vector<SimRecord> trades;

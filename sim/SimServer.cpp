@@ -1,5 +1,6 @@
 #include "SimServer.h"
 
+#include "PriceHistoryAnswer.h"
 #include "SimLoginResults.h"
 #include "RequestDecoding.h"
 #include "SimMessages.h"
@@ -326,6 +327,8 @@ bool SimServer::answerBuiltIn(const std::shared_ptr<Connection> &connection, con
         return answerLoginCommand(connection, request);
     if (request.type == IFixDefs::MSGTYPE_ZELQXMLMESSAGE)
         return answerXmlCommand(connection, request);
+    if (request.type == IFixDefs::MSGTYPE_MARKETDATAREQUEST)
+        return answerPriceHistory(connection, request);
     if (request.type != IFixDefs::MSGTYPE_USERREQUEST ||
         request.message->getInt(IFixDefs::FLDTAG_USERREQUESTTYPE) != IFixDefs::USERREQUESTTYPE_OBTAINTOKEN)
         return false;
@@ -373,6 +376,19 @@ bool SimServer::answerXmlCommand(const std::shared_ptr<Connection> &connection, 
         return false;
     deliver(connection, sessionStart ? qelMessage(*document) : rtmpResponse(command->requestId.value_or(""), *document),
             0);
+    return true;
+}
+
+bool SimServer::answerPriceHistory(const std::shared_ptr<Connection> &connection, const SimRequest &request)
+{
+    std::optional<FieldGroup> answer;
+    {
+        std::lock_guard lock(m_dataMutex);
+        answer = priceHistoryAnswer(m_data, *request.message, request.requestId);
+    }
+    if (!answer)
+        return false;
+    deliver(connection, *answer, 0);
     return true;
 }
 

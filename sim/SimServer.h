@@ -7,7 +7,8 @@
 // password proof, plain password (only over TLS or loopback), single-sign-on token, or
 // joining a trading session ("SID="); PIN checks; session and connection properties; the
 // login results of the asked command codes; resumption of a session after a dropped link;
-// heartbeats; single-sign-on tokens for user requests of type OBTAINTOKEN; and, when its
+// heartbeats; single-sign-on tokens for user requests of type OBTAINTOKEN; the price
+// histories of its data; and, when its
 // data has offers, the order commands and table refreshes its book answers, and the
 // book's price ticker.
 // What the data adds, and a test too: rules that answer, reject, delay, repeat, ignore or re-route messages
@@ -187,6 +188,9 @@ private:
     /// The XML protocols' commands (SimXmlDocuments.h): the session start with a pushed
     /// properties document, the others with MSGTYPE_ZELQRTMPRESPONSE.
     bool answerXmlCommand(const std::shared_ptr<Connection> &connection, const SimRequest &request);
+    /// A price-history request (PriceHistoryAnswer.h): its bars, or a reject for an
+    /// instrument without history.
+    bool answerPriceHistory(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     void deliver(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &message,
                  int delayMs);
     void sendControl(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &frame);

@@ -1,176 +1,26 @@
-// A host logged in to the simulated server reads the answers of its table refreshes and
-// the server's pushes through the session's reader factory, over loopback.
+// A host logged in to the simulated server reads the answers of its table refreshes,
+// order commands and price histories, and the server's pushes, through the session's
+// reader factory, over loopback.
 #include "IZTGMarketDataReaders.h"
+#include "IZTGOrderResponseReaders.h"
 #include "IZTGTableResponseReaders.h"
 #include "IZTGTablesUpdatesReader.h"
-#include "MailTextWrapping.h"
-#include "ResultSetRows.h"
-#include "SimMessages.h"
-#include "e2e/SampleDataEndToEnd.h"
-#include "records/ColumnCollectionRegistry.h"
-#include "records/ReaderFactoryFixture.h"
-#include "records/instruments/InstrumentsParser.h"
-#include "transport/IFixDefs.h"
+#include "IZTGValueMap.h"
+#include "ZTGOrderCommands.h"
+#include "ZTGRequestParameters.h"
+#include "e2e/ResponseReadersEndToEnd.h"
+#include "protocols/requests/CMarketDataRequest.h"
+#include "protocols/requests/FixRequest.h"
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <map>
-#include <mutex>
+#include <algorithm>
 
 namespace ztg {
 namespace {
 
-/// Keeps every answer by request id and every push, for the test to read them.
-class ResponseKeeper final : public TThreadSafeAddRefImpl<IZTGResponseListener>
+class ResponseReadersEndToEndTest : public test::ResponseReadersEndToEnd
 {
-public:
-    void onRequestCompleted(const char *requestId, IZTGResponse *response) override
-    {
-        keep([&] { m_answers[requestId] = Ref<IZTGResponse>::share(response); });
-    }
-    void onRequestFailed(const char *requestId, const char *error) override
-    {
-        keep([&] { m_failures[requestId] = error; });
-    }
-    void onTablesUpdates(IZTGResponse *response) override
-    {
-        keep([&] { m_pushes.push_back(Ref<IZTGResponse>::share(response)); });
-    }
-
-    /// The answer to the request, once it came (at most 10 s).
-    Ref<IZTGResponse> answerTo(const std::string &requestId)
-    {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(10),
-                           [&] { return m_answers.count(requestId) || m_failures.count(requestId); });
-        const auto found = m_answers.find(requestId);
-        return found == m_answers.end() ? nullptr : found->second;
-    }
-    /// The first push of that type, once it came (at most 10 s).
-    Ref<IZTGResponse> pushOfType(ZTGResponseType type)
-    {
-        std::unique_lock lock(m_mutex);
-        Ref<IZTGResponse> found;
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
-            for (const Ref<IZTGResponse> &push : m_pushes)
-                if (push->getType() == type)
-                    found = push;
-            return found != nullptr;
-        });
-        return found;
-    }
-    /// The first push whose text begins with prefix, once it came (at most 10 s).
-    Ref<IZTGResponse> pushStartingWith(const std::string &prefix)
-    {
-        std::unique_lock lock(m_mutex);
-        Ref<IZTGResponse> found;
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] {
-            for (const Ref<IZTGResponse> &push : m_pushes)
-                if (dynamic_cast<Response &>(*push).getData().rfind(prefix, 0) == 0)
-                    found = push;
-            return found != nullptr;
-        });
-        return found;
-    }
-
-private:
-    template <class Change>
-    void keep(Change &&change)
-    {
-        {
-            std::lock_guard lock(m_mutex);
-            change();
-        }
-        m_changed.notify_all();
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::map<std::string, Ref<IZTGResponse>> m_answers;
-    std::map<std::string, std::string> m_failures;
-    std::vector<Ref<IZTGResponse>> m_pushes;
-};
-
-constexpr const char *kMailBody = "<p>Margin call</p>";
-
-class ResponseReadersEndToEndTest : public test::SampleDataEndToEnd
-{
-protected:
-    void SetUp() override
-    {
-        SampleDataEndToEnd::SetUp();
-        server->clearRules();
-        answerCommand("8", "ORDER", {{0, "O1"}, {2, "R1"}, {10, "1001"}});
-        answerCommand("46", "ORDER", {{0, "O2"}, {10, "1001"}});
-        answerCommand("10", "TRADE", {{0, "T1"}, {1, "1001"}});
-        answerCommand("67", "CLSDTRADE", {{0, "C1"}});
-        answerCommand("7", "MAIL", {{0, "M1"}, {7, sim::wrapMailText(kMailBody, {true, true, true})}});
-        std::string instruments;
-        server->changeData([&](sim::SimData &data) { instruments = sim::instrumentsResultSet(data); });
-        parseInstrumentsResponse(makeRef<Response>("", GetOffers, instruments.c_str()).get(), manager->instruments);
-
-        session->subscribeResponse(keeper.get());
-        ASSERT_TRUE(loginDemo());
-        ASSERT_TRUE(reaches(Connected));
-        readers = Ref<IZTGResponseReaderFactory>::adopt(session->getResponseReaderFactory());
-        ASSERT_TRUE(readers);
-        // The login's own table manager is not there yet: one holding the server's
-        // instruments stands in for it.
-        manager->session = session.get();
-        dynamic_cast<ResponseReaderFactory &>(*readers).setTablesManager(manager.get());
-    }
-
-    void TearDown() override
-    {
-        if (readers)
-            dynamic_cast<ResponseReaderFactory &>(*readers).setTablesManager(nullptr);
-        readers.reset();
-        session->unsubscribeResponse(keeper.get());
-        SampleDataEndToEnd::TearDown();
-    }
-
-    void answerCommand(const std::string &code, const std::string &table, const std::map<int, std::string> &row)
-    {
-        const std::string text = "0;" + table + ";\n" + sim::buildResultRow(table, row) + "\n";
-        sim::SimRule rule;
-        rule.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
-        rule.commandCode = code;
-        rule.answer = [text](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, text); };
-        server->addRule(std::move(rule));
-    }
-
-    /// Sends the request and gives its answer.
-    Ref<IZTGResponse> answerOf(IZTGRequest *created)
-    {
-        const Ref<IZTGRequest> request = Ref<IZTGRequest>::adopt(created);
-        if (!request)
-            return nullptr;
-        const std::string id = request->getRequestID();
-        session->sendRequest(request.get());
-        return keeper->answerTo(id);
-    }
-    Ref<IZTGResponse> refresh(ZTGTableType table)
-    {
-        const auto requests = Ref<IZTGRequestFactory>::adopt(session->getRequestFactory());
-        return answerOf(requests->createRefreshTableRequest(table));
-    }
-
-    template <class Reader>
-    static void expectTableReader(Reader *created, ZTGTableType type, const char *firstId)
-    {
-        const Ref<Reader> reader = Ref<Reader>::adopt(created);
-        ASSERT_TRUE(reader) << type;
-        EXPECT_EQ(reader->getType(), type);
-        EXPECT_EQ(Ref<IZTGTableColumnCollection>::adopt(reader->getColumns()).get(),
-                  ColumnCollectionRegistry::instance().getBaseRowColumns(type));
-        ASSERT_GE(reader->size(), 1) << type;
-        EXPECT_STREQ(static_cast<const char *>(reader->getCell(0, 0)), firstId) << type;
-    }
-
-    Ref<ResponseKeeper> keeper = makeRef<ResponseKeeper>();
-    Ref<test::InstrumentsManager> manager = makeRef<test::InstrumentsManager>();
-    Ref<IZTGResponseReaderFactory> readers;
 };
 
 TEST_F(ResponseReadersEndToEndTest, EachRefreshReadsThroughItsTablesReader)
@@ -200,7 +50,7 @@ TEST_F(ResponseReadersEndToEndTest, EachRefreshReadsThroughItsTablesReader)
     const auto mail = Ref<IZTGMessagesTableResponseReader>::adopt(readers->createMessagesTableReader(messages.get()));
     expectTableReader(mail.share(), Messages, "M1");
     const auto message = Ref<IZTGMessageRow>::adopt(mail->getRow(0));
-    EXPECT_STREQ(message->getText(), kMailBody);
+    EXPECT_STREQ(message->getText(), test::kMailBody);
     EXPECT_TRUE(message->getHTMLFragmentFlag());
 
     const auto requests = Ref<IZTGRequestFactory>::adopt(session->getRequestFactory());
@@ -234,6 +84,56 @@ TEST_F(ResponseReadersEndToEndTest, APushReadsAsRowsWithTheirTablesKindsAndServe
     EXPECT_STREQ(Ref<IZTGAccountRow>::adopt(forTables->getAccountRow(0))->getAccountID(), "A1");
 }
 
+TEST_F(ResponseReadersEndToEndTest, APushWithoutATimeInItsHeaderLeavesTheServerClock)
+{
+    server->push(sim::qelUpdateAt("01152024103000", "ACCT;U;A1\n"));
+    ASSERT_TRUE(keeper->pushStartingWith("HDR;01152024103000;"));
+    ASSERT_DOUBLE_EQ(session->getServerTime(), 45306.4375);
+    server->push(sim::qelMessage("HDR;not a time;\nACCT;U;A1\n"));
+    ASSERT_TRUE(keeper->pushStartingWith("HDR;not a time;"));
+    EXPECT_DOUBLE_EQ(session->getServerTime(), 45306.4375);
+    session->setRequestTimeout(60000);
+    EXPECT_TRUE(refresh(Accounts)) << "a request sent afterwards is answered, not timed out";
+}
+
+TEST_F(ResponseReadersEndToEndTest, AnOrderCommandAndALastOrderUpdateReadThroughTheOrderReaders)
+{
+    answerCommand("34", "0\n123;Y");
+    answerCommand("117", "0;\nx;U;O7;;R7"); // the result line is the header row
+    const auto requests = Ref<IZTGRequestFactory>::adopt(session->getRequestFactory());
+    const auto order = Ref<IZTGValueMap>::adopt(requests->createValueMap());
+    order->setString(param::Command, command::CreateOrder);
+    order->setString(param::OrderType, order_type::OpenMarket);
+    order->setString(param::AccountID, "1001");
+    order->setString(param::OfferID, "1");
+    order->setString(param::BuySell, "B");
+    order->setInt(param::Amount, 10000);
+    const Ref<IZTGResponse> placed = answerOf(requests->createOrderRequest(order.get()));
+    ASSERT_TRUE(placed) << requests->getLastError();
+    EXPECT_EQ(placed->getType(), CreateOrderResponse);
+    const auto placedReader = Ref<IZTGOrderResponseReader>::adopt(readers->createOrderResponseReader(placed.get()));
+    ASSERT_TRUE(placedReader);
+    EXPECT_STREQ(placedReader->getOrderID(), "123");
+    EXPECT_TRUE(placedReader->isDealerIntervention());
+
+    const auto search = Ref<IZTGValueMap>::adopt(requests->createValueMap());
+    search->setString(param::Command, command::GetLastOrderUpdate);
+    search->setString(31, "OrderID");
+    search->setString(32, "O7");
+    search->setString(param::AccountName, "1001");
+    const Ref<IZTGResponse> last = answerOf(requests->createOrderRequest(search.get()));
+    ASSERT_TRUE(last) << requests->getLastError();
+    EXPECT_EQ(last->getType(), GetLastOrderUpdate);
+    const auto lastReader = Ref<IZTGLastOrderUpdateResponseReader>::adopt(readers->createLastOrderUpdateReader(last.get()));
+    ASSERT_TRUE(lastReader);
+    EXPECT_EQ(lastReader->getUpdateType(), Update);
+    const auto row = Ref<IZTGOrderRow>::adopt(lastReader->getOrder());
+    ASSERT_TRUE(row);
+    EXPECT_STREQ(row->getOrderID(), "O7");
+    EXPECT_STREQ(row->getRequestID(), "R7");
+    EXPECT_EQ(Ref<IZTGTableColumnCollection>::adopt(row->getColumns())->size(), 38);
+}
+
 TEST_F(ResponseReadersEndToEndTest, ALevel2QuoteReachesTheHostAsItsOwnTypeWithItsEntries)
 {
     using transport::IFixDefs;
@@ -258,6 +158,84 @@ TEST_F(ResponseReadersEndToEndTest, ALevel2QuoteReachesTheHostAsItsOwnTypeWithIt
     EXPECT_TRUE(reader->isLow(0, 3));
     EXPECT_DOUBLE_EQ(reader->getRate(0, 1), 1.0853);
     EXPECT_EQ(reader->getPriceEntriesCount(1), 0);
+}
+
+constexpr const char *kOlderBar = "20240115-10:30:00;1.1;1.2;1.3;1.0;2.1;2.2;2.3;2.0;17";
+constexpr const char *kNewerBar = "20240115-10:31:00;1.2;1.1;1.3;1.0;2.2;2.1;2.3;2.0;5";
+
+/// The server holds two bars of EUR/USD, whose bid adjustment is 0.0002, and a history of
+/// an instrument its login does not offer.
+class PriceHistoryEndToEndTest : public ResponseReadersEndToEndTest
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        ResponseReadersEndToEndTest::adjustData(data);
+        auto &fields = std::find_if(data.instruments.begin(), data.instruments.end(),
+                                    [](const sim::SimRecord &record) { return record.name == "EUR/USD"; })
+                           ->fields;
+        std::find_if(fields.begin(), fields.end(), [](const auto &field) { return field.first == "bid_adj"; })
+            ->second = "0.0002";
+        data.priceHistories["EUR/USD"] = {{kOlderBar, kNewerBar}, true, "20240115-10:32:00", 42};
+        data.priceHistories["XAU/USD"] = {{kOlderBar}, false, "", 0};
+    }
+
+    Ref<IZTGResponse> historyOf(const char *instrument)
+    {
+        const auto requests = Ref<IZTGRequestFactory>::adopt(session->getRequestFactory());
+        const auto timeframes = Ref<IZTGTimeframeCollection>::adopt(requests->getTimeFrameCollection());
+        const auto m1 = Ref<IZTGTimeframe>::adopt(timeframes->getByID("m1"));
+        return answerOf(requests->createMarketDataSnapshotRequest(instrument, m1.get(), 2));
+    }
+    Ref<IZTGMarketDataSnapshotResponseReader> readerOf(const Ref<IZTGResponse> &history)
+    {
+        return Ref<IZTGMarketDataSnapshotResponseReader>::adopt(readers->createMarketDataSnapshotReader(history.get()));
+    }
+};
+
+TEST_F(PriceHistoryEndToEndTest, BarsReadOldestFirstWithTheInstrumentsAdjustmentWhicheverWayTheyCame)
+{
+    ASSERT_EQ(session->getChartSessionMode(), 1);
+    for (const bool newestFirst : {true, false}) {
+        server->changeData([&](sim::SimData &data) { data.priceHistories["EUR/USD"].newestFirst = newestFirst; });
+        const Ref<IZTGResponse> history = historyOf("EUR/USD");
+        ASSERT_TRUE(history) << newestFirst;
+        EXPECT_EQ(history->getType(), MarketDataSnapshot);
+        EXPECT_EQ(dynamic_cast<Response &>(*history).getData().rfind(newestFirst ? kNewerBar : kOlderBar, 0), 0u);
+        const auto reader = readerOf(history);
+        ASSERT_TRUE(reader) << newestFirst;
+        ASSERT_EQ(reader->size(), 2) << newestFirst;
+        EXPECT_TRUE(reader->isBar());
+        EXPECT_LT(reader->getDate(0), reader->getDate(1)) << newestFirst;
+        EXPECT_NEAR(reader->getDate(0), 45306.4375, 1e-9);
+        EXPECT_DOUBLE_EQ(reader->getBid(0), 1.2 + 0.0002);
+        EXPECT_DOUBLE_EQ(reader->getBidClose(1), 1.1 + 0.0002);
+        EXPECT_DOUBLE_EQ(reader->getAsk(0), 2.2 - 0.00001);
+        EXPECT_EQ(reader->getVolume(0), 17);
+        EXPECT_EQ(reader->getLastMinuteVolume(), 42);
+        EXPECT_NEAR(reader->getLastMinute(), 45306.4375 + 120.0 / 86400, 1e-9);
+    }
+    for (const sim::SimLoggedMessage &logged : server->receivedMessages()) {
+        if (logged.type == transport::IFixDefs::MSGTYPE_MARKETDATAREQUEST) {
+            EXPECT_EQ(logged.serverName, "ChartServer");
+        }
+    }
+}
+
+TEST_F(PriceHistoryEndToEndTest, AHistoryOfAnInstrumentTheTablesDoNotHoldGivesNoReader)
+{
+    // The request factory refuses an instrument it does not know: the request is made by hand.
+    auto message = makeRef<CMarketDataRequest>();
+    message->setSubscriptionRequestType(CMarketDataRequest::Snapshot);
+    message->addSymbol("XAU/USD");
+    message->setTimingInterval(1);
+    message->setResponseFormat(transport::IFixDefs::MSGTYPE_ZELQRESPONSE);
+    message->setMDReqID("MD-XAU");
+    message->assignRequestId("MD-XAU");
+    const Ref<IZTGResponse> history = answerOf(makeRef<FixRequest>("MD-XAU", message.get()).detach());
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->getType(), MarketDataSnapshot);
+    EXPECT_EQ(readerOf(history), nullptr);
 }
 
 } // namespace
