@@ -1,5 +1,6 @@
 #include "calculators/rollover/ZTGRolloverProvider.h"
 
+#include "IZTGTradingSettingsProvider.h"
 #include "calculators/rollover/LeastBaseUnitSizeCalculator.h"
 #include "protocols/desk/ICommonTableManager.h"
 #include "protocols/desk/InstrumentsTable.h"
@@ -53,6 +54,12 @@ Ref<TradeDesk> ZTGRolloverProvider::tradeDesk()
 {
     platform::MutexGuard guard(m_mutex);
     return m_session ? Ref<TradeDesk>::adopt(m_session->getTradeDesk()) : nullptr;
+}
+
+Ref<IZTGLoginRules> ZTGRolloverProvider::loginRules()
+{
+    platform::MutexGuard guard(m_mutex);
+    return m_session ? Ref<IZTGLoginRules>::adopt(m_session->getLoginRules()) : nullptr;
 }
 
 Ref<ZTGMarkupRolloverProvider> ZTGRolloverProvider::markups()
@@ -150,20 +157,11 @@ double ZTGRolloverProvider::calcRollover(IZTGOfferRow *offer, IZTGAccountRow *ac
 
 int ZTGRolloverProvider::getTradingBaseUnitSize(IZTGOfferRow *offer, IZTGAccountRow *account)
 {
-    const Ref<TradeDesk> desk = tradeDesk();
-    const auto properties = desk ? Ref<SystemPropertiesStore>::adopt(desk->getSystemProperties()) : nullptr;
-    const std::shared_ptr<const InstrumentInfo> instrument = offer ? instrumentOf(desk.get(), *offer) : nullptr;
-    if (!properties || !instrument)
-        return -1;
-    const int own = instrument->BaseUnitSize == 0 ? 1 : instrument->BaseUnitSize;
-    if (instrument->InstrumentType != kForex)
-        return own;
-    if (!account)
-        return -1;
-    if (const int accounts = account->getBaseUnitSize())
-        return std::max(own, accounts);
-    const char *loginDefault = properties->findProperty("BASE_UNIT_SIZE");
-    return loginDefault ? std::max(fieldToInteger(loginDefault), own) : own;
+    const Ref<IZTGLoginRules> rules = loginRules();
+    const auto settings = rules ? Ref<IZTGTradingSettingsProvider>::adopt(rules->getTradingSettingsProvider()) : nullptr;
+    if (!settings)
+        return 0;
+    return offer ? settings->getBaseUnitSize(offer->getInstrument(), account) : -1;
 }
 
 double ZTGRolloverProvider::getBaseUnitSize()
