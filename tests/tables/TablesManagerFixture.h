@@ -120,7 +120,7 @@ private:
 
 /// Refresh requests "T<type>-<n>"; per-account children "A<n>", their batches "B<n>";
 /// per-account commands "C<kind>-<account>" in one nested batch; one account's refresh
-/// requests "R<type>-<account>".
+/// requests "R<type>-<account>" and commands "D<kind>-<account>".
 class NumberingRequestFactory final : public TThreadSafeAddRefImpl<IZTGInternalDealerRequestFactory>
 {
 public:
@@ -138,7 +138,13 @@ public:
         }
         return batch.detach();
     }
-    IZTGRequest *createCommandRequestByAccount(int, const char *) override { return nullptr; }
+    /// "D<kind>-<account>".
+    IZTGRequest *createCommandRequestByAccount(int commandCode, const char *accountId) override
+    {
+        const std::string id =
+            std::string("D").append(std::to_string(commandCode)).append("-").append(accountId ? accountId : "");
+        return makeRef<CommandRequest>(id.c_str(), commandCode).detach();
+    }
     IZTGRequest *createCommandRequestByLogin(int, const char *) override { return nullptr; }
 
     IZTGTimeframeCollection *getTimeFrameCollection() override { return nullptr; }
