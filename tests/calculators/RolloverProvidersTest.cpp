@@ -4,7 +4,6 @@
 #include "calculators/rollover/ZTGMarkupRolloverProvider.h"
 #include "calculators/rollover/ZTGRolloverProvider.h"
 #include "calculators/settings/TradingSettingsProvider.h"
-#include "session/LoginRules.h"
 #include "records/properties/SystemProperties.h"
 #include "records/resultsets/CResultSetTokenizer.h"
 #include "calculators/LoginRequestFactory.h"
@@ -80,9 +79,7 @@ protected:
     void SetUp() override
     {
         session.tradeDesk = desk;
-        const Ref<LoginRules> rules = makeRef<LoginRules>();
-        rules->setTradingSettingsProvider(makeRef<TradingSettingsProvider>(desk->properties, desk->manager, UserTrader));
-        session.loginRules = rules;
+        session.loginTradingSettings = makeRef<TradingSettingsProvider>(desk->properties, desk->manager, UserTrader);
         markups->addStatusListener(&statuses);
         rollover->subscribe(&host);
         desk->properties->replaceProperties({{"BASE_UNIT_SIZE", "1000"}});
@@ -239,7 +236,7 @@ TEST_F(RolloverProvidersTest, TheTradingUnitIsTheLoginsTradingSettingsAnswer)
     const Ref<OfferRow> eur = offer("1", "EUR/USD", 1, 2.5, -2.5);
     const Ref<OfferRow> index = offer("3", "SPX", 3, 2, 0);
     const Ref<AccountRow> larger = account("36", "P1", 20000);
-    const auto settings = Ref<IZTGTradingSettingsProvider>::adopt(session.loginRules->getTradingSettingsProvider());
+    const Ref<IZTGTradingSettingsProvider> settings = session.loginTradingSettings;
     for (IZTGAccountRow *holder : {static_cast<IZTGAccountRow *>(larger.get()), static_cast<IZTGAccountRow *>(nullptr)})
         for (const Ref<OfferRow> &row : {eur, index})
             EXPECT_EQ(rollover->getTradingBaseUnitSize(row.get(), holder),
@@ -247,11 +244,9 @@ TEST_F(RolloverProvidersTest, TheTradingUnitIsTheLoginsTradingSettingsAnswer)
                 << row->getInstrument();
     EXPECT_DOUBLE_EQ(rollover->getBuyRollover(eur.get(), larger.get()), 50.0) << "20000 x 2.5 / 1000";
 
-    session.loginRules = nullptr;
+    session.loginTradingSettings = nullptr;
     EXPECT_EQ(rollover->getTradingBaseUnitSize(eur.get(), larger.get()), 0) << "no login rules yet";
     EXPECT_EQ(rollover->getBuyRollover(eur.get(), larger.get()), 0.0);
-    session.loginRules = makeRef<LoginRules>();
-    EXPECT_EQ(rollover->getTradingBaseUnitSize(eur.get(), larger.get()), 0) << "rules without trading settings";
 }
 
 TEST_F(RolloverProvidersTest, AZeroOrUnreadableBaseUnitSizeGivesNoRollover)

@@ -4,7 +4,7 @@
 // makes refresh and per-account requests with predictable ids (a nested batch of
 // batches of 50 from 50 children, as the order factory does), and a manager of either
 // kind over both.
-#include "IZTGLoginRules.h"
+#include "IZTGTradingSettingsProvider.h"
 #include "IZTGTableManagerListener.h"
 #include "ResultSetRows.h"
 #include "common/ListenerList.h"
@@ -55,7 +55,7 @@ public:
     const char *getUserName() override { return "trader"; }
     int getClosedHistorySize() override { return closedHistorySize; }
     TradeDesk *getTradeDesk() override { return tradeDesk.share(); }
-    IZTGLoginRules *getLoginRules() override { return loginRules.share(); }
+    IZTGTradingSettingsProvider *getLoginTradingSettings() override { return loginTradingSettings.share(); }
 
     std::vector<Ref<IZTGRequest>> sent() const
     {
@@ -102,7 +102,7 @@ public:
     ZTGSessionStatus status = Connected;
     int closedHistorySize = -1;
     Ref<TradeDesk> tradeDesk = makeRef<KindTradeDesk>(UserTrader);
-    Ref<IZTGLoginRules> loginRules;
+    Ref<IZTGTradingSettingsProvider> loginTradingSettings;
 
 private:
     ListenerList<IZTGResponseListener>::Snapshot snapshot() const

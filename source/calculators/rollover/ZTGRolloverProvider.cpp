@@ -1,6 +1,5 @@
 #include "calculators/rollover/ZTGRolloverProvider.h"
 
-#include "IZTGTradingSettingsProvider.h"
 #include "calculators/rollover/LeastBaseUnitSizeCalculator.h"
 #include "protocols/desk/ICommonTableManager.h"
 #include "protocols/desk/InstrumentsTable.h"
@@ -56,10 +55,10 @@ Ref<TradeDesk> ZTGRolloverProvider::tradeDesk()
     return m_session ? Ref<TradeDesk>::adopt(m_session->getTradeDesk()) : nullptr;
 }
 
-Ref<IZTGLoginRules> ZTGRolloverProvider::loginRules()
+Ref<IZTGTradingSettingsProvider> ZTGRolloverProvider::loginTradingSettings()
 {
     platform::MutexGuard guard(m_mutex);
-    return m_session ? Ref<IZTGLoginRules>::adopt(m_session->getLoginRules()) : nullptr;
+    return m_session ? Ref<IZTGTradingSettingsProvider>::adopt(m_session->getLoginTradingSettings()) : nullptr;
 }
 
 Ref<ZTGMarkupRolloverProvider> ZTGRolloverProvider::markups()
@@ -157,8 +156,7 @@ double ZTGRolloverProvider::calcRollover(IZTGOfferRow *offer, IZTGAccountRow *ac
 
 int ZTGRolloverProvider::getTradingBaseUnitSize(IZTGOfferRow *offer, IZTGAccountRow *account)
 {
-    const Ref<IZTGLoginRules> rules = loginRules();
-    const auto settings = rules ? Ref<IZTGTradingSettingsProvider>::adopt(rules->getTradingSettingsProvider()) : nullptr;
+    const Ref<IZTGTradingSettingsProvider> settings = loginTradingSettings();
     if (!settings)
         return 0;
     return offer ? settings->getBaseUnitSize(offer->getInstrument(), account) : -1;

@@ -10,8 +10,8 @@
 // reference until then. Host listeners are not owned.
 // Threads: any thread. m_mutex guards the session, the markup provider and both listener
 // sets; host listeners are called on a snapshot, outside it.
-#include "IZTGLoginRules.h"
 #include "IZTGRolloverProvider.h"
+#include "IZTGTradingSettingsProvider.h"
 #include "calculators/CalculatorStatusSource.h"
 #include "calculators/rollover/ZTGMarkupRolloverProvider.h"
 #include "common/Ref.h"
@@ -60,8 +60,8 @@ private:
     /// The session's trade desk with a reference, or null (also after detach).
     Ref<TradeDesk> tradeDesk();
     Ref<ZTGMarkupRolloverProvider> markups();
-    /// The session's login rules, or null (also after detach).
-    Ref<IZTGLoginRules> loginRules();
+    /// The trading settings of the session's login rules, or null (also after detach).
+    Ref<IZTGTradingSettingsProvider> loginTradingSettings();
 
     std::atomic<int> m_status{calculatorStatus::NotLoaded};
     platform::Mutex m_mutex;
