@@ -86,7 +86,8 @@ std::optional<std::string> loginResultText(const SimData &data, const SimAccount
         return xmlLoginResult(data, protocol, systemPropertiesOf(data, account), account, code);
     if (code == "3")
         return systemProperties(data, account);
-    if (code == "139")
+    // A dealer asks for one account's instruments (141): the server's are the same for all.
+    if (code == "139" || code == "141")
         return instruments(data);
     if (code == "9")
         return offers(data);

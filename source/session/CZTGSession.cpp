@@ -803,6 +803,12 @@ IZTGLoginRules *CZTGSession::getLoginRules()
     return m_loginRules.share();
 }
 
+IZTGTradingSettingsProvider *CZTGSession::getLoginTradingSettings()
+{
+    platform::MutexGuard guard(m_loginMutex);
+    return m_loginRules ? m_loginRules->getTradingSettingsProvider() : nullptr;
+}
+
 int CZTGSession::getUserKind()
 {
     const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();

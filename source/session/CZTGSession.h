@@ -151,6 +151,7 @@ public:
     bool isRequestPending(const char *requestId) override;
     /// Hands the row's profile changes to the profile refresh controller.
     void onAccountRowReplaced(IZTGAccountRow *row, IZTGAccountRow *old) override;
+    IZTGTradingSettingsProvider *getLoginTradingSettings() override;
     /// The current login's provider, or null.
     Ref<IProtocolProvider> getProtocolProvider() const;
     /// The current login's server clock, or null; the message listener reads it.

@@ -3,6 +3,7 @@
 #include "calculators/rollover/GetAccountRolloverProfileCommandProcessor.h"
 #include "calculators/rollover/ZTGMarkupRolloverProvider.h"
 #include "calculators/rollover/ZTGRolloverProvider.h"
+#include "calculators/settings/TradingSettingsProvider.h"
 #include "records/properties/SystemProperties.h"
 #include "records/resultsets/CResultSetTokenizer.h"
 #include "calculators/LoginRequestFactory.h"
@@ -78,6 +79,7 @@ protected:
     void SetUp() override
     {
         session.tradeDesk = desk;
+        session.loginTradingSettings = makeRef<TradingSettingsProvider>(desk->properties, desk->manager, UserTrader);
         markups->addStatusListener(&statuses);
         rollover->subscribe(&host);
         desk->properties->replaceProperties({{"BASE_UNIT_SIZE", "1000"}});
@@ -226,6 +228,25 @@ TEST_F(RolloverProvidersTest, RolloverFiguresFollowInterestUnitsAndMarkups)
     rollover->refresh();
     session.answer(session.sent().back()->getRequestID(), CommandResponse, "0\nP1;1;0.2;0.2\n");
     EXPECT_DOUBLE_EQ(rollover->getBuyRollover(buyPositive.get(), kind32.get()), 25.0) << "markups disabled";
+}
+
+TEST_F(RolloverProvidersTest, TheTradingUnitIsTheLoginsTradingSettingsAnswer)
+{
+    loadMarkups("0\n");
+    const Ref<OfferRow> eur = offer("1", "EUR/USD", 1, 2.5, -2.5);
+    const Ref<OfferRow> index = offer("3", "SPX", 3, 2, 0);
+    const Ref<AccountRow> larger = account("36", "P1", 20000);
+    const Ref<IZTGTradingSettingsProvider> settings = session.loginTradingSettings;
+    for (IZTGAccountRow *holder : {static_cast<IZTGAccountRow *>(larger.get()), static_cast<IZTGAccountRow *>(nullptr)})
+        for (const Ref<OfferRow> &row : {eur, index})
+            EXPECT_EQ(rollover->getTradingBaseUnitSize(row.get(), holder),
+                      settings->getBaseUnitSize(row->getInstrument(), holder))
+                << row->getInstrument();
+    EXPECT_DOUBLE_EQ(rollover->getBuyRollover(eur.get(), larger.get()), 50.0) << "20000 x 2.5 / 1000";
+
+    session.loginTradingSettings = nullptr;
+    EXPECT_EQ(rollover->getTradingBaseUnitSize(eur.get(), larger.get()), 0) << "no login rules yet";
+    EXPECT_EQ(rollover->getBuyRollover(eur.get(), larger.get()), 0.0);
 }
 
 TEST_F(RolloverProvidersTest, AZeroOrUnreadableBaseUnitSizeGivesNoRollover)

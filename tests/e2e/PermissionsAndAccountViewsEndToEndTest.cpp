@@ -1,5 +1,6 @@
 // Over loopback: the login's permission checker and trading settings as the server's
-// properties and instruments set them up, and a trader's table manager of one account.
+// properties and instruments set them up, a trader's table manager of one account, and a
+// dealer's, with its own instruments and accounts properties.
 #include "IZTGLoginRules.h"
 #include "IZTGPermissionChecker.h"
 #include "IZTGTableManagerListener.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -64,6 +66,7 @@ protected:
                 instrument.fields.insert(instrument.fields.end(),
                                          {{"permissions", "88,N"}, {"min_quantity", "2500"}, {"base_unit_size", "1000"}});
             }
+        data.accounts["demo"].leverageProfileId = "LP1"; // the book's accounts are made at the start
         data.rules.clear();
         answer(data, "46", answerOf("ORDER", {{0, "O1"}, {10, "1001"}}));
         answer(data, "44", answerOf("TRADE", {{0, "T1"}, {4, "1001"}}));
@@ -161,10 +164,11 @@ TEST_F(PermissionsAndAccountViewsEndToEndTest, ATradersManagerOfOneAccountKeepsT
     EXPECT_STREQ(static_cast<const char *>(accounts->getCell(0, 0)), "1001");
 }
 
-TEST_F(PermissionsAndAccountViewsEndToEndTest, ADealersCheckerAndSettingsOfOneAccountAnswerOverItsManager)
+TEST_F(PermissionsAndAccountViewsEndToEndTest, ADealersManagerOfOneAccountLoadsItsOwnTablesForItsCheckerAndSettings)
 {
     changeDemo([](sim::SimAccount &demo) { demo.userKind = UserDealer; });
-    session->useTableManager(Yes, nullptr);
+    const auto heard = makeRef<ManagersHeard>();
+    session->useTableManager(Yes, heard.get());
     ASSERT_TRUE(loginDemo());
     ASSERT_TRUE(reaches(Connected));
     const auto tables = Ref<IZTGTableManager>::adopt(session->getTableManager());
@@ -176,18 +180,38 @@ TEST_F(PermissionsAndAccountViewsEndToEndTest, ADealersCheckerAndSettingsOfOneAc
     const Ref<IZTGAccountTableRow> account = Ref<IZTGAccountTableRow>::adopt(found);
     EXPECT_EQ(session->getPermissionCheckerByAccount(account.get()), nullptr) << "before its manager exists";
     EXPECT_EQ(session->getPermissionCheckerByAccount(nullptr), nullptr);
-
     EXPECT_EQ(checker()->checkKind0("USD/JPY"), PermissionHidden) << "the dealer's own checker";
+
+    // The login's accounts properties came empty; the account's own answer has its margins.
+    server->addRule(commandAnswer("143", "0;\nLP1;1;0.02;0.02;0.02;\n"));
+    server->clearLog();
     const auto byAccount = Ref<IZTGTableManager>::adopt(session->getTableManagerByAccount("1001"));
     ASSERT_TRUE(byAccount);
+    ASSERT_TRUE(server->waitUntil([&] { return byAccount->getStatus() == TablesLoaded; }));
+    EXPECT_TRUE(heard->heard(TablesLoaded, byAccount.get())) << "the host's listener hears it with this manager";
+    std::vector<int> asked;
+    for (const sim::SimLoggedMessage &message : server->receivedMessages())
+        if (message.qelRequest && !message.qelRequest->isBatch() &&
+            std::count(message.qelRequest->parameters.begin(), message.qelRequest->parameters.end(),
+                       sim::DecodedParameter{"AcctID", "1001"}))
+            asked.push_back(message.qelRequest->commandCode);
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), 141), 1) << "its own instruments";
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), 143), 1) << "its own accounts properties";
+    EXPECT_EQ(Ref<IZTGTable>::adopt(byAccount->getTable(Orders))->size(), 1);
+    EXPECT_EQ(Ref<IZTGTable>::adopt(byAccount->getTable(Trades))->size(), 1);
+    EXPECT_EQ(Ref<IZTGTable>::adopt(byAccount->getTable(ClosedTrades))->size(), 1);
+
     const auto accountChecker = Ref<IZTGPermissionChecker>::adopt(session->getPermissionCheckerByAccount(account.get()));
     ASSERT_TRUE(accountChecker);
     EXPECT_EQ(accountChecker->checkKind0("USD/JPY"), PermissionEnabled) << "as a trader, TP_88's default";
-    EXPECT_EQ(accountChecker->checkKind0("EUR/USD"), PermissionDisabled) << "the instrument denies 88";
+    EXPECT_EQ(accountChecker->checkKind0("EUR/USD"), PermissionDisabled) << "its own instruments deny 88";
     const auto settings =
         Ref<IZTGTradingSettingsProvider>::adopt(session->getTradingSettingsProviderByAccount(account.get()));
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings->getMinQuantity("EUR/USD", nullptr), 3000);
+    EXPECT_DOUBLE_EQ(settings->getMMR("EUR/USD", nullptr), 20.0) << "1000 x Margin1 of its own accounts properties";
+    const auto loginSettings = Ref<IZTGTradingSettingsProvider>::adopt(loginRules()->getTradingSettingsProvider());
+    EXPECT_DOUBLE_EQ(loginSettings->getMMR("EUR/USD", account.get()), -1.0) << "the login's own table has none";
     EXPECT_EQ(session->getPermissionCheckerByAccountID("1001"), nullptr);
 }
 

@@ -23,11 +23,16 @@ protected:
     /// A QEL request of that command code gets the result-set text as its answer.
     static void answer(sim::SimData &data, const char *command, const std::string &text)
     {
+        data.rules.push_back(commandAnswer(command, text));
+    }
+    /// The rule that answers a QEL request of that command code with the text.
+    static sim::SimRule commandAnswer(const char *command, const std::string &text)
+    {
         sim::SimRule rule;
         rule.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
         rule.commandCode = command;
         rule.answer = [text](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, text); };
-        data.rules.push_back(std::move(rule));
+        return rule;
     }
 
     void adjustData(sim::SimData &data) override { data = sim::SimData::load(sim::sampleDataDirectory() + "/sample.sim"); }

@@ -1,6 +1,6 @@
 // Host threads run every permission check and trading-settings query, and create
 // per-account managers with their checkers and settings, while the receive thread applies
-// account, order and instrument pushes.
+// account, order and instrument pushes, or answers a dealer's managers' own loads.
 #include "calculators/permissions/PermissionChecker.h"
 #include "calculators/settings/AccountTradingSettingsProvider.h"
 #include "calculators/settings/TradingSettingsProvider.h"
@@ -9,6 +9,7 @@
 #include "tables/manager/byaccount/TableManagerByAccount.h"
 
 #include <atomic>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -136,6 +137,65 @@ TEST_F(PerAccountCalculatorsConcurrencyTest, ChecksAndQueriesRunWhilePushesArriv
             Ref<TableManagerByAccount>::adopt(manager->findTableManagerByAccount(id));
         ASSERT_TRUE(byAccount) << id;
         EXPECT_EQ(byAccount->accounts().size(), 1) << id;
+    }
+}
+
+TEST_F(PerAccountCalculatorsConcurrencyTest, ADealersManagersLoadTheirOwnTablesWhileHostsMakeAndQueryThem)
+{
+    session.tradeDesk = makeRef<KindTradeDesk>(UserDealer);
+    std::vector<Ref<AccountRow>> accounts;
+    for (const char *id : kAccounts)
+        accounts.push_back(accountOf(id));
+    loadAccounts(accounts);
+    const Ref<SystemProperties> properties = makeRef<SystemProperties>();
+    const std::string instruments = std::string("0;INSTRMT;\n")
+                                        .append(sim::buildResultRow("INSTRMT", {{0, "1"}, {9, "EUR/USD"}, {21, "1"},
+                                                                                {32, "2500"}, {36, "1000"}}))
+                                        .append("\n");
+    std::set<std::string> answered;
+    const auto answerOwnLoads = [&] {
+        for (const Ref<IZTGRequest> &request : session.sent()) {
+            const std::string id = request->getRequestID();
+            if (id.rfind("D14", 0) != 0 || !answered.insert(id).second)
+                continue;
+            if (id.rfind("D141-", 0) == 0)
+                session.answer(id, CommandResponse, instruments);
+            else
+                session.answer(id, MarginRequirementsResponse, "0;\nP1;1;0.02;0.03;0.025;\n");
+        }
+    };
+
+    std::atomic<int> running{4};
+    std::vector<std::thread> hosts;
+    for (int h = 0; h < 4; ++h)
+        hosts.emplace_back([&, h] {
+            for (int i = 0; i < 30; ++i) {
+                const char *accountId = kAccounts[(h + i) % 4];
+                const Ref<TableManagerByAccount> byAccount =
+                    Ref<TableManagerByAccount>::adopt(manager->getTableManagerByAccount(accountId));
+                if (!byAccount)
+                    continue;
+                const auto settings = makeRef<AccountTradingSettingsProvider>(properties, byAccount,
+                                                                              Ref<IZTGAccountRow>(accountOf(accountId)));
+                (void)settings->getMinQuantity("EUR/USD", nullptr);
+                (void)settings->getMMR("EUR/USD", nullptr);
+                (void)byAccount->getStatus();
+            }
+            --running;
+        });
+    while (running.load() > 0)
+        answerOwnLoads();
+    for (std::thread &host : hosts)
+        host.join();
+    answerOwnLoads();
+    for (const char *id : kAccounts) {
+        const Ref<TableManagerByAccount> byAccount =
+            Ref<TableManagerByAccount>::adopt(manager->findTableManagerByAccount(id));
+        ASSERT_TRUE(byAccount) << id;
+        const auto settings =
+            makeRef<AccountTradingSettingsProvider>(properties, byAccount, Ref<IZTGAccountRow>(accountOf(id)));
+        EXPECT_EQ(settings->getMinQuantity("EUR/USD", nullptr), 10000) << id;
+        EXPECT_DOUBLE_EQ(settings->getMMR("EUR/USD", nullptr), 200) << id;
     }
 }
 

@@ -1,6 +1,7 @@
 // One account's table manager: one per account, its own account, orders, trades and
 // closed trades (loaded at once, kept by the account's pushes only), the shared tables,
-// its load status and its end with the login.
+// a dealer's own instruments and accounts properties, its load status and its end with
+// the login.
 #include "records/rows/MessageRow.h"
 #include "tables/TablesManagerFixture.h"
 #include "tables/manager/byaccount/TableManagerByAccount.h"
@@ -207,6 +208,122 @@ TEST_F(TableManagerByAccountTest, ItsStatusReachesTheHostsListenerWithItself)
     EXPECT_EQ(managerA->trades().getStatus(), Refreshed);
     EXPECT_EQ(Ref<IZTGTable>::adopt(managerA->getTable(Summary))->getStatus(), Refreshed) << "the summary follows the trades";
     withListener->detachSession();
+}
+
+/// A dealer's session-wide manager holding account A, instrument EUR/USD (OfferID 1) and
+/// its offer.
+class DealerManagerByAccountTest : public TableManagerByAccountTest
+{
+protected:
+    void SetUp() override
+    {
+        TableManagerByAccountTest::SetUp();
+        session.tradeDesk = makeRef<KindTradeDesk>(UserDealer);
+        dealer->setSession(&session);
+        dealer->setMode(Yes);
+        dealer->setUpdatesReading([this](IZTGResponse *) -> std::unique_ptr<TableUpdateItems> {
+            return std::make_unique<ListedItems>(next);
+        });
+        dealer->accounts().addRow(makeAccount("A").get());
+        dealer->accounts().finishLoad(Refreshed);
+        dealer->loadInitialInstruments(instruments("0").c_str());
+        dealer->offers().addRow(makeOffer("1", "EUR/USD", 1.1).get());
+        dealer->offers().finishLoad(Refreshed);
+        session.sent(); // the login's own loads are not this test's
+        managerA = Ref<TableManagerByAccount>::adopt(dealer->getTableManagerByAccount("A"));
+        ASSERT_TRUE(managerA);
+    }
+    void TearDown() override
+    {
+        session.endListening();
+        dealer->detachSession();
+        TableManagerByAccountTest::TearDown();
+    }
+    /// An "INSTRMT" answer with EUR/USD of that minimum quantity.
+    static std::string instruments(const char *minQuantity)
+    {
+        return std::string("0;INSTRMT;\n")
+            .append(sim::buildResultRow("INSTRMT", {{0, "1"}, {9, "EUR/USD"}, {32, minQuantity}, {36, "1000"}}))
+            .append("\n");
+    }
+    /// Answers the account's orders, trades and closed trades with no rows.
+    void answerTradingTables()
+    {
+        session.answer("R2-A", GetOrders, resultSet("ORDER", {}));
+        session.answer("R3-A", GetTrades, resultSet("TRADE", {}));
+        session.answer("R4-A", GetClosedTrades, resultSet("CLSDTRADE", {}));
+    }
+    bool heardLoaded() const
+    {
+        const auto events = heard->heard();
+        const auto loaded = std::make_pair(TablesLoaded, static_cast<IZTGTableManager *>(managerA.get()));
+        return std::find(events.begin(), events.end(), loaded) != events.end();
+    }
+
+    Ref<ManagersHeard> heard = makeRef<ManagersHeard>();
+    Ref<ManagerOverFactory<DealerTablesManager>> dealer = makeRef<ManagerOverFactory<DealerTablesManager>>(heard.get());
+    Ref<TableManagerByAccount> managerA;
+};
+
+TEST_F(DealerManagerByAccountTest, ItLoadsItsOwnInstrumentsAndAccountsPropertiesBeforeItIsLoaded)
+{
+    const std::vector<std::string> ids = sentIds();
+    ASSERT_GE(ids.size(), 5u);
+    EXPECT_THAT(std::vector<std::string>(ids.end() - 5, ids.end()),
+                ElementsAre("D143-A", "D141-A", "R2-A", "R3-A", "R4-A"))
+        << "its own tables first, then its orders, trades and closed trades";
+    const auto ownInstruments = Ref<InstrumentsTable>::adopt(managerA->getInstrumentsTable());
+    EXPECT_NE(ownInstruments, Ref<InstrumentsTable>::adopt(dealer->getInstrumentsTable()));
+    const auto ownProperties = Ref<AccountsPropertiesRecords>::adopt(managerA->getAccountsPropertiesTable());
+    EXPECT_NE(ownProperties, Ref<AccountsPropertiesRecords>::adopt(dealer->getAccountsPropertiesTable()));
+    EXPECT_EQ(managerA->accountPropertiesByAccount()->loadStatus().getStatus(), Refreshing);
+    EXPECT_EQ(ownInstruments->findByInstrument("EUR/USD"), nullptr) << "nothing until its answer";
+
+    answerTradingTables();
+    EXPECT_EQ(managerA->getStatus(), TablesLoading) << "its own tables are not in yet";
+    session.answer("D143-A", MarginRequirementsResponse, "0;\nLP1;1;0.5;0.25;3;\n");
+    EXPECT_EQ(managerA->getStatus(), TablesLoading);
+    session.answer("D141-A", CommandResponse, instruments("2500"));
+    EXPECT_EQ(managerA->getStatus(), TablesLoaded);
+    EXPECT_TRUE(heardLoaded()) << "the host's listener hears it with this manager";
+
+    ASSERT_TRUE(ownProperties->findRecord("LP1", "1"));
+    EXPECT_DOUBLE_EQ(ownProperties->findRecord("LP1", "1")->Margin1, 0.5);
+    EXPECT_FALSE(Ref<AccountsPropertiesRecords>::adopt(dealer->getAccountsPropertiesTable())->findRecord("LP1", "1"));
+    const std::shared_ptr<const InstrumentInfo> own = ownInstruments->findByInstrument("EUR/USD");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->MinQuantity, 2500);
+    EXPECT_EQ(Ref<InstrumentsTable>::adopt(dealer->getInstrumentsTable())->findByInstrument("EUR/USD")->MinQuantity, 0);
+    managerA->instrumentsByAccount()->refresh();
+    EXPECT_EQ(sentIds().back(), "D141-A") << "a later refresh asks again";
+}
+
+TEST_F(DealerManagerByAccountTest, ARefusedOwnTableFailsTheManagersLoad)
+{
+    answerTradingTables();
+    session.answer("D143-A", MarginRequirementsResponse, "0;\n");
+    session.reject("D141-A");
+    EXPECT_EQ(managerA->instrumentsByAccount()->loadStatus().getStatus(), Failed);
+    EXPECT_EQ(managerA->getStatus(), TablesLoadFailed);
+    EXPECT_FALSE(heardLoaded());
+}
+
+TEST_F(DealerManagerByAccountTest, ItsTradesFollowTheSharedOffersPrices)
+{
+    answerTradingTables();
+    session.answer("D143-A", MarginRequirementsResponse, "0;\n");
+    session.answer("D141-A", CommandResponse, instruments("0"));
+    Ref<TradeRow> trade = makeTrade("T1");
+    trade->data().AccountID = "A";
+    trade->data().OfferID = "1";
+    trade->data().BuySell = "B";
+    push({{Trades, Insert, trade}});
+    ASSERT_THAT(rowIds(managerA->trades()), ElementsAre("T1"));
+    push({{Offers, Update, makeOffer("1", "EUR/USD", 1.25)}});
+    IZTGTradeTableRow *found = nullptr;
+    ASSERT_TRUE(managerA->trades().findRow("T1", found));
+    EXPECT_DOUBLE_EQ(Ref<IZTGTradeTableRow>::adopt(found)->getClose(), 1.25)
+        << "priced through the instruments the offers fire on, not its own copy";
 }
 
 TEST_F(TableManagerByAccountTest, TheLoginsEndLetsItsManagersGo)

@@ -4,6 +4,7 @@
 // makes refresh and per-account requests with predictable ids (a nested batch of
 // batches of 50 from 50 children, as the order factory does), and a manager of either
 // kind over both.
+#include "IZTGTradingSettingsProvider.h"
 #include "IZTGTableManagerListener.h"
 #include "ResultSetRows.h"
 #include "common/ListenerList.h"
@@ -54,6 +55,7 @@ public:
     const char *getUserName() override { return "trader"; }
     int getClosedHistorySize() override { return closedHistorySize; }
     TradeDesk *getTradeDesk() override { return tradeDesk.share(); }
+    IZTGTradingSettingsProvider *getLoginTradingSettings() override { return loginTradingSettings.share(); }
 
     std::vector<Ref<IZTGRequest>> sent() const
     {
@@ -100,6 +102,7 @@ public:
     ZTGSessionStatus status = Connected;
     int closedHistorySize = -1;
     Ref<TradeDesk> tradeDesk = makeRef<KindTradeDesk>(UserTrader);
+    Ref<IZTGTradingSettingsProvider> loginTradingSettings;
 
 private:
     ListenerList<IZTGResponseListener>::Snapshot snapshot() const
@@ -117,7 +120,7 @@ private:
 
 /// Refresh requests "T<type>-<n>"; per-account children "A<n>", their batches "B<n>";
 /// per-account commands "C<kind>-<account>" in one nested batch; one account's refresh
-/// requests "R<type>-<account>".
+/// requests "R<type>-<account>" and commands "D<kind>-<account>".
 class NumberingRequestFactory final : public TThreadSafeAddRefImpl<IZTGInternalDealerRequestFactory>
 {
 public:
@@ -135,7 +138,13 @@ public:
         }
         return batch.detach();
     }
-    IZTGRequest *createCommandRequestByAccount(int, const char *) override { return nullptr; }
+    /// "D<kind>-<account>".
+    IZTGRequest *createCommandRequestByAccount(int commandCode, const char *accountId) override
+    {
+        const std::string id =
+            std::string("D").append(std::to_string(commandCode)).append("-").append(accountId ? accountId : "");
+        return makeRef<CommandRequest>(id.c_str(), commandCode).detach();
+    }
     IZTGRequest *createCommandRequestByLogin(int, const char *) override { return nullptr; }
 
     IZTGTimeframeCollection *getTimeFrameCollection() override { return nullptr; }

@@ -55,6 +55,12 @@ Ref<TradeDesk> ZTGRolloverProvider::tradeDesk()
     return m_session ? Ref<TradeDesk>::adopt(m_session->getTradeDesk()) : nullptr;
 }
 
+Ref<IZTGTradingSettingsProvider> ZTGRolloverProvider::loginTradingSettings()
+{
+    platform::MutexGuard guard(m_mutex);
+    return m_session ? Ref<IZTGTradingSettingsProvider>::adopt(m_session->getLoginTradingSettings()) : nullptr;
+}
+
 Ref<ZTGMarkupRolloverProvider> ZTGRolloverProvider::markups()
 {
     platform::MutexGuard guard(m_mutex);
@@ -150,20 +156,10 @@ double ZTGRolloverProvider::calcRollover(IZTGOfferRow *offer, IZTGAccountRow *ac
 
 int ZTGRolloverProvider::getTradingBaseUnitSize(IZTGOfferRow *offer, IZTGAccountRow *account)
 {
-    const Ref<TradeDesk> desk = tradeDesk();
-    const auto properties = desk ? Ref<SystemPropertiesStore>::adopt(desk->getSystemProperties()) : nullptr;
-    const std::shared_ptr<const InstrumentInfo> instrument = offer ? instrumentOf(desk.get(), *offer) : nullptr;
-    if (!properties || !instrument)
-        return -1;
-    const int own = instrument->BaseUnitSize == 0 ? 1 : instrument->BaseUnitSize;
-    if (instrument->InstrumentType != kForex)
-        return own;
-    if (!account)
-        return -1;
-    if (const int accounts = account->getBaseUnitSize())
-        return std::max(own, accounts);
-    const char *loginDefault = properties->findProperty("BASE_UNIT_SIZE");
-    return loginDefault ? std::max(fieldToInteger(loginDefault), own) : own;
+    const Ref<IZTGTradingSettingsProvider> settings = loginTradingSettings();
+    if (!settings)
+        return 0;
+    return offer ? settings->getBaseUnitSize(offer->getInstrument(), account) : -1;
 }
 
 double ZTGRolloverProvider::getBaseUnitSize()

@@ -11,6 +11,7 @@
 // Threads: any thread. m_mutex guards the session, the markup provider and both listener
 // sets; host listeners are called on a snapshot, outside it.
 #include "IZTGRolloverProvider.h"
+#include "IZTGTradingSettingsProvider.h"
 #include "calculators/CalculatorStatusSource.h"
 #include "calculators/rollover/ZTGMarkupRolloverProvider.h"
 #include "common/Ref.h"
@@ -39,10 +40,9 @@ public:
 
     void subscribeStatusListener(IZTGRolloverProviderListener *listener);
     void unsubscribeStatusListener(IZTGRolloverProviderListener *listener);
-    /// The trading unit of the offer's instrument for the account: its BaseUnitSize (0
-    /// counts as 1); for Forex the larger of that and the account's, or of that and
-    /// "BASE_UNIT_SIZE" for an account without one. -1 for an unknown instrument, for
-    /// Forex without an account, or without the login's properties or tables.
+    /// The trading unit of the offer's instrument for the account, as the login's trading
+    /// settings give it (IZTGTradingSettingsProvider::getBaseUnitSize: -1 for an unknown
+    /// instrument or Forex without an account); 0 before the login's rules exist.
     int getTradingBaseUnitSize(IZTGOfferRow *offer, IZTGAccountRow *account);
     /// "BASE_UNIT_SIZE" as a decimal integer; 1 without it.
     double getBaseUnitSize();
@@ -60,6 +60,8 @@ private:
     /// The session's trade desk with a reference, or null (also after detach).
     Ref<TradeDesk> tradeDesk();
     Ref<ZTGMarkupRolloverProvider> markups();
+    /// The trading settings of the session's login rules, or null (also after detach).
+    Ref<IZTGTradingSettingsProvider> loginTradingSettings();
 
     std::atomic<int> m_status{calculatorStatus::NotLoaded};
     platform::Mutex m_mutex;

@@ -2,7 +2,7 @@
 // What a login's tables and their processors use of the session that owns their table
 // manager (ICommonTableManager::getSession): the internal request sender, the response
 // listeners, the session's status, server time and user name, the closed-trade history
-// size and the login's trade desk.
+// size, the login's trade desk and the trading settings of its login rules.
 //
 // Ownership: the session outlives its table manager, so the manager hands out a plain
 // pointer. getTradeDesk takes a reference for the caller; subscribeResponse takes one on
@@ -14,6 +14,7 @@
 #include "protocols/desk/TradeDesk.h"
 
 class IZTGAccountRow;
+class IZTGTradingSettingsProvider;
 class IZTGRequest;
 class IZTGCommissionsProvider;
 
@@ -48,6 +49,9 @@ public:
     virtual void onAccountRowReplaced(IZTGAccountRow * /*row*/, IZTGAccountRow * /*old*/) {}
     /// The session's commissions with a reference for the caller, or null.
     virtual IZTGCommissionsProvider *getCommissionsProvider() { return nullptr; }
+    /// The trading settings the login's rules hold (IZTGLoginRules::getTradingSettingsProvider)
+    /// with a reference for the caller, or null before login.
+    virtual IZTGTradingSettingsProvider *getLoginTradingSettings() { return nullptr; }
 
 protected:
     ~TableSession() = default;

@@ -26,7 +26,7 @@
 
 namespace ztg {
 
-class InstrumentsTableImpl final : public TThreadSafeAddRefImpl<InstrumentsTable>
+class InstrumentsTableImpl : public TThreadSafeAddRefImpl<InstrumentsTable>
 {
 public:
     InstrumentsTableImpl() = default;

@@ -25,7 +25,7 @@
 
 namespace ztg {
 
-class AccountsPropertiesTable final : public TThreadSafeAddRefImpl<IAccountsPropertiesTable>,
+class AccountsPropertiesTable : public TThreadSafeAddRefImpl<IAccountsPropertiesTable>,
                                       public ITableStatusProvider,
                                       public AccountPropertiesTarget,
                                       public AccountsPropertiesRecords
@@ -55,8 +55,10 @@ public:
     /// Stores the status; a change is told to every status listener.
     void setStatus(ZTGTableStatus status) { m_status.setStatus(status); }
 
-private:
+protected:
     ~AccountsPropertiesTable() override = default;
+
+private:
 
     mutable platform::Mutex m_mutex;
     std::map<std::string, std::map<std::string, AccountPropertiesRecord>> m_records; // guarded by m_mutex

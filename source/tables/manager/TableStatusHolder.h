@@ -19,15 +19,17 @@ public:
     int addRef() override { return 1; }
     int release() override { return 1; }
 
-    /// Stores the status; a change is told to every listener.
-    void setStatus(ZTGTableStatus status)
+    /// Stores the status; a change is told to every listener. Whether it changed: of two
+    /// threads setting one status, only one is told true.
+    bool setStatus(ZTGTableStatus status)
     {
         if (m_status.exchange(status, std::memory_order_acq_rel) == status)
-            return;
+            return false;
         ListenerList<IZTGTableListener>::Snapshot snapshot;
         m_listeners.getSnapshot(snapshot);
         for (const Ref<IZTGTableListener> &listener : snapshot)
             listener->onStatusChanged(status);
+        return true;
     }
 
 private:

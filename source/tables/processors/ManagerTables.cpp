@@ -1,6 +1,7 @@
 #include "tables/processors/ManagerTables.h"
 
 #include "tables/manager/AccountsPropertiesOwner.h"
+#include "tables/manager/TableLoadContext.h"
 
 namespace ztg {
 
@@ -8,6 +9,15 @@ Ref<InstrumentsTableImpl> instrumentsTableOf(ICommonTableManager *manager)
 {
     const Ref<InstrumentsTable> table = Ref<InstrumentsTable>::adopt(manager ? manager->getInstrumentsTable() : nullptr);
     return Ref<InstrumentsTableImpl>::share(dynamic_cast<InstrumentsTableImpl *>(table.get()));
+}
+
+Ref<InstrumentsTableImpl> pricedInstrumentsOf(ICommonTableManager *manager)
+{
+    auto *context = dynamic_cast<TableLoadContext *>(manager);
+    const Ref<InstrumentsTable> offers = context ? context->offerInstruments() : nullptr;
+    if (auto *priced = dynamic_cast<InstrumentsTableImpl *>(offers.get()))
+        return Ref<InstrumentsTableImpl>::share(priced);
+    return instrumentsTableOf(manager);
 }
 
 Ref<AccountsPropertiesTable> accountsPropertiesOf(ICommonTableManager *manager)

@@ -14,6 +14,11 @@ namespace ztg {
 /// The manager's instruments table, or null (no manager, no table, another kind).
 Ref<InstrumentsTableImpl> instrumentsTableOf(ICommonTableManager *manager);
 
+/// The instruments table on whose entries the offers' price events fire: the one offer
+/// rows are made with (a dealer's manager of one account keeps other instruments of its
+/// own), or the manager's instruments table for a manager without one.
+Ref<InstrumentsTableImpl> pricedInstrumentsOf(ICommonTableManager *manager);
+
 /// The manager's accounts-properties table, or null (no manager, or one that owns none).
 Ref<AccountsPropertiesTable> accountsPropertiesOf(ICommonTableManager *manager);
 

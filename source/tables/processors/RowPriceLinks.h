@@ -1,6 +1,6 @@
 #pragma once
 // RowPriceLinks<Row>: the connections of a table's rows to the price events of their
-// offers' instrument entries. A linked row's eventsProcessor is its owner; a price change
+// offers' instrument entries (those of the instruments the offers are priced with). A linked row's eventsProcessor is its owner; a price change
 // calls the owner's callback for the row while that still holds. A row without an
 // instrument entry stays unlinked.
 //
@@ -24,7 +24,7 @@ class RowPriceLinks
 public:
     void link(Owner &owner, Row &row)
     {
-        const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(owner.manager());
+        const Ref<InstrumentsTableImpl> instruments = pricedInstrumentsOf(owner.manager());
         const std::shared_ptr<InstrumentEntry> entry =
             instruments ? instruments->findEntry(row.data().OfferID.c_str()) : nullptr;
         if (!entry)
@@ -42,7 +42,7 @@ public:
     void unlink(Owner &owner, Row &row)
     {
         std::unique_ptr<Link> link; // disconnected after the guard
-        const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(owner.manager());
+        const Ref<InstrumentsTableImpl> instruments = pricedInstrumentsOf(owner.manager());
         if (!instruments) {
             row.setEventsProcessor(nullptr);
             return;

@@ -5,11 +5,31 @@
 #include "tables/manager/ZTGTableStatusWrapper.h"
 
 namespace ztg {
+namespace {
+
+bool isDealerLogin(TablesManager &parent)
+{
+    TableSession *session = parent.getSession();
+    const Ref<TradeDesk> tradeDesk = session ? Ref<TradeDesk>::adopt(session->getTradeDesk()) : nullptr;
+    return tradeDesk && tradeDesk->getUserKind() == UserDealer;
+}
+
+/// A dealer's own table of the account, else null.
+template <class Table>
+Ref<Table> dealerTable(bool dealer, const std::string &accountId, TableLoadContext *context)
+{
+    return dealer ? makeRef<Table>(accountId, context) : nullptr;
+}
+
+} // namespace
 
 TableManagerByAccount::TableManagerByAccount(TablesManager &parent, const AccountRow &account)
     : m_accountId(account.data().AccountID.c_str()), m_parent(Ref<TablesManager>::share(&parent)),
       m_statusProvider(makeRef<TablesStatusProvider>(parent.hostListener(), this)),
       m_updatesListener(makeRef<ByAccountTablesUpdatesListener>(*this)),
+      m_accountPropertiesByAccount(
+          dealerTable<AccountPropertiesByAccountTable>(isDealerLogin(parent), m_accountId, this)),
+      m_instrumentsByAccount(dealerTable<InstrumentsByAccountTable>(isDealerLogin(parent), m_accountId, this)),
       m_offers(Ref<OffersTable>::share(&parent.offers())),
       m_accounts(makeRef<SingleAccountTable>(this, this, account)),
       m_orders(makeRef<OrdersByAccountTable>(this, this, m_accountId)),
@@ -29,6 +49,10 @@ TableManagerByAccount::~TableManagerByAccount()
     m_trades->detachContext();
     m_closedTrades->detachContext();
     m_summary->detachContext();
+    if (m_accountPropertiesByAccount)
+        m_accountPropertiesByAccount->detachContext();
+    if (m_instrumentsByAccount)
+        m_instrumentsByAccount->detachContext();
 }
 
 void TableManagerByAccount::attach(TableSession *session)
@@ -37,9 +61,17 @@ void TableManagerByAccount::attach(TableSession *session)
         return;
     m_session.store(session, std::memory_order_release);
     session->subscribeResponse(m_updatesListener.get());
+    if (m_accountPropertiesByAccount && m_instrumentsByAccount) {
+        m_statusProvider->addStatusSource(&m_accountPropertiesByAccount->loadStatus());
+        m_statusProvider->addStatusSource(&m_instrumentsByAccount->loadStatus());
+    }
     m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_orders.get())).get());
     m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_trades.get())).get());
     m_statusProvider->addStatusSource(ZTGTableStatusWrapper::wrap(Ref<IZTGTable>::share(m_closedTrades.get())).get());
+    if (m_accountPropertiesByAccount && m_instrumentsByAccount) {
+        m_accountPropertiesByAccount->refresh();
+        m_instrumentsByAccount->refresh();
+    }
     m_orders->refresh();
     m_trades->refresh();
     m_closedTrades->refresh();
@@ -88,14 +120,22 @@ void TableManagerByAccount::unlockAllTables()
     unlockInReverse(*m_offers, *m_accounts, *m_orders, *m_trades, *m_closedTrades, *m_messages, *m_summary);
 }
 
-InstrumentsTable *TableManagerByAccount::getInstrumentsTable() { return m_parent->getInstrumentsTable(); }
+InstrumentsTable *TableManagerByAccount::getInstrumentsTable()
+{
+    if (m_instrumentsByAccount)
+        return Ref<InstrumentsTable>::share(m_instrumentsByAccount.get()).detach();
+    return m_parent->getInstrumentsTable();
+}
 
 AccountsPropertiesRecords *TableManagerByAccount::getAccountsPropertiesTable()
 {
-    return m_parent->getAccountsPropertiesTable();
+    return Ref<AccountsPropertiesRecords>::share(&accountsProperties()).detach();
 }
 
-AccountsPropertiesTable &TableManagerByAccount::accountsProperties() { return m_parent->accountsProperties(); }
+AccountsPropertiesTable &TableManagerByAccount::accountsProperties()
+{
+    return m_accountPropertiesByAccount ? *m_accountPropertiesByAccount : m_parent->accountsProperties();
+}
 
 const char *TableManagerByAccount::getBaseCurrency() { return m_parent->getBaseCurrency(); }
 int TableManagerByAccount::getLeastBaseUnitSize() { return m_parent->getLeastBaseUnitSize(); }

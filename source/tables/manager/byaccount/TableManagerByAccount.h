@@ -2,9 +2,11 @@
 // TableManagerByAccount: the tables of one account (IZTGSession::getTableManagerByAccount).
 // Its accounts table holds that account alone; its orders, trades and closed trades hold
 // the account's rows only, loaded with per-account refresh requests as soon as it is
-// attached; its summary is its own. It shares the session-wide manager's offers,
-// messages, instruments and accounts properties. Its load status goes to the host's
-// table-manager listener with this manager as the manager.
+// attached; its summary is its own. It shares the session-wide manager's offers and
+// messages, and, but for a dealer's, its instruments and accounts properties: a dealer's
+// manager keeps and loads its account's own (commands 141 and 143), and is loaded only
+// once they are in. Its load status goes to the host's table-manager listener with this
+// manager as the manager.
 //
 // Lock order: as the session-wide manager's (Offers, Accounts, Orders, Trades,
 // ClosedTrades, Messages, Summary), over its own seven tables.
@@ -20,6 +22,7 @@
 #include "tables/manager/UpdateBatchListeners.h"
 #include "tables/manager/byaccount/ByAccountTables.h"
 #include "tables/manager/byaccount/ByAccountTablesUpdatesListener.h"
+#include "tables/manager/byaccount/DealerAccountTables.h"
 
 #include <atomic>
 #include <string>
@@ -76,7 +79,8 @@ public:
 
     // ---- The session-wide manager's calls -----------------------------------------------
     /// Joins the session (its updates listener and status sources) and starts the loads
-    /// of its orders, trades and closed trades.
+    /// of its own accounts properties and instruments (a dealer's), then of its orders,
+    /// trades and closed trades.
     void attach(TableSession *session);
     /// Leaves the session: no push is applied and no load starts any more.
     void detach();
@@ -91,6 +95,9 @@ public:
     OrdersByAccountTable &orders() { return *m_orders; }
     TradesByAccountTable &trades() { return *m_trades; }
     ClosedTradesByAccountTable &closedTrades() { return *m_closedTrades; }
+    /// A dealer's own tables; null for another user's manager.
+    InstrumentsByAccountTable *instrumentsByAccount() { return m_instrumentsByAccount.get(); }
+    AccountPropertiesByAccountTable *accountPropertiesByAccount() { return m_accountPropertiesByAccount.get(); }
 
 private:
     ~TableManagerByAccount() override;
@@ -102,6 +109,10 @@ private:
     const Ref<TablesStatusProvider> m_statusProvider;
     UpdateBatchListeners m_updateBatchListeners;
     const Ref<ByAccountTablesUpdatesListener> m_updatesListener;
+
+    // A dealer's own, else null; made before the tables whose processors read them.
+    const Ref<AccountPropertiesByAccountTable> m_accountPropertiesByAccount;
+    const Ref<InstrumentsByAccountTable> m_instrumentsByAccount;
 
     // In the lock order.
     const Ref<OffersTable> m_offers;
