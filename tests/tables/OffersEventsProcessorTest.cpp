@@ -230,6 +230,31 @@ TEST_F(OffersProcessor, AnOfferLoadedBeforeItsConversionPairIsPricedWhenThePairA
     EXPECT_EQ(tables->offer("12")->data().PipCostMode, 2) << "an unrelated pair changes nothing";
 }
 
+TEST_F(OffersProcessor, APairPricedAfterTheOfferOpensAnEarlierPathOrTheSecondLegOfACross)
+{
+    tables->baseCurrency = "EUR";
+    tables->addInstrument({"1", "EUR/USD"}, 1.0999, 1.1001);
+    const Ref<OfferRow> jpy = tables->addInstrument({"2", "USD/JPY", 1, 10000, 0.01}, 150.08, 150.10);
+    EXPECT_EQ(jpy->data().PipCostMode, 3);
+    listen("2");
+    tables->addInstrument({"4", "EUR/JPY", 1, 10000, 0.01}, 160.00, 160.02);
+    EXPECT_EQ(tables->offer("2")->data().PipCostMode, 2);
+    EXPECT_NEAR(tables->offer("2")->getPipCost(), 100 / 160.01, 1e-12);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"price 2", "added 4"}));
+    tables->quote("4", 0, 0);
+    EXPECT_EQ(tables->offer("2")->data().PipCostMode, 3);
+    tables->quote("4", 160.00, 160.02); // priced again
+    EXPECT_EQ(tables->offer("2")->data().PipCostMode, 2);
+
+    tables->baseCurrency = "CHF";
+    tables->addInstrument({"7", "XAU/AUD", 4, 1, 0.01, "AUD", 100}, 2000, 2001);
+    tables->addInstrument({"5", "AUD/USD"}, 0.65, 0.66);
+    EXPECT_EQ(tables->offer("7")->data().PipCostMode, -1);
+    tables->addInstrument({"6", "USD/CHF"}, 0.90, 0.90); // the second leg, of neither currency
+    EXPECT_EQ(tables->offer("7")->data().PipCostMode, 4);
+    EXPECT_NEAR(tables->offer("7")->getPipCost(), 0.655 * 0.90, 1e-12);
+}
+
 TEST_F(OffersProcessor, AnOfferOfAnUnknownInstrumentKeepsItsValuesAndStillFires)
 {
     listen();

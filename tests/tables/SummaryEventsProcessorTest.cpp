@@ -99,6 +99,19 @@ TEST_F(SummaryProcessor, ATradeFromAnOriginTakesTheOriginOutOnce)
     EXPECT_NEAR(row()->data().BuyNetPL, 4.0, 1e-9); // the origin's price moves stay out too
 }
 
+TEST_F(SummaryProcessor, ATradeNamingItselfAsItsOriginCountsLikeAnyOther)
+{
+    open({"T1", "1", "B", 10000, 1.1000, "T1"});
+    open({"T2", "1", "B", 30000, 1.2000, "T2"});
+    open({"T2", "1", "B", 30000, 1.2000, "T2"}); // the server sends it again
+    EXPECT_EQ(row()->data().BuyAmount, 40000);
+    EXPECT_NEAR(row()->data().BuyAvgOpen, 1.1750, 1e-12);
+    EXPECT_EQ(row()->data().BuyTradeCount, 2);
+    const double before = row()->data().BuyNetPL;
+    tables->quote("1", 1.1006, 1.1008);
+    EXPECT_NEAR(row()->data().BuyNetPL - before, 4.00, 1e-9); // a pip on each
+}
+
 TEST_F(SummaryProcessor, NetPLAddsRolloverAndDividendsLessBothCommissions)
 {
     const Ref<SummariesRow> summary = makeSummary("1");

@@ -143,11 +143,31 @@ bool canBeAConversionLeg(const CurrencyViews &pair, std::string_view baseCurrenc
     return false;
 }
 
-// Whether the offer's conversion path prices through the pair, or, without a path, the
-// pair may give it one.
-bool convertsThrough(const OfferData &offer, const CurrencyViews &pair, std::string_view baseCurrency)
+constexpr std::array<std::string_view, 2> kCrossCurrencies = {"USD", "EUR"};
+
+// Whether the pair can be a leg of any of the offer's paths: a pair of its own base or
+// quote currency, or the second leg of a cross into the base currency.
+bool mayServeAPath(const CurrencyViews &own, const CurrencyViews &pair, std::string_view baseCurrency)
+{
+    if (pair.base == own.base || pair.base == own.quote || pair.quote == own.base || pair.quote == own.quote)
+        return true;
+    for (const std::string_view via : kCrossCurrencies) {
+        if (samePair(pair, via, baseCurrency))
+            return true;
+    }
+    return false;
+}
+
+// Whether the offer's conversion path prices through the pair, or the pair may give it a
+// path: any such pair when it has none, and one that has just become priced when it has
+// one, since an earlier path may open.
+bool convertsThrough(const OfferData &offer, const CurrencyViews &pair, std::string_view baseCurrency,
+                     bool pairNewlyPriced)
 {
     const CurrencyViews own = currenciesOf(offer);
+    const bool throughOtherPairs = offer.PipCostMode >= pipCostMode::QuotePair;
+    if (throughOtherPairs && pairNewlyPriced && mayServeAPath(own, pair, baseCurrency))
+        return true;
     switch (offer.PipCostMode) {
     case pipCostMode::QuotePair:
         return samePair(pair, own.quote, baseCurrency);
@@ -156,18 +176,20 @@ bool convertsThrough(const OfferData &offer, const CurrencyViews &pair, std::str
     case pipCostMode::QuoteCross:
     case pipCostMode::BaseCross: {
         const std::string_view from = offer.PipCostMode == pipCostMode::QuoteCross ? own.quote : own.base;
-        for (const std::string_view via : {std::string_view("USD"), std::string_view("EUR")}) {
+        for (const std::string_view via : kCrossCurrencies) {
             if (samePair(pair, from, via) || samePair(pair, via, baseCurrency))
                 return true;
         }
         return false;
     }
-    case pipCostMode::NoPath: // a pair of one of its currencies may open a path
-        return pair.base == own.base || pair.base == own.quote || pair.quote == own.base || pair.quote == own.quote;
+    case pipCostMode::NoPath:
+        return mayServeAPath(own, pair, baseCurrency);
     default:
         return false;
     }
 }
+
+double midOf(const OfferData &offer) { return (offer.Bid + offer.Ask) * 0.5; }
 
 void storePipCost(OfferData &offer, const PipCostFigures &figures, double units)
 {
@@ -229,7 +251,7 @@ void OffersTableEventsProcessor::onAdded(const char *rowID, IZTGRow *row)
     calcOffer(offer);
     offer.setEventsProcessor(this);
     firePriceEvent(offer);
-    recalcConvertedOffers(offer);
+    recalcConvertedOffers(offer, true);
     fireAdded(rowID, row);
 }
 
@@ -247,7 +269,7 @@ void OffersTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
     if (!compareRowColumns(offer, previous))
         return;
     firePriceEvent(offer);
-    recalcConvertedOffers(offer);
+    recalcConvertedOffers(offer, !old || !isDivisorPrice(midOf(old->data())));
     fireChanged(rowID, row);
 }
 
@@ -263,7 +285,7 @@ void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row)
         entry->priceEvent().fire();
 }
 
-void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed)
+void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed, bool newlyPriced)
 {
     const HeldManager owner = manager();
     if (!owner)
@@ -277,7 +299,7 @@ void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed)
     while (table().getNextGenericRow(iterator, found)) {
         const Ref<OfferRow> offer = Ref<OfferRow>::adopt(static_cast<OfferRow *>(found));
         OfferData &data = offer->data();
-        if (offer.get() == &changed || !convertsThrough(data, pair, baseCurrency))
+        if (offer.get() == &changed || !convertsThrough(data, pair, baseCurrency, newlyPriced))
             continue;
         const double pipCost = data.PipCost;
         const double factor = data.ConversionFactor;

@@ -5,7 +5,8 @@
 // change directions, DefaultSortOrder and FractionalPipSize, then fires the instrument's
 // price event (so the rows priced by the offer recompute first) and the table's event.
 // An unchanged row fires neither. When an offer that can serve as a conversion pair
-// changes, the offers converted through other pairs recompute and fire their price event.
+// changes, the offers converted through it, and those it may give an earlier path,
+// recompute and fire their price event.
 //
 // Threads: the offers table's writing thread; calcOffer also runs from the trades
 // table's calculation, which holds the offers table's lock meanwhile.
@@ -33,7 +34,9 @@ public:
 
 private:
     void firePriceEvent(const OfferRow &row);
-    void recalcConvertedOffers(const OfferRow &changed);
+    /// newlyPriced: the changed offer was not priced before (just added, or its mid was 0),
+    /// so it may open a path that comes before the one an offer uses.
+    void recalcConvertedOffers(const OfferRow &changed, bool newlyPriced);
 };
 
 /// The offer's FractionalPipSize: Digits less the number of decimals of the point size;

@@ -102,7 +102,8 @@ void TradesTableEventsProcessor::updateSummaryRow(bool priceOnly, bool removing,
     const TradeData &t = trade.data();
     if (t.SummaryFlag)
         return; // its origin trade stands for it, price moves included
-    if (!priceOnly && !t.TradeIDOrigin.empty()) {
+    // A server may name a trade as its own origin: that names no other trade to take out.
+    if (!priceOnly && !t.TradeIDOrigin.empty() && t.TradeIDOrigin != t.TradeID) {
         const Ref<GenericTradesTable> trades = managerTable<GenericTradesTable>(manager());
         const Ref<TradeRow> origin = findTableRow(trades.get(), t.TradeIDOrigin.c_str());
         if (origin && !(removing && origin.get() == &trade)) {
