@@ -616,7 +616,13 @@ void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool
     setUpTradeDesk(*tradeDesk, *provider);
     buildLoginRules(communicator->getTradeSession().get(), *tradeDesk, *provider);
     startTableLoads(*tradeDesk);
-    communicator->finishOpenedLogin(loginResult(*tradeDesk));
+    // We are on the trading connection's callback thread, which a token request of the
+    // price or chart login would wait on for its own answer.
+    communicator->startSideLoginsJob([this, tradeDesk] {
+        if (startSeparateLogins(*tradeDesk))
+            if (ServerCommunicator *current = getCommunicator())
+                current->finishOpenedLogin(loginResult(*tradeDesk));
+    });
 }
 
 bool CZTGSession::startSeparateLogins(SessionTradeDesk &tradeDesk)

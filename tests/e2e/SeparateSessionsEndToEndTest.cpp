@@ -269,6 +269,51 @@ TEST_F(PriceTerminalJoinTest, SeparatePriceLoginJoinsTheTradingSessionOnTheNamed
     EXPECT_TRUE(loggedIn("ChartServer").empty());
 }
 
+// ---- A trade desk built from the answers of the initial requests -------------------------
+
+class LaterTradeDeskTest : public SeparateSessionsEndToEnd
+{
+protected:
+    void adjustData(sim::SimData &data) override { data.accounts.at("alice").withheldExtra = {"139"}; }
+};
+
+TEST_F(LaterTradeDeskTest, TheLoginWaitsForThePriceAndChartLoginsItStartsOnceTheTradeDeskIsBuilt)
+{
+    server->changeData([](sim::SimData &data) { data.serverKinds["ChartServer"].loginDelayMs = 300; });
+    std::atomic<int> sidesAtConnected{-1};
+    host->react([&](ZTGSessionStatus status) {
+        if (status == Connected)
+            sidesAtConnected = static_cast<int>(loggedIn("PriceServer").size() + loggedIn("ChartServer").size());
+    });
+    transport::ConnectionManagerEx::setReloginTimeout(5000); // also bounds each login step
+    session->setChartSessionMode(1);
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_TRUE(eventually([&] { return sidesAtConnected.load() != -1; }));
+    EXPECT_EQ(sidesAtConnected.load(), 2);
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected)));
+    EXPECT_EQ(tokenRequests(), 2);
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Connected);
+    ASSERT_TRUE(session->getCommunicator()->getPriceSession());
+}
+
+class LaterTradeDeskRefusedPriceStationTest : public PriceTerminalWithoutTokensTest
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        PriceTerminalWithoutTokensTest::adjustData(data);
+        data.accounts.at("alice").withheldExtra = {"139"};
+    }
+};
+
+TEST_F(LaterTradeDeskRefusedPriceStationTest, ThePriceLoginStartedOnceTheTradeDeskIsBuiltFailsTheLogin)
+{
+    ASSERT_TRUE(login("alice"));
+    ASSERT_TRUE(reaches(Disconnected));
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), "failed:loadStationDescriptor of price feed server failed",
+                                            status(Disconnected)));
+}
+
 // ---- Tokens and report addresses ---------------------------------------------------------
 
 class TokensTest : public SeparateSessionsEndToEnd
