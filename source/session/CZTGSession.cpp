@@ -324,13 +324,15 @@ int CZTGSession::getReportURL(char *buffer, int size, const char *accountID, DAT
         return kNotLoggedIn;
     if (till != 0 && from > till)
         std::swap(from, till);
+    const Ref<PermissionChecker> checker = Ref<PermissionChecker>::adopt(tradeDesk->getPermissionChecker());
+    if (!checker)
+        return kNotLoggedIn;
+    if (!reportPermitted(*checker))
+        return kNoTokenSupport;
     const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk->getSystemProperties());
     if (!properties)
         return kNotLoggedIn;
-    const unsigned userKind = tradeDesk->getUserKind();
-    if (!reportPermitted(*properties, userKind))
-        return kNoTokenSupport;
-    const char *base = reportBaseUrl(*properties, userKind);
+    const char *base = reportBaseUrl(*properties, tradeDesk->getUserKind());
     if (!base)
         return kNoTokenSupport;
     const Ref<transport::IUserSession> trading = communicator->getTradeSession();
