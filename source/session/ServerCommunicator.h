@@ -367,8 +367,8 @@ private:
     Ref<LoginData> m_loginData;                                  // guarded by m_stateMutex
     Ref<InitMessageListener> m_initMessageListener; // guarded by m_stateMutex
 
-    // Price-feed and chart sides. Locks taken alone: m_sideStartJobMutex, m_priceJobMutex, m_chartJobMutex,
-    // m_priceReloggerMutex, m_chartReloggerMutex, m_tokenMutex.
+    // Price-feed and chart sides. Locks taken alone: m_sideStartJobMutex, m_priceJobMutex,
+    // m_chartJobMutex, m_priceReloggerMutex, m_chartReloggerMutex, m_tokenMutex.
     bool m_transitionInProgress = false; // guarded by the transition mutex
     bool m_sideStartsUnderWay = false;   // guarded by the transition mutex
     std::atomic<ZTGSessionStatus> m_completionStatus{Connected};
