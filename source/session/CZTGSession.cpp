@@ -324,13 +324,15 @@ int CZTGSession::getReportURL(char *buffer, int size, const char *accountID, DAT
         return kNotLoggedIn;
     if (till != 0 && from > till)
         std::swap(from, till);
+    const Ref<PermissionChecker> checker = Ref<PermissionChecker>::adopt(tradeDesk->getPermissionChecker());
+    if (!checker)
+        return kNotLoggedIn;
+    if (!reportPermitted(*checker))
+        return kNoTokenSupport;
     const Ref<SystemPropertiesStore> properties = Ref<SystemPropertiesStore>::adopt(tradeDesk->getSystemProperties());
     if (!properties)
         return kNotLoggedIn;
-    const unsigned userKind = tradeDesk->getUserKind();
-    if (!reportPermitted(*properties, userKind))
-        return kNoTokenSupport;
-    const char *base = reportBaseUrl(*properties, userKind);
+    const char *base = reportBaseUrl(*properties, tradeDesk->getUserKind());
     if (!base)
         return kNoTokenSupport;
     const Ref<transport::IUserSession> trading = communicator->getTradeSession();
@@ -616,7 +618,13 @@ void CZTGSession::onTradeDeskBuilt(const TradeDeskInitializer *initializer, bool
     setUpTradeDesk(*tradeDesk, *provider);
     buildLoginRules(communicator->getTradeSession().get(), *tradeDesk, *provider);
     startTableLoads(*tradeDesk);
-    communicator->finishOpenedLogin(loginResult(*tradeDesk));
+    // We are on the trading connection's callback thread, which a token request of the
+    // price or chart login would wait on for its own answer.
+    communicator->startSideLoginsJob([this, tradeDesk] {
+        if (startSeparateLogins(*tradeDesk))
+            if (ServerCommunicator *current = getCommunicator())
+                current->finishOpenedLogin(loginResult(*tradeDesk));
+    });
 }
 
 bool CZTGSession::startSeparateLogins(SessionTradeDesk &tradeDesk)

@@ -19,4 +19,11 @@ enum InternalTradeSessionStatus : uint32_t
     InternalConnectedProcessing = 5
 };
 
+/// A trading status at which the login has ended or is being ended (logout, loss,
+/// failure): nothing new may start for it.
+inline bool tradingGone(uint32_t status)
+{
+    return status == InternalDisconnected || status == InternalDisconnecting || status == InternalLoginFailed;
+}
+
 } // namespace ztg

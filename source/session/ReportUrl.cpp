@@ -4,7 +4,6 @@
 #include "platform/DateConversions.h"
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace ztg {
@@ -13,18 +12,6 @@ namespace {
 constexpr std::array<int, 3> kReportPermissionCodes{108, 109, 118};
 
 bool endsWithSeparator(const std::string &url) { return !url.empty() && (url.back() == '?' || url.back() == '&'); }
-
-const char *permissionPrefix(unsigned userKind)
-{
-    switch (userKind) {
-    case UserTrader:
-        return "TP_";
-    case UserDealer:
-        return "DP_";
-    default:
-        return "CP_";
-    }
-}
 
 } // namespace
 
@@ -93,15 +80,11 @@ const char *reportBaseUrl(SystemPropertiesStore &properties, unsigned userKind)
     return url && *url ? url : nullptr;
 }
 
-bool reportPermitted(SystemPropertiesStore &properties, unsigned userKind)
+bool reportPermitted(PermissionChecker &checker)
 {
-    for (const int code : kReportPermissionCodes) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%s%d", permissionPrefix(userKind), code);
-        const char *value = properties.findProperty(name);
-        if (value && std::strcmp(value, "Y") == 0)
+    for (const int code : kReportPermissionCodes)
+        if (checker.getPropertyPermission(code))
             return true;
-    }
     return false;
 }
 

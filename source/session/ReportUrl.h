@@ -2,6 +2,7 @@
 // The address of an account-statement report on the broker's web server, authenticated by
 // a single-sign-on token or by the trading connection's session id. Pure functions: any
 // thread.
+#include "calculators/permissions/PermissionChecker.h"
 #include "protocols/desk/SystemPropertiesStore.h"
 
 #include <cstdint>
@@ -33,8 +34,7 @@ std::string percentEncode(const std::string &text);
 /// The reports property for a user kind: "TRADER_REPORTS_URL" (trader, customer) or
 /// "DEALER_REPORTS_URL" (dealer) when present, else "REPORTS_URL"; null when none.
 const char *reportBaseUrl(SystemPropertiesStore &properties, unsigned userKind);
-/// Whether the user kind's permission property ("TP_", "CP_" or "DP_" and the code) of
-/// 108, 109 or 118 is "Y".
-bool reportPermitted(SystemPropertiesStore &properties, unsigned userKind);
+/// Whether the trade desk's permission checker grants 108, 109 or 118.
+bool reportPermitted(PermissionChecker &checker);
 
 } // namespace ztg

@@ -53,6 +53,7 @@
 #include "transport/TradingSessionDesc.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -63,6 +64,7 @@ class ASeparateSessionLoginJob;
 class LoginJob;
 class LogoutJob;
 class SSOSessionRelogger;
+class SideLoginsStartJob;
 
 /// Whether a public status change also moves the chart status (SessionStatusMachine::applyChartRule).
 enum class ChartRule
@@ -230,6 +232,11 @@ public:
     /// completes it when the caller waits for the sides and every started one has opened.
     void holdSideCompletion();
     void releaseSideCompletion(bool waiting);
+    /// Runs start (the start of the price and chart logins, and the completion when none
+    /// is awaited) on a job thread of its own, for a trade desk built on the trading
+    /// connection's callback thread, where a token request could not be answered. Nothing
+    /// once the login has ended; a job that cannot start fails the login.
+    void startSideLoginsJob(std::function<void()> start);
     bool priceLoginStarted() const { return m_priceLoginStarted.load(); }
     bool chartLoginStarted() const { return m_chartLoginStarted.load(); }
     std::string priceTerminal() const;
@@ -242,6 +249,7 @@ public:
     void onChartSessionOpened(transport::IUserSession *chart);
     void onChartSessionLoginFailed(const transport::GenericException &error);
     void onEndChartLoginJob();
+    void onEndSideLoginsStartJob();
     std::shared_ptr<ASeparateSessionLoginJob> getPriceSessionLoginJob() const;
     std::shared_ptr<ASeparateSessionLoginJob> getChartSessionLoginJob() const;
 
@@ -280,7 +288,9 @@ public:
     void waitAndDeleteTradeSessionLoginJob();
     void waitAndDeletePriceSessionLoginJob();
     void waitAndDeleteChartSessionLoginJob();
-    /// Waits for the chart, price and trading login jobs, in that order.
+    void waitAndDeleteSideLoginsStartJob();
+    /// Waits for the side logins' start job, then the chart, price and trading login
+    /// jobs, in that order.
     void waitForAllSessionsLoginJobs();
     /// Cuts the logout job off and waits for it (not on its own thread).
     void waitAndDeleteLogoutJobs();
@@ -357,8 +367,8 @@ private:
     Ref<LoginData> m_loginData;                                  // guarded by m_stateMutex
     Ref<InitMessageListener> m_initMessageListener; // guarded by m_stateMutex
 
-    // Price-feed and chart sides. Locks taken alone: m_priceJobMutex, m_chartJobMutex,
-    // m_priceReloggerMutex, m_chartReloggerMutex, m_tokenMutex.
+    // Price-feed and chart sides. Locks taken alone: m_sideStartJobMutex, m_priceJobMutex,
+    // m_chartJobMutex, m_priceReloggerMutex, m_chartReloggerMutex, m_tokenMutex.
     bool m_transitionInProgress = false; // guarded by the transition mutex
     bool m_sideStartsUnderWay = false;   // guarded by the transition mutex
     std::atomic<ZTGSessionStatus> m_completionStatus{Connected};
@@ -370,6 +380,8 @@ private:
     std::shared_ptr<ASeparateSessionLoginJob> m_priceJob; // guarded by m_priceJobMutex
     mutable platform::Mutex m_chartJobMutex;
     std::shared_ptr<ASeparateSessionLoginJob> m_chartJob; // guarded by m_chartJobMutex
+    mutable platform::Mutex m_sideStartJobMutex;
+    std::shared_ptr<SideLoginsStartJob> m_sideStartJob; // guarded by m_sideStartJobMutex
     std::recursive_mutex m_priceReloggerMutex;
     std::unique_ptr<SSOSessionRelogger> m_priceRelogger; // guarded by m_priceReloggerMutex
     std::recursive_mutex m_chartReloggerMutex;

@@ -7,11 +7,14 @@
 #include "session/LoginJob.h"
 #include "session/LogoutJob.h"
 #include "session/SeparateSessionLoginJob.h"
+#include "session/SideLoginsStartJob.h"
 #include "session/UnansweredRequestTexts.h"
 #include "transport/IFixDefs.h"
 
 namespace ztg {
 namespace {
+
+constexpr const char *kSideLoginsNotStarted = "The price feed and chart logins could not be started.";
 
 /// Waits until a job's run has ended (or the job was given up before it started). The
 /// end event lets one wait through per set, so each waiter passes it on.
@@ -100,6 +103,42 @@ void ServerCommunicator::failOpenedLogin(const char *error)
         return; // the logout reports the end
     m_statuses.notifyLoginFailed(error ? error : "");
     logout();
+}
+
+void ServerCommunicator::startSideLoginsJob(std::function<void()> start)
+{
+    auto job = std::make_shared<SideLoginsStartJob>(std::move(start), [this] { onEndSideLoginsStartJob(); });
+    std::shared_ptr<SideLoginsStartJob> previous; // joined after the locks
+    bool started = false;
+    {
+        // As for the price and chart jobs: a logout or loss that has begun waits only for
+        // the jobs it finds.
+        platform::MutexGuard transition(m_statuses.transitionMutex());
+        if (tradingGone(m_statuses.getInternalTradeSessionStatus()))
+            return;
+        if (m_callbacks.mAddRefOnJobStart)
+            m_callbacks.mAddRefOnJobStart();
+        platform::MutexGuard jobs(m_sideStartJobMutex);
+        previous = std::exchange(m_sideStartJob, job);
+        started = startJob(*job);
+    }
+    previous.reset();
+    if (!started) {
+        failOpenedLogin(kSideLoginsNotStarted);
+        if (m_callbacks.mReleaseOnJobEnd)
+            invokeCallback(m_callbacks.mReleaseOnJobEnd); // the last step: it may destroy us
+    }
+}
+
+void ServerCommunicator::onEndSideLoginsStartJob()
+{
+    std::shared_ptr<SideLoginsStartJob> job; // outlives the release
+    {
+        platform::MutexGuard jobs(m_sideStartJobMutex);
+        job = m_sideStartJob;
+    }
+    if (m_callbacks.mReleaseOnJobEnd)
+        invokeCallback(m_callbacks.mReleaseOnJobEnd); // the last step: it may destroy us
 }
 
 void ServerCommunicator::completeLogin(ZTGSessionStatus status, ChartRule chartRule)
@@ -201,9 +240,21 @@ void ServerCommunicator::waitAndDeleteChartSessionLoginJob()
     logDebug("\nServerCommunicator(%d)::waitAndDeleteChartSessionLoginJob - end", id());
 }
 
+void ServerCommunicator::waitAndDeleteSideLoginsStartJob()
+{
+    std::shared_ptr<SideLoginsStartJob> job;
+    {
+        platform::MutexGuard jobs(m_sideStartJobMutex);
+        job = m_sideStartJob;
+    }
+    if (job)
+        job->join(); // returns at once on the job's own thread
+}
+
 void ServerCommunicator::waitForAllSessionsLoginJobs()
 {
     logDebug("\nServerCommunicator(%d)::waitAndDeleteAllSessionsLoginJobs", id());
+    waitAndDeleteSideLoginsStartJob(); // it may start the chart and price jobs
     waitAndDeleteChartSessionLoginJob();
     waitAndDeletePriceSessionLoginJob();
     waitAndDeleteTradeSessionLoginJob();

@@ -21,11 +21,6 @@ namespace {
 constexpr const char *kRemoteAppCode = "KTWB";
 constexpr const char *kPriceJobNotStarted = "The price feed login could not be started.";
 constexpr const char *kChartJobNotStarted = "The chart login could not be started.";
-
-bool tradingGone(uint32_t status)
-{
-    return status == InternalDisconnected || status == InternalDisconnecting || status == InternalLoginFailed;
-}
 } // namespace
 
 std::string ServerCommunicator::priceTerminal() const
@@ -230,6 +225,7 @@ void ServerCommunicator::onPriceSessionLoginFailed(const transport::GenericExcep
 void ServerCommunicator::failLoginFromSide(const transport::GenericException &error, bool fromChart)
 {
     waitAndDeleteTradeSessionLoginJob();
+    waitAndDeleteSideLoginsStartJob();
     if (fromChart) {
         waitAndDeletePriceSessionLoginJob();
         closePriceSession();

@@ -88,7 +88,13 @@ TEST_F(LogRecordsEndToEnd, APasswordChangeIsRecordedAndNoSecretReachesAnyLogFile
     const std::string token = server->issueToken("alice");
     ASSERT_TRUE(session->loginWithToken("alice", token.c_str(), server->url().c_str(), "Demo"));
     ASSERT_TRUE(reaches(Connected));
+    char hostToken[256];
+    ASSERT_GT(session->getSSOToken(hostToken, sizeof hostToken), 0);
     ASSERT_TRUE(logoutAndWait());
+    // The price and chart logins' tokens, and the host's, besides the login's.
+    std::vector<std::string> secrets = server->issuedTokens();
+    ASSERT_GE(secrets.size(), 4u);
+    secrets.insert(secrets.end(), {kPassword, kPin, kNewPassword});
 
     const std::string records = LoggingFolder::fileText(logs.path() / "records.log");
     EXPECT_THAT(records, HasSubstr("Send command:\n{\n     commandID = 39\n     requestID = r7\n"
@@ -100,7 +106,7 @@ TEST_F(LogRecordsEndToEnd, APasswordChangeIsRecordedAndNoSecretReachesAnyLogFile
         if (entry.path().filename() == kLoggingPropertiesFile)
             continue;
         const std::string text = LoggingFolder::fileText(entry.path());
-        for (const std::string &secret : {std::string(kPassword), std::string(kPin), std::string(kNewPassword), token})
+        for (const std::string &secret : secrets)
             EXPECT_THAT(text, Not(HasSubstr(secret))) << entry.path() << " holds a secret";
     }
 }

@@ -7,6 +7,7 @@
 #include "transport/IFixDefs.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 namespace ztg::test {
@@ -14,16 +15,14 @@ namespace ztg::test {
 class ChartStatusRecorder final : public TThreadSafeAddRefImpl<IZTGChartSessionStatus>
 {
 public:
+    /// Runs inside each callback, after the event is recorded (set before the login).
+    std::function<void(const std::string &event)> reaction;
+
     void onChartSessionStatusChanged(ZTGChartSessionStatus status) override
     {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(std::to_string(static_cast<int>(status)));
+        record(std::to_string(static_cast<int>(status)));
     }
-    void onChartSessionLoginFailed(const char *error) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_events.push_back(std::string("failed:") + error);
-    }
+    void onChartSessionLoginFailed(const char *error) override { record(std::string("failed:") + error); }
     std::vector<std::string> events()
     {
         std::lock_guard lock(m_mutex);
@@ -31,6 +30,16 @@ public:
     }
 
 private:
+    void record(const std::string &event)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_events.push_back(event);
+        }
+        if (reaction)
+            reaction(event);
+    }
+
     std::mutex m_mutex;
     std::vector<std::string> m_events; // guarded by m_mutex
 };

@@ -192,6 +192,68 @@ TEST_F(SeparateSessionsTest, ChartModeInLoginIsNotCompletedByAPriceConnectionOpe
     EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected)));
 }
 
+TEST_F(SeparateSessionsTest, TheChartStatusGoesDisconnectedBeforeTheSessionDoes)
+{
+    auto charts = makeRef<ChartStatusRecorder>();
+    std::atomic<int> sessionAtChartDisconnected{-1};
+    charts->reaction = [&](const std::string &event) {
+        if (event == "0")
+            sessionAtChartDisconnected = session->getSessionStatus();
+    };
+    std::atomic<int> chartAtDisconnected{-1};
+    host->react([&](ZTGSessionStatus status) {
+        if (status == Disconnected)
+            chartAtDisconnected = static_cast<int>(session->getChartSessionStatus());
+    });
+    session->setChartSessionMode(2);
+    session->subscribeChartSessionStatus(charts.get());
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_TRUE(logoutAndWait());
+    EXPECT_EQ(sessionAtChartDisconnected.load(), Disconnecting);
+    EXPECT_EQ(chartAtDisconnected.load(), static_cast<int>(ZTGChartSessionStatus::Disconnected));
+    session->unsubscribeChartSessionStatus(charts.get());
+}
+
+TEST_F(SeparateSessionsTest, AChartListenerMayUnsubscribeInsideItsLoginFailure)
+{
+    server->changeData([](sim::SimData &data) { data.serverKinds["ChartServer"].refuseStation = true; });
+    auto leaving = makeRef<ChartStatusRecorder>();
+    auto staying = makeRef<ChartStatusRecorder>();
+    leaving->reaction = [&](const std::string &event) {
+        if (event.rfind("failed:", 0) == 0)
+            session->unsubscribeChartSessionStatus(leaving.get());
+    };
+    session->setChartSessionMode(2);
+    session->subscribeChartSessionStatus(leaving.get());
+    session->subscribeChartSessionStatus(staying.get());
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_TRUE(eventually([&] { return staying->events().size() == 3; }));
+    EXPECT_EQ(leaving->events(), staying->events());
+    ASSERT_TRUE(logoutAndWait());
+    EXPECT_EQ(leaving->events().size(), 3u) << "no longer told";
+    EXPECT_GT(staying->events().size(), 3u);
+    session->unsubscribeChartSessionStatus(staying.get());
+}
+
+TEST_F(SeparateSessionsTest, WithoutReloginAttemptsALostPriceConnectionLosesTheSessionAtOnce)
+{
+    session->setChartSessionMode(0);
+    for (const int attempts : {0, -1}) {
+        transport::ConnectionManagerEx::setNoReloginAttempts(attempts);
+        const std::size_t heard = host->events().size();
+        const int tokens = tokenRequests();
+        ASSERT_TRUE(loginAndWait("alice")) << attempts;
+        server->closeSessions(sim::SimTarget::price());
+        ASSERT_TRUE(reaches(Disconnected)) << attempts;
+        const std::vector<std::string> events = host->events();
+        EXPECT_THAT(std::vector<std::string>(events.begin() + static_cast<std::ptrdiff_t>(heard), events.end()),
+                    ElementsAre(status(Connecting), status(Connected), status(PriceSessionReconnecting),
+                                status(SessionLost), status(Disconnected)))
+            << attempts;
+        EXPECT_EQ(tokenRequests(), tokens + 1) << attempts << ": only the login's token";
+    }
+}
+
 struct CompanionsCase
 {
     bool price, chart;
@@ -244,6 +306,57 @@ TEST_F(PriceTerminalWithoutTokensTest, RefusedPriceStationFailsTheLogin)
     EXPECT_EQ(tokenRequests(), 0);
 }
 
+class ChartTokenRefusedTest : public SeparateSessionsEndToEnd
+{
+protected:
+    void adjustData(sim::SimData &data) override { data.priceCompanion = false; }
+};
+
+TEST_F(ChartTokenRefusedTest, AChartStartWithoutATokenLeavesTheChartDisconnected)
+{
+    answerTokensWith("denied errorCode=9");
+    auto charts = makeRef<ChartStatusRecorder>();
+    session->setChartSessionMode(2);
+    session->subscribeChartSessionStatus(charts.get());
+    ASSERT_TRUE(loginAndWait("alice"));
+    EXPECT_THAT(charts->events(), ElementsAre("1", "0"));
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Disconnected);
+    EXPECT_EQ(tokenRequests(), 1);
+    EXPECT_TRUE(loggedIn("ChartServer").empty());
+    session->unsubscribeChartSessionStatus(charts.get());
+}
+
+class ChartTerminalTest : public SeparateSessionsEndToEnd
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        data.priceCompanion = false;
+        data.chartCompanion = false;
+        setProperty(data, "EXT_PRICE_TERMINAL", "P1");
+        setProperty(data, "EXT_CHART_TERMINAL", "C1");
+    }
+};
+
+TEST_F(ChartTerminalTest, ALostChartConnectionIsLoggedInAgainOnTheChartTerminal)
+{
+    session->setChartSessionMode(2);
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_TRUE(eventually([&] { return loggedIn("ChartServer").size() == 1; }));
+    const sim::SimConnectionInfo first = loggedIn("ChartServer").at(0);
+    EXPECT_EQ(first.terminal, "C1");
+    EXPECT_EQ(loggedIn("PriceServer").at(0).terminal, "P1");
+
+    server->closeSessions(sim::SimTarget::chart());
+
+    ASSERT_TRUE(eventually([&] {
+        const std::vector<sim::SimConnectionInfo> charts = loggedIn("ChartServer");
+        return charts.size() == 1 && charts[0].id != first.id;
+    }));
+    EXPECT_EQ(loggedIn("ChartServer").at(0).terminal, "C1");
+    EXPECT_TRUE(eventually([&] { return session->getChartSessionStatus() == ZTGChartSessionStatus::Connected; }));
+}
+
 class PriceTerminalJoinTest : public SeparateSessionsEndToEnd
 {
 protected:
@@ -267,6 +380,51 @@ TEST_F(PriceTerminalJoinTest, SeparatePriceLoginJoinsTheTradingSessionOnTheNamed
     // Without a chart terminal the chart requests go over the trading connection.
     EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Connected);
     EXPECT_TRUE(loggedIn("ChartServer").empty());
+}
+
+// ---- A trade desk built from the answers of the initial requests -------------------------
+
+class LaterTradeDeskTest : public SeparateSessionsEndToEnd
+{
+protected:
+    void adjustData(sim::SimData &data) override { data.accounts.at("alice").withheldExtra = {"139"}; }
+};
+
+TEST_F(LaterTradeDeskTest, TheLoginWaitsForThePriceAndChartLoginsItStartsOnceTheTradeDeskIsBuilt)
+{
+    server->changeData([](sim::SimData &data) { data.serverKinds["ChartServer"].loginDelayMs = 300; });
+    std::atomic<int> sidesAtConnected{-1};
+    host->react([&](ZTGSessionStatus status) {
+        if (status == Connected)
+            sidesAtConnected = static_cast<int>(loggedIn("PriceServer").size() + loggedIn("ChartServer").size());
+    });
+    transport::ConnectionManagerEx::setReloginTimeout(5000); // also bounds each login step
+    session->setChartSessionMode(1);
+    ASSERT_TRUE(loginAndWait("alice"));
+    ASSERT_TRUE(eventually([&] { return sidesAtConnected.load() != -1; }));
+    EXPECT_EQ(sidesAtConnected.load(), 2);
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected)));
+    EXPECT_EQ(tokenRequests(), 2);
+    EXPECT_EQ(session->getChartSessionStatus(), ZTGChartSessionStatus::Connected);
+    ASSERT_TRUE(session->getCommunicator()->getPriceSession());
+}
+
+class LaterTradeDeskRefusedPriceStationTest : public PriceTerminalWithoutTokensTest
+{
+protected:
+    void adjustData(sim::SimData &data) override
+    {
+        PriceTerminalWithoutTokensTest::adjustData(data);
+        data.accounts.at("alice").withheldExtra = {"139"};
+    }
+};
+
+TEST_F(LaterTradeDeskRefusedPriceStationTest, ThePriceLoginStartedOnceTheTradeDeskIsBuiltFailsTheLogin)
+{
+    ASSERT_TRUE(login("alice"));
+    ASSERT_TRUE(reaches(Disconnected));
+    EXPECT_THAT(host->events(), ElementsAre(status(Connecting), "failed:loadStationDescriptor of price feed server failed",
+                                            status(Disconnected)));
 }
 
 // ---- Tokens and report addresses ---------------------------------------------------------

@@ -81,6 +81,66 @@ TEST_F(SessionObjectTest, ReportUrlAndTokenAnswerNotLoggedInWithTheBufferEmptied
     EXPECT_EQ(session->getSSOToken(nullptr, 0), -3);
 }
 
+TEST_F(SessionObjectTest, ReportUrlCodesAndAddressesOfALoggedInSessionWithoutTokens)
+{
+    constexpr int kUrl = 0; // expected: an address
+    const struct
+    {
+        const char *what;
+        int userKind;
+        const char *properties; // the rows after "0;PROPERTIES;"
+        const char *sessionId, *subId, *connection;
+        int expected;
+        const char *urlStart;
+    } cases[] = {
+        {"permitted, no address", UserTrader, "TP_108;Y;\n", "S9", "1", "Demo", -1, ""},
+        {"address, no permission", UserTrader, "TP_108;N;\nREPORTS_URL;http://r/st;\n", "S9", "1", "Demo", -1, ""},
+        {"no session id", UserTrader, "TP_109;Y;\nREPORTS_URL;http://r/st;\n", "", "1", "Demo", -7, ""},
+        {"no connection name", UserTrader, "TP_118;Y;\nREPORTS_URL;http://r/st;\n", "S9", "", "", -8, ""},
+        {"the login's connection name", UserTrader, "TP_118;Y;\nREPORTS_URL;http://r/st;\n", "S9", "", "Conn", kUrl,
+         "http://r/st?&S=S9&cn=Conn&un="},
+        {"a dealer's address", UserDealer,
+         "DP_109;Y;\nTRADER_REPORTS_URL;http://t/;\nDEALER_REPORTS_URL;http://d/?a=1;\n", "S9", "1", "Demo", kUrl,
+         "http://d/?a=1&S=S9&cn=1&un="},
+        {"a customer's address", UserCustomer, "CP_108;Y;\nTRADER_REPORTS_URL;http://t/;\nREPORTS_URL;http://r/;\n",
+         "S9", "1", "Demo", kUrl, "http://t/?&S=S9&cn=1&un="},
+        {"no address of the kind", UserDealer, "DP_108;Y;\nTRADER_REPORTS_URL;http://t/;\nREPORTS_URL;http://r/;\n",
+         "S9", "1", "Demo", kUrl, "http://r/?&S=S9&cn=1&un="},
+    };
+    for (const auto &c : cases) {
+        factory.script.tokens = false;
+        factory.script.userKind = c.userKind;
+        factory.script.systemProperties = std::string("0;PROPERTIES;\n") + c.properties;
+        factory.script.sessionId = c.sessionId;
+        factory.script.sessions.clear();
+        factory.script.addSession("ZELQ-1", c.subId);
+        ASSERT_TRUE(session->login("alice", "secret", "tcp://localhost:1", c.connection)) << c.what;
+        ASSERT_TRUE(reaches(Connected)) << c.what;
+        const auto report = [&](char *buffer, int size) {
+            return session->getReportURL(buffer, size, "A1", 45000.0, 44000.0, nullptr, nullptr);
+        };
+        char url[512] = "junk";
+        const int length = report(url, sizeof url);
+        if (c.expected != kUrl) {
+            EXPECT_EQ(length, c.expected) << c.what;
+            EXPECT_STREQ(url, "") << c.what;
+        } else {
+            ASSERT_EQ(length, static_cast<int>(std::strlen(url))) << c.what;
+            EXPECT_EQ(std::string(url).rfind(c.urlStart, 0), 0u) << c.what << ": " << url;
+            // The dates come in their order; no format is html.
+            EXPECT_NE(std::string(url).find("&outFormat=html&account=A1&from=6/18/2020&till=3/15/2023&"),
+                      std::string::npos)
+                << url;
+            char sized[512];
+            EXPECT_EQ(report(sized, length), -2) << c.what;
+            EXPECT_EQ(report(sized, length + 1), length) << c.what;
+            EXPECT_EQ(report(nullptr, 0), length + 1) << c.what;
+        }
+        session->logout();
+        ASSERT_TRUE(reaches(Disconnected)) << c.what;
+    }
+}
+
 TEST_F(SessionObjectTest, ALoginHoldsItsProviderAndIsRefusedUntilTheSessionIsDisconnectedAgain)
 {
     ASSERT_TRUE(login());

@@ -37,6 +37,15 @@ struct ServerScript
     bool openReturnsFalse = false;
     std::function<void()> onOpen;      // runs inside open, before the answer
     bool createThrows = false;
+    std::string sessionId = "session-1";
+    bool tokens = true;
+    int userKind = 0;
+    std::string systemProperties; // the login result of the system properties; empty: none
+
+    void addSession(const char *id, const char *subId)
+    {
+        sessions.push_back(makeRef<TradingSessionDesc>(id, subId, "name", nullptr, false));
+    }
 
     void addSession(const char *subId, bool pinRequired)
     {
@@ -54,7 +63,7 @@ public:
         m_list.push_back(nullptr);
     }
 
-    const char *getSessionID() override { return "session-1"; }
+    const char *getSessionID() override { return m_script.sessionId.c_str(); }
     TradingSessionDesc *getTradingSession() override { return m_selected.get(); }
     void selectTradingSession(TradingSessionDesc *desc) override { m_selected = desc ? desc->copy() : nullptr; }
     TradingSessionDesc *getTradingSessionDesc() override { return m_selected.get(); }
@@ -92,16 +101,22 @@ public:
     void releaseRequestID(char *) override {}
     void close() override { m_closed.store(true); }
     void prepareClose(bool) override { m_closed.store(true); }
-    int getUserKind() override { return 0; }
+    int getUserKind() override { return m_script.userKind; }
     int getUserID() override { return 0; }
     void excludeChannels(int mask) override { excludedChannels.store(mask); }
     transport::IMessageFactory *getMessageFactory() override { return nullptr; }
     const char *getSessionProperty(const char *) override { return nullptr; }
     const char *getProperty(const char *) override { return nullptr; }
-    /// Every login result is an empty result set: the trade desk is built at once.
-    const char *getExtraLoginData(const char *, std::size_t *) override { return "HEADER\n"; }
+    /// Every login result but the script's system properties is an empty result set: the
+    /// trade desk is built at once.
+    const char *getExtraLoginData(const char *code, std::size_t *) override
+    {
+        if (std::string(code) == "3" && !m_script.systemProperties.empty())
+            return m_script.systemProperties.c_str();
+        return "HEADER\n";
+    }
     void relogin() override {}
-    bool isTokenSupported() override { return true; }
+    bool isTokenSupported() override { return m_script.tokens; }
 
     std::string openOptions()
     {
