@@ -1,9 +1,9 @@
 // The ztg demo: a host of the public interface alone. It starts the simulated trading
 // server (ztg-sim, its prices walking) as its own process on a free port, or uses the URL
 // it is given, logs in with the table manager, shows the login's tables reaching their
-// load status and a few prices, buys 10,000 EUR/USD at the market, shows the trade and its
-// P/L following the prices, closes it, shows the closed trade and the balance, logs out
-// and finalises the library.
+// load status and a few prices as they move, buys 10,000 EUR/USD at the market, shows
+// the trade and its P/L following the prices, closes it, shows the closed trade and the
+// balance, logs out and finalises the library.
 //   ztg-demo [URL | PATH-OF-ZTG-SIM]
 // Logging is configured from "korvane.log4cplus.properties" in the working directory.
 #include "HostObjects.h"
@@ -160,6 +160,13 @@ Shown showAccount(IZTGAccountTableRow &account) { return {true, account.getAccou
 
 Shown showOffer(IZTGOfferTableRow &offer) { return {true, offer.getOfferID(), offer.getAsk()}; }
 
+Shown showPrice(IZTGOfferTableRow &offer)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s bid %.5f ask %.5f", offer.getInstrument(), offer.getBid(), offer.getAsk());
+    return {true, text, offer.getBid()};
+}
+
 // Sends a market order (a close when tradeId is given); its request id, or "" when the
 // factory refused it.
 std::string sendMarketOrder(IZTGSession *session, const std::string &accountId, const std::string &offerId,
@@ -261,6 +268,22 @@ const char *statusText(ZTGTableStatus status)
     return status >= Initial && status <= Failed ? kTexts[status] : "?";
 }
 
+// Prints the offer's next few prices as the server's pushes change them.
+void followPrices(IZTGTableManager *manager, const std::string &offerId)
+{
+    Shown price = lookUp(manager, Offers, "OfferID", offerId.c_str(), showPrice);
+    for (int changes = 0; changes < 3; ++changes) {
+        Shown moved;
+        if (!waitUntil([&] {
+                moved = lookUp(manager, Offers, "OfferID", offerId.c_str(), showPrice);
+                return moved.text != price.text;
+            }))
+            break;
+        price = moved;
+        std::printf("  live price         %s\n", price.text.c_str());
+    }
+}
+
 // Waits (a few seconds at most) for the tables to end their loads, then prints them and
 // the first offers' prices.
 void showTables(IZTGSession *session)
@@ -287,14 +310,19 @@ void showTables(IZTGSession *session)
         table->release();
     }
     auto *offers = static_cast<IZTGOffersTable *>(manager->getTable(Offers));
+    std::string firstOffer;
     for (int row = 0; row < offers->size() && row < 3; ++row) {
         IZTGOfferTableRow *offer = offers->getRow(row);
         if (!offer)
             continue;
-        std::printf("  price              %s bid %.5f ask %.5f\n", offer->getInstrument(), offer->getBid(), offer->getAsk());
+        std::printf("  price              %s\n", showPrice(*offer).text.c_str());
+        if (firstOffer.empty())
+            firstOffer = offer->getOfferID();
         offer->release();
     }
     offers->release();
+    if (!firstOffer.empty())
+        followPrices(manager, firstOffer);
     manager->release();
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the library, the demo and the simulated server (ztg-sim) in Release, and runs the
-# demo: it starts ztg-sim as its own process (or pass it a server's URL), buys 10,000
-# EUR/USD, follows the trade's P/L, closes it and shows the closed trade.
+# demo: it starts ztg-sim as its own process (or pass it a server's URL), shows the tables
+# loaded and a few live prices, buys 10,000 EUR/USD, follows the trade's P/L, closes it and
+# shows the closed trade.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build

@@ -148,6 +148,18 @@ TEST(TableParsers, AResponseOfAnotherKindOrANullTargetParsesNothing)
     EXPECT_TRUE(orders.rows.empty());
 }
 
+TEST(TableParsers, TheResultLineNamesAnotherTableOnlyWithACodeOfItsOwn)
+{
+    const std::pair<const char *, bool> cases[] = {
+        {"0;ORDER;\nO1;", false}, {"0;ORDER", false},        {"0;ORDER;\r\n", false}, {"0;ORDER\r\n", false},
+        {"0;\n", false},           {"0;;\n", false},         {"0\n", false},            {"", false},
+        {"0;TRADE;\nT1;", true},   {"0;ORDERS;\n", true},    {"0;ORD;\n", true},        {"0;TRADE", true},
+    };
+    for (const auto &[text, another] : cases)
+        EXPECT_EQ(namesAnotherTable(responseOf(text).get(), "ORDER"), another) << text;
+    EXPECT_FALSE(namesAnotherTable(nullptr, "ORDER"));
+}
+
 class OffersParserTest : public ::testing::Test
 {
 protected:

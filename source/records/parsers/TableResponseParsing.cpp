@@ -4,6 +4,8 @@
 #include "records/parsers/TableParsers.h"
 #include "records/resultsets/CResultSetTokenizer.h"
 
+#include <string_view>
+
 namespace ztg {
 namespace {
 
@@ -26,6 +28,24 @@ bool tokenizeResponse(IZTGResponse *response, ITokenizerCallback &callback)
     CResultSetTokenizer tokenizer(qelResponse->getData().c_str());
     tokenizer.tokenize(&callback);
     return true;
+}
+
+bool namesAnotherTable(IZTGResponse *response, const char *tableCode)
+{
+    const auto *qelResponse = dynamic_cast<const Response *>(response);
+    if (!qelResponse)
+        return false;
+    const std::string &text = qelResponse->getData();
+    const std::size_t lineEnd = text.find('\n');
+    const std::string_view line(text.data(), lineEnd == std::string::npos ? text.size() : lineEnd);
+    const std::size_t codeStart = line.find(';');
+    if (codeStart == std::string_view::npos)
+        return false;
+    std::string_view code = line.substr(codeStart + 1);
+    code = code.substr(0, code.find(';'));
+    if (!code.empty() && code.back() == '\r')
+        code.remove_suffix(1);
+    return !code.empty() && code != tableCode;
 }
 
 void parseAccountsTableResponse(IZTGResponse *response, RowSink<AccountRow> *table)

@@ -20,6 +20,10 @@ class ITokenizerCallback;
 /// other response.
 bool tokenizeResponse(IZTGResponse *response, ITokenizerCallback &callback);
 
+/// Whether the result line of a QEL response ("0;CODE;") names a table other than
+/// tableCode; a line without a code names none.
+bool namesAnotherTable(IZTGResponse *response, const char *tableCode);
+
 void parseAccountsTableResponse(IZTGResponse *response, RowSink<AccountRow> *table);
 void parseOffersTableResponse(IZTGResponse *response, Ref<InstrumentsTable> instruments, MarkupFlags markup,
                               RowSink<OfferRow> *table);

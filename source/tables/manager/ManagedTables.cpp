@@ -4,6 +4,7 @@
 #include "IZTGValueMap.h"
 #include "ZTGRequestParameters.h"
 #include "protocols/requests/NestedBatchRequest.h"
+#include "records/parsers/QelTableLayouts.h"
 #include "records/parsers/TableResponseParsing.h"
 #include "tables/manager/XmlRecordRows.h"
 
@@ -17,17 +18,27 @@ constexpr int kAccountKindWithoutPositions = 38;
 
 /// Indexed by ZTGTableType.
 constexpr int kRefreshResponseTypes[] = {GetOffers, GetAccounts, GetOrders, GetTrades, GetClosedTrades, GetMessages, -1};
+constexpr const char *kTableCodes[] = {qeltables::kOffersCode,       qeltables::kAccountsCode,
+                                       qeltables::kOrdersCode,       qeltables::kTradesCode,
+                                       qeltables::kClosedTradesCode, qeltables::kMessagesCode};
 
 bool hasType(IZTGResponse *response, ZTGTableType table)
 {
     return response && response->getType() == refreshResponseType(table);
 }
 
+/// The type follows the request, so a server that answers with another table's result
+/// set shows it only in the text's result line.
+bool isResultSetOf(IZTGResponse *response, ZTGTableType table)
+{
+    return hasType(response, table) && !namesAnotherTable(response, kTableCodes[table]);
+}
+
 /// Parses the answer with parse when it is the refresh answer of table.
 template <auto parse, class Row>
 bool parseAnswer(IZTGResponse *response, ZTGTableType table, RowSink<Row> &sink)
 {
-    if (!hasType(response, table))
+    if (!isResultSetOf(response, table))
         return false;
     parse(response, &sink);
     return true;
@@ -66,9 +77,12 @@ bool parseRefreshAnswerInto(IZTGResponse *response, const TableLoadInputs &input
     OfferRecordRows documentOffers(inputs.instruments, sink);
     const DocumentRead read =
         inputs.readers ? inputs.readers->readOfferDocument(response, documentOffers) : DocumentRead::NotADocument;
-    if (read == DocumentRead::NotADocument)
-        parseOffersTableResponse(response, inputs.instruments, inputs.markup, &sink);
-    return read != DocumentRead::Unreadable; // a broken document fails the load
+    if (read != DocumentRead::NotADocument)
+        return read != DocumentRead::Unreadable; // a broken document fails the load
+    if (!isResultSetOf(response, Offers))
+        return false;
+    parseOffersTableResponse(response, inputs.instruments, inputs.markup, &sink);
+    return true;
 }
 
 bool parseRefreshAnswerInto(IZTGResponse *response, const TableLoadInputs &, RowSink<AccountRow> &sink)

@@ -1,0 +1,297 @@
+// Offer price pushes through the whole road, beside the transport's raw frame receive in
+// the same run. The simulated server sends ready-encoded update frames of the EUR/USD offer
+// (bids alternating, so every frame changes the row); on the library's side each frame is
+// decoded, read as a table update, applied to the offers table and heard by the host's
+// table listener (onChanged). The yardstick is a bare transport session of another server
+// counting the same frames in its message listener.
+//  - */Burst: frames sent 1,000 at a time, as fast as they are taken: updates per second;
+//  - */Paced: 20,000 frames at 10,000 a second, one at a time: p50 and p99 in
+//    microseconds from the server's send call to the listener's call.
+#include "BenchServer.h"
+#include "ResultSetRows.h"
+#include "SampleLogin.h"
+#include "SimMessages.h"
+#include "SimServer.h"
+
+#include "IZTGSession.h"
+#include "IZTGTableManager.h"
+#include "common/ThreadSafeAddRef.h"
+#include "CZTGTransport.h"
+#include "transport/ConnectionManagerEx.h"
+#include "transport/FrameCodec.h"
+#include "transport/IFixDefs.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace ztg;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kBurst = 1000;
+constexpr int kPacedUpdates = 20000;
+constexpr std::chrono::nanoseconds kPacedEvery{100000}; // 10,000 a second
+
+std::string offerUpdateFrame(int sequence)
+{
+    const std::string bid = sequence % 2 ? "1.09010" : "1.09020";
+    const std::string ask = sequence % 2 ? "1.09030" : "1.09040";
+    const std::string row = sim::buildResultRow(
+        "OFFER", {{0, "1"}, {1, "1"}, {5, bid}, {6, ask}, {13, "T"}, {14, "T"}, {15, "1.10000"}, {16, "1.08000"}});
+    std::string bytes;
+    transport::encodeFrame(transport::FrameKind::Message, sim::qelUpdateAt("01152024103000", "OFFER;U;" + row + "\n"),
+                           bytes);
+    return bytes;
+}
+
+/// Counts the frames (or row changes) heard, with the time each was heard.
+class Arrivals
+{
+public:
+    void heard()
+    {
+        const long index = m_count.load(std::memory_order_relaxed);
+        if (index < static_cast<long>(m_times.size()))
+            m_times[index] = Clock::now();
+        {
+            std::lock_guard lock(m_mutex);
+            m_count.store(index + 1, std::memory_order_release);
+        }
+        m_arrived.notify_one();
+    }
+    /// Starts counting from zero, keeping the times of the first timed arrivals.
+    void reset(std::size_t timed)
+    {
+        m_times.assign(timed, {});
+        m_count.store(0, std::memory_order_release);
+    }
+    bool waitFor(long count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_arrived.wait_for(lock, std::chrono::seconds(10),
+                                  [&] { return m_count.load(std::memory_order_acquire) >= count; });
+    }
+    const std::vector<Clock::time_point> &times() const { return m_times; }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    std::atomic<long> m_count{0};
+    std::vector<Clock::time_point> m_times;
+};
+
+class FrameCounter final : public TThreadSafeAddRefImpl<transport::IUserMessageListener>
+{
+public:
+    explicit FrameCounter(Arrivals &arrivals) : m_arrivals(arrivals) {}
+    void onMessage(transport::IUserSession *, transport::IFieldGroup *) override { m_arrivals.heard(); }
+
+private:
+    Arrivals &m_arrivals;
+};
+
+class OfferChanges final : public TThreadSafeAddRefImpl<IZTGTableListener>
+{
+public:
+    explicit OfferChanges(Arrivals &arrivals) : m_arrivals(arrivals) {}
+    void onAdded(const char *, IZTGRow *) override {}
+    void onChanged(const char *, IZTGRow *) override { m_arrivals.heard(); }
+    void onDeleted(const char *, IZTGRow *) override {}
+    void onStatusChanged(ZTGTableStatus) override {}
+
+private:
+    Arrivals &m_arrivals;
+};
+
+class StatusWaiter final : public TThreadSafeAddRefImpl<IZTGSessionStatus>
+{
+public:
+    void onSessionStatusChanged(ZTGSessionStatus status) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_status = status;
+        m_changed.notify_all();
+    }
+    void onLoginFailed(const char *) override {}
+    bool waitFor(ZTGSessionStatus status)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_status == status; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    ZTGSessionStatus m_status = Disconnected;
+};
+
+/// Where the frames go: the server that sends them and the listener that hears them.
+class Road
+{
+public:
+    virtual ~Road() = default;
+    sim::SimServer &server() { return *m_server; }
+    Arrivals arrivals;
+
+protected:
+    std::unique_ptr<sim::SimServer> m_server;
+};
+
+/// A bare transport session of the benchmarks' server.
+class RawTransport final : public Road
+{
+public:
+    RawTransport()
+    {
+        using transport::ConnectionManagerEx;
+        m_server = bench::startBenchServer();
+        ConnectionManagerEx::init(true);
+        ConnectionManagerEx::setTcpTimeout(10000);
+        m_session = ConnectionManagerEx::createUserSession(m_server->url().c_str(), "Demo", "bench",
+                                                           bench::kBenchPassword, "bench");
+        m_session->loadStationDescriptor();
+        m_session->open("");
+        m_session->subscribeMessageListener(m_counter.get());
+    }
+    ~RawTransport() override
+    {
+        using transport::ConnectionManagerEx;
+        m_session->unsubscribeMessageListener(m_counter.get());
+        m_session->close();
+        ConnectionManagerEx::freeUserSession(m_session);
+        m_session->release();
+        ConnectionManagerEx::fullFinalize();
+    }
+
+private:
+    transport::IUserSession *m_session = nullptr;
+    Ref<FrameCounter> m_counter = makeRef<FrameCounter>(arrivals);
+};
+
+/// The library logged in to the sample data with its table manager; the host listens to
+/// the offers table's changes.
+class LibraryRoad final : public Road
+{
+public:
+    LibraryRoad()
+    {
+        sim::SimServer::Options options;
+        options.logMessages = false;
+        m_server = std::make_unique<sim::SimServer>(sim::SimData::load(sim::sampleDataDirectory() + "/sample.sim"),
+                                                    options);
+        m_server->start();
+        const sim::SampleLogin demo = sim::sampleLogin("demo");
+        m_session->subscribeSessionStatus(m_status.get());
+        m_session->useTableManager(Yes, nullptr);
+        m_session->login(demo.user.c_str(), demo.password.c_str(), m_server->url().c_str(), demo.connection.c_str());
+        m_status->waitFor(Connected);
+        const auto manager = Ref<IZTGTableManager>::adopt(m_session->getTableManager());
+        m_offers = manager ? Ref<IZTGTable>::adopt(manager->getTable(Offers)) : nullptr;
+        if (m_offers)
+            m_offers->subscribeUpdate(Update, m_changes.get());
+    }
+    ~LibraryRoad() override
+    {
+        if (m_offers)
+            m_offers->unsubscribeUpdate(Update, m_changes.get());
+        m_offers = nullptr;
+        m_session->logout();
+        m_status->waitFor(Disconnected);
+        m_session->unsubscribeSessionStatus(m_status.get());
+    }
+    bool ready() const { return m_offers && m_offers->getStatus() == Refreshed; }
+
+private:
+    Ref<IZTGSession> m_session = Ref<IZTGSession>::adopt(CZTGTransport::createSession());
+    Ref<StatusWaiter> m_status = makeRef<StatusWaiter>();
+    Ref<OfferChanges> m_changes = makeRef<OfferChanges>(arrivals);
+    Ref<IZTGTable> m_offers;
+};
+
+void bursts(benchmark::State &state, Road &road)
+{
+    std::string burst;
+    for (int i = 0; i < kBurst; ++i)
+        burst += offerUpdateFrame(i);
+    road.arrivals.reset(0);
+    long sent = 0;
+    for (auto _ : state) {
+        road.server().sendRaw(sim::SimTarget::trading(), burst);
+        sent += kBurst;
+        if (!road.arrivals.waitFor(sent)) {
+            state.SkipWithError("updates were lost");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kBurst);
+}
+
+void paced(benchmark::State &state, Road &road)
+{
+    std::vector<std::string> frames;
+    for (int i = 0; i < 2; ++i)
+        frames.push_back(offerUpdateFrame(i));
+    std::vector<double> latencies;
+    for (auto _ : state) {
+        road.arrivals.reset(kPacedUpdates);
+        std::vector<Clock::time_point> sentAt(kPacedUpdates);
+        Clock::time_point next = Clock::now();
+        for (int i = 0; i < kPacedUpdates; ++i) {
+            while (Clock::now() < next) {
+            }
+            sentAt[i] = Clock::now();
+            road.server().sendRaw(sim::SimTarget::trading(), frames[i % 2]);
+            next += kPacedEvery;
+        }
+        if (!road.arrivals.waitFor(kPacedUpdates)) {
+            state.SkipWithError("updates were lost");
+            return;
+        }
+        for (int i = 0; i < kPacedUpdates; ++i)
+            latencies.push_back(std::chrono::duration<double, std::micro>(road.arrivals.times()[i] - sentAt[i]).count());
+    }
+    std::sort(latencies.begin(), latencies.end());
+    const auto at = [&](double share) {
+        return latencies[std::min(latencies.size() - 1, static_cast<std::size_t>(share * latencies.size()))];
+    };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+    state.SetItemsProcessed(state.iterations() * kPacedUpdates);
+}
+
+template <void (*run)(benchmark::State &, Road &)>
+void overRawTransport(benchmark::State &state)
+{
+    RawTransport road;
+    run(state, road);
+}
+
+template <void (*run)(benchmark::State &, Road &)>
+void overTheLibrary(benchmark::State &state)
+{
+    LibraryRoad road;
+    if (!road.ready()) {
+        state.SkipWithError("the login's offers did not load");
+        return;
+    }
+    run(state, road);
+}
+
+BENCHMARK(overRawTransport<bursts>)->Name("RawFrames/Burst")->UseRealTime();
+BENCHMARK(overRawTransport<paced>)->Name("RawFrames/Paced")->UseRealTime()->Iterations(1);
+BENCHMARK(overTheLibrary<bursts>)->Name("OfferPushes/Burst")->UseRealTime();
+BENCHMARK(overTheLibrary<paced>)->Name("OfferPushes/Paced")->UseRealTime()->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
