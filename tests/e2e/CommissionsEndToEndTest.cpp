@@ -250,6 +250,35 @@ TEST_F(CommissionsEndToEndTest, AnAccountUpdateNamingItsTradingProfileReloadsThe
     EXPECT_EQ(received("159"), 2);
 }
 
+TEST_F(CommissionsEndToEndTest, EachReturnOfTheTradingLinkLoadsTheRulesMarkupsAndTradingTablesAgain)
+{
+    start();
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
+    ASSERT_TRUE(eventually([&] { return qelCommands(67).size() == 1; }));
+    struct Case
+    {
+        const char *name;
+        sim::ReconnectPolicy policy;
+    };
+    const Case cases[] = {{"the session resumed", sim::ReconnectPolicy::Accept},
+                          {"a new login", sim::ReconnectPolicy::CloseSessions}};
+    int loads = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++loads;
+        server->setReconnectPolicy(c.policy);
+        server->dropLinks(sim::SimTarget::trading());
+        ASSERT_TRUE(eventually([&] { return received("159") == loads; }));
+        ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
+        EXPECT_TRUE(eventually([&] { return static_cast<int>(qelCommands(164).size()) == loads; }));
+        EXPECT_TRUE(eventually([&] { return static_cast<int>(qelCommands(67).size()) == loads; }))
+            << "the closed trades load again once the rules and markups have settled";
+        EXPECT_TRUE(reaches(Connected));
+    }
+}
+
 TEST_F(CommissionsEndToEndTest, AProviderKeptAfterItsSessionAnswersZeroAndNotLoaded)
 {
     start();
