@@ -42,7 +42,8 @@ void TablesEstimatedCommissionsController::onStatusChanged(ZTGCommissionStatus s
     Ref<TablesManager> manager;
     {
         platform::MutexGuard guard(m_mutex);
-        // A manager already on its way out keeps its detach waiting on m_mutex until here.
+        // Its detach waits on m_mutex, so the manager is alive here; one whose last
+        // reference is gone is left alone.
         if (m_manager && m_manager->addRefUnlessGoing())
             manager = Ref<TablesManager>::adopt(m_manager);
     }
