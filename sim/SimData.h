@@ -52,6 +52,7 @@ struct SimAccount
     double hedgeMarginPct = 0;                   // the share of a hedged amount margined; 0: not sent
     std::string leverageProfileId;               // the key of its margin data; empty: not sent
     std::string tradingProfile;                  // its account trading profile (ATPID)
+    std::vector<std::string> moreAccountIds;     // further accounts of its login, each like its own
 };
 
 /// A QEL text pushed every everyMs milliseconds to the logged-in connections of target.

@@ -57,9 +57,16 @@ std::string offers(const SimData &data) { return asAnswer(offersResultSet(data))
 std::string accounts(const SimData &data, const SimAccount *login)
 {
     std::string text = "0;ACCT;\n";
-    for (const auto &[user, account] : data.accounts)
-        if (!login || login->userId == account.userId) // the login may hold a copy of its account
-            text += accountRow(bookAccountOf(user, account)) + ";\n";
+    for (const auto &[user, account] : data.accounts) {
+        if (login && login->userId != account.userId) // the login may hold a copy of its account
+            continue;
+        BookAccount row = bookAccountOf(user, account);
+        text += accountRow(row) + ";\n";
+        for (const std::string &id : account.moreAccountIds) {
+            row.id = id;
+            text += accountRow(row) + ";\n";
+        }
+    }
     return text;
 }
 

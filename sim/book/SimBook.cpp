@@ -94,8 +94,13 @@ SimBook::SimBook(const SimData &data)
     : m_accountCurrency(systemProperty(data, "AccountCurrency", "USD")), m_walk(data.seed), m_clock(data.bookTime)
 {
     for (const auto &[user, simAccount] : data.accounts) {
-        const BookAccount account = bookAccountOf(user, simAccount);
+        BookAccount account = bookAccountOf(user, simAccount);
         m_accounts[account.id] = account;
+        for (const std::string &id : simAccount.moreAccountIds) {
+            BookAccount more = account;
+            more.id = id;
+            m_accounts[id] = std::move(more);
+        }
         if (simAccount.userKind == kDealerUserKind)
             m_dealers.insert(user);
     }

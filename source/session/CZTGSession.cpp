@@ -672,13 +672,19 @@ void CZTGSession::setUpTradeDesk(SessionTradeDesk &tradeDesk, IProtocolProvider 
 
 void CZTGSession::startTableLoads(SessionTradeDesk &tradeDesk)
 {
+    if (getTableManagerMode() == Yes)
+        tradeDesk.tablesManager().onLoginCompleted();
+    startCalculators();
+}
+
+void CZTGSession::startCalculators()
+{
     // The commission rules load with every login; the markups and the trading tables only
     // with the table manager, after the commission rules and the markups have settled.
     if (getTableManagerMode() != Yes) {
         requestCommissions();
         return;
     }
-    tradeDesk.tablesManager().onLoginCompleted();
     m_calculators->start([this] { requestCommissions(); });
 }
 
@@ -881,6 +887,10 @@ void CZTGSession::onTradeSessionReconnected(transport::IUserSession *trading)
     const Ref<SessionTradeDesk> tradeDesk = currentTradeDesk();
     if (const Ref<IProtocolProvider> provider = getProtocolProvider(); provider && tradeDesk)
         TradeDeskInitializer(provider).reprocessLoginResponses(trading, getTableManagerMode(), tradeDesk.get());
+    // What the server pushed while the link was down is lost: the commission rules and the
+    // markups load again, and the trading tables once more after them.
+    if (tradeDesk)
+        startCalculators();
     ServerCommunicator *communicator = getCommunicator();
     const int chartMode = communicator->getChartSessionMode();
     const bool priceBefore = communicator->priceLoginStarted();

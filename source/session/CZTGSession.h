@@ -214,6 +214,9 @@ private:
     /// The login is complete: with the table manager in use the accounts properties load,
     /// the calculators start, and the trading tables load once they have settled.
     void startTableLoads(SessionTradeDesk &tradeDesk);
+    /// The commission rules load; with the table manager the markups too, and the trading
+    /// tables once both have settled. At login and each time the trading link comes back.
+    void startCalculators();
     /// Asks for the commission rules and follows the offers' subscription statuses.
     void requestCommissions();
     /// The gate's load: the orders, trades and closed trades of the current login.

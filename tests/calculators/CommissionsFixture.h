@@ -30,10 +30,8 @@ class PrecisionManager final : public TThreadSafeAddRefImpl<ICommonTableManager>
 {
 public:
     int getBaseCurrencyPrecision() override { return precision; }
-    void recalculateCommissions() override { ++recalculations; }
 
     std::atomic<int> precision{2};
-    std::atomic<int> recalculations{0};
 };
 
 class CommissionTradeDesk final : public TThreadSafeAddRefImpl<TradeDesk>
@@ -140,6 +138,16 @@ private:
     std::vector<std::pair<int, int>> m_heard;
 };
 
+/// Counts the Ready the provider passes on, as the table manager hears it.
+class ReadyCounter final : public TThreadSafeAddRefImpl<IZTGCommissionProviderListener>
+{
+public:
+    void onStatusChanged(ZTGCommissionStatus status) override { ready += status == CommissionStatusReady; }
+    void onReserved() override {}
+
+    std::atomic<int> ready{0};
+};
+
 inline constexpr uint32_t kCommissionsCommand = 159;
 inline constexpr uint32_t kCalendarsCommand = 160;
 /// The status row every answer starts with.
@@ -200,9 +208,11 @@ protected:
     {
         controller->setUserSession(&trading);
         controller->addListener(&recorder);
+        provider->subscribe(tables.get());
     }
     void TearDown() override
     {
+        provider->unsubscribe(tables.get());
         provider->detach();
         controller->removeListener(&recorder);
         controller->detachSession();
@@ -228,6 +238,7 @@ protected:
     const std::shared_ptr<InternalCommissionController> controller =
         std::make_shared<InternalCommissionController>(session);
     const Ref<ZTGCommissionsProvider> provider = makeRef<ZTGCommissionsProvider>(controller);
+    const Ref<ReadyCounter> tables = makeRef<ReadyCounter>();
 };
 
 } // namespace ztg::testing

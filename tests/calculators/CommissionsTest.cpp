@@ -50,7 +50,6 @@ TEST_F(CommissionsTest, OnlyAnExactYDisablesTheCalendarRequest)
         local.answer(local.idOf(kCommissionsCommand), kStatusRow);
         if (c.sent.size() == 1) {
             EXPECT_EQ(heard.heard(), (Heard{{0, 1}, {1, 2}}));
-            EXPECT_EQ(local.tradeDesk->manager->recalculations, 1) << "the tables recalculate after the load";
         } else {
             EXPECT_EQ(own.getStatus(), CommissionStatusLoading) << "the calendars are still awaited";
         }
@@ -71,7 +70,7 @@ TEST_F(CommissionsTest, ReadyOnlyOnceBothAnswersCameInEitherOrder)
         session.answer(calendarsFirst ? rules : calendars, kStatusRow);
         EXPECT_EQ(controller->getStatus(), CommissionStatusReady);
     }
-    EXPECT_EQ(session.tradeDesk->manager->recalculations, 2);
+    EXPECT_EQ(tables->ready, 2) << "the tables hear each load through the provider";
     EXPECT_EQ(recorder.heard(), (Heard{{0, 1}, {1, 2}, {2, 1}, {1, 2}}));
 }
 
@@ -123,7 +122,7 @@ TEST_F(CommissionsTest, FaultsEndTheLoadAndLateAnswersChangeNothing)
         session.answer(rules, kStatusRow);
         EXPECT_EQ(controller->getStatus(), c.status) << "no pending id is left";
     }
-    EXPECT_EQ(session.tradeDesk->manager->recalculations, 0);
+    EXPECT_EQ(tables->ready, 0);
 }
 
 TEST_F(CommissionsTest, NoRequestIdFailsTheLoad)

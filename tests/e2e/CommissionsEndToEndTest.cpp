@@ -181,6 +181,23 @@ TEST_F(CommissionsEndToEndTest, ADisabledCalendarSendsOnlyTheRulesRequest)
     EXPECT_EQ(received("160"), 0);
 }
 
+class CalendarFlagEndToEndTest : public CommissionsEndToEndTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(CalendarFlagEndToEndTest, AnythingButAnExactYStillAsksForTheCalendars)
+{
+    extraProperties = {{"DISCOUNTCOMMISSION_CALENDAR_DISABLED", GetParam()}};
+    start();
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
+    EXPECT_EQ(received("159"), 1);
+    EXPECT_EQ(received("160"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(LowerCaseOrLonger, CalendarFlagEndToEndTest, ::testing::Values("y", "YES"));
+
 TEST_F(CommissionsEndToEndTest, ARejectedRulesRequestLeavesNothingLoaded)
 {
     commissionsReject = "No commissions today.";
@@ -190,6 +207,22 @@ TEST_F(CommissionsEndToEndTest, ARejectedRulesRequestLeavesNothingLoaded)
     ASSERT_TRUE(eventually([&] { return listener->heard().size() == 2; }));
     EXPECT_EQ(listener->heard(), (std::vector<int>{CommissionStatusLoading, CommissionStatusNotLoaded}));
     EXPECT_EQ(provider->getStatus(), CommissionStatusNotLoaded);
+}
+
+TEST_F(CommissionsEndToEndTest, ARejectedRulesRequestStillLoadsTheTradingTablesOnce)
+{
+    commissionsReject = "No commissions today.";
+    start();
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    // The book answers the trades: once their row is in, the trades' load is over.
+    ASSERT_TRUE(eventually([&] { return closeCommissionOfTrade() == 0; }));
+    const Ref<IZTGTableManager> tables = Ref<IZTGTableManager>::adopt(session->getTableManager());
+    ASSERT_TRUE(eventually([&] { return tables->getStatus() != TablesLoading; }));
+    EXPECT_EQ(provider->getStatus(), CommissionStatusNotLoaded);
+    EXPECT_EQ(qelCommands(8).size() + qelCommands(46).size(), 1u) << "orders once";
+    EXPECT_EQ(qelCommands(10).size() + qelCommands(44).size(), 1u) << "trades once";
+    EXPECT_EQ(qelCommands(67).size(), 1u) << "closed trades once";
 }
 
 TEST_F(CommissionsEndToEndTest, AnAccountUpdateNamingItsTradingProfileReloadsTheRules)
@@ -215,6 +248,35 @@ TEST_F(CommissionsEndToEndTest, AnAccountUpdateNamingItsTradingProfileReloadsThe
     ASSERT_TRUE(eventually([&] { return received("159") == 2; }));
     ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
     EXPECT_EQ(received("159"), 2);
+}
+
+TEST_F(CommissionsEndToEndTest, EachReturnOfTheTradingLinkLoadsTheRulesMarkupsAndTradingTablesAgain)
+{
+    start();
+    ASSERT_TRUE(loginDemo());
+    ASSERT_TRUE(reaches(Connected));
+    ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
+    ASSERT_TRUE(eventually([&] { return qelCommands(67).size() == 1; }));
+    struct Case
+    {
+        const char *name;
+        sim::ReconnectPolicy policy;
+    };
+    const Case cases[] = {{"the session resumed", sim::ReconnectPolicy::Accept},
+                          {"a new login", sim::ReconnectPolicy::CloseSessions}};
+    int loads = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++loads;
+        server->setReconnectPolicy(c.policy);
+        server->dropLinks(sim::SimTarget::trading());
+        ASSERT_TRUE(eventually([&] { return received("159") == loads; }));
+        ASSERT_TRUE(eventually([&] { return provider->getStatus() == CommissionStatusReady; }));
+        EXPECT_TRUE(eventually([&] { return static_cast<int>(qelCommands(164).size()) == loads; }));
+        EXPECT_TRUE(eventually([&] { return static_cast<int>(qelCommands(67).size()) == loads; }))
+            << "the closed trades load again once the rules and markups have settled";
+        EXPECT_TRUE(reaches(Connected));
+    }
 }
 
 TEST_F(CommissionsEndToEndTest, AProviderKeptAfterItsSessionAnswersZeroAndNotLoaded)

@@ -8,6 +8,7 @@
 #include "transport/FrameCodec.h"
 #include "transport/IFixDefs.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,6 +58,28 @@ protected:
         answer(requestId, [qelText](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, qelText); });
     }
 
+    /// Every return of the trading link loads the commission rules again: whether that
+    /// load's answers have come and been heard since the log was last cleared.
+    bool commissionsReloaded()
+    {
+        return eventually([&] {
+            const std::vector<std::string> ids = commissionRequestIds();
+            return ids.size() == 2 && session->commissionController().getStatus() == CommissionStatusReady &&
+                   heardOfTheTest().size() + ids.size() == responses->count();
+        });
+    }
+    /// What the host heard, less the answers to the commission requests the server logged.
+    std::vector<std::string> heardOfTheTest()
+    {
+        const std::vector<std::string> ids = commissionRequestIds();
+        std::vector<std::string> lines = responses->heard();
+        std::erase_if(lines, [&](const std::string &line) {
+            return std::any_of(ids.begin(), ids.end(),
+                               [&](const std::string &id) { return line.rfind("completed " + id + " ", 0) == 0; });
+        });
+        return lines;
+    }
+
     /// Sends a DeleteOrder command (answered with a CommandResponse) of that id.
     void send(const char *requestId) { session->sendRequest(makeRef<CommandRequest>(requestId, 19).get()); }
 
@@ -72,6 +95,15 @@ protected:
                     return true;
             return false;
         }) && responses->count() > before;
+    }
+
+    std::vector<std::string> commissionRequestIds() const
+    {
+        std::vector<std::string> ids;
+        for (const sim::SimLoggedMessage &message : server->receivedMessages())
+            if (message.commandCode == "159" || message.commandCode == "160")
+                ids.push_back(message.requestId);
+        return ids;
     }
 
     /// The first message the server received that matches, once it has come.

@@ -111,10 +111,11 @@ TEST_F(RequestRoadEndToEndTest, ADroppedLinkReconnectsAndRequestsGoOnAfterwards)
     ASSERT_TRUE(host->waitFor(Reconnecting));
     ASSERT_TRUE(eventually([&] { return host->events().back() == status(Connected); }));
     EXPECT_THAT(host->events(), ElementsAre(status(Connecting), status(Connected), status(Reconnecting), status(Connected)));
+    ASSERT_TRUE(commissionsReloaded());
     answerQel("after", "0;done");
     send("after");
-    ASSERT_TRUE(responses->waitFor(1));
-    EXPECT_THAT(responses->heard(), ElementsAre("completed after 10 0;done"));
+    ASSERT_TRUE(responses->waitFor(3));
+    EXPECT_THAT(heardOfTheTest(), ElementsAre("completed after 10 0;done"));
 }
 
 TEST_F(RequestRoadEndToEndTest, AnExpiredSessionIsLostOnceAndFailsWhatIsPending)
@@ -151,10 +152,11 @@ TEST_F(RequestRoadEndToEndTest, ARequestPendingWhenANewLoginReplacesTheSessionFa
     ASSERT_TRUE(host->waitFor(Reconnecting));
     ASSERT_TRUE(eventually([&] { return host->events().back() == status(Connected); }));
     ASSERT_TRUE(responses->waitFor(1));
+    ASSERT_TRUE(commissionsReloaded());
     answerQel("after", "0;done");
     send("after");
-    ASSERT_TRUE(responses->waitFor(2));
-    EXPECT_THAT(responses->heard(),
+    ASSERT_TRUE(responses->waitFor(4));
+    EXPECT_THAT(heardOfTheTest(),
                 ElementsAre("failed pending The session was replaced by a new login before the request was answered.",
                             "completed after 10 0;done"));
 }

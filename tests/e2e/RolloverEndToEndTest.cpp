@@ -59,20 +59,7 @@ protected:
     Ref<IZTGTableManager> tables() { return Ref<IZTGTableManager>::adopt(session->getTableManager()); }
     Ref<IZTGTable> table(ZTGTableType type) { return Ref<IZTGTable>::adopt(tables()->getTable(type)); }
     Ref<IZTGRolloverProvider> rollover() { return Ref<IZTGRolloverProvider>::adopt(session->getRolloverProvider()); }
-    std::vector<sim::DecodedQelRequest> commands(int code) const
-    {
-        std::vector<sim::DecodedQelRequest> found;
-        for (const sim::SimLoggedMessage &message : server->receivedMessages()) {
-            if (!message.qelRequest)
-                continue;
-            if (!message.qelRequest->isBatch() && message.qelRequest->commandCode == code)
-                found.push_back(*message.qelRequest);
-            for (const sim::DecodedQelRequest &child : message.qelRequest->children)
-                if (child.commandCode == code)
-                    found.push_back(child);
-        }
-        return found;
-    }
+    std::vector<sim::DecodedQelRequest> commands(int code) const { return qelCommands(code); }
 
     bool rejectMarkups = false;
     Ref<testing::RecordingManagerListener> recorder = makeRef<testing::RecordingManagerListener>();

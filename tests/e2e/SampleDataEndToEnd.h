@@ -7,6 +7,7 @@
 #include "transport/IFixDefs.h"
 
 #include <functional>
+#include <vector>
 
 namespace ztg::test {
 
@@ -41,6 +42,22 @@ protected:
     {
         return session->login(m_demo.user.c_str(), m_demo.password.c_str(), server->url().c_str(),
                               m_demo.connection.c_str());
+    }
+    /// The QEL requests of that command code the server received, embedded ones included,
+    /// in the order they came.
+    std::vector<sim::DecodedQelRequest> qelCommands(int code) const
+    {
+        std::vector<sim::DecodedQelRequest> found;
+        for (const sim::SimLoggedMessage &message : server->receivedMessages()) {
+            if (!message.qelRequest)
+                continue;
+            if (!message.qelRequest->isBatch() && message.qelRequest->commandCode == code)
+                found.push_back(*message.qelRequest);
+            for (const sim::DecodedQelRequest &child : message.qelRequest->children)
+                if (child.commandCode == code)
+                    found.push_back(child);
+        }
+        return found;
     }
     /// Changes the demo account for the next login.
     void changeDemo(const std::function<void(sim::SimAccount &)> &change)

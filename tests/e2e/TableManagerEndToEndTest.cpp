@@ -44,19 +44,7 @@ protected:
     Ref<IZTGTable> table(ZTGTableType type) { return Ref<IZTGTable>::adopt(tables()->getTable(type)); }
 
     /// How many requests of command code the server received, embedded ones included.
-    int commandsReceived(int code) const
-    {
-        int count = 0;
-        for (const sim::SimLoggedMessage &message : server->receivedMessages()) {
-            if (!message.qelRequest)
-                continue;
-            if (!message.qelRequest->isBatch())
-                count += message.qelRequest->commandCode == code;
-            for (const sim::DecodedQelRequest &child : message.qelRequest->children)
-                count += child.commandCode == code;
-        }
-        return count;
-    }
+    int commandsReceived(int code) const { return static_cast<int>(qelCommands(code).size()); }
 
     Ref<testing::RecordingManagerListener> recorder = makeRef<testing::RecordingManagerListener>();
 };

@@ -4,6 +4,7 @@
 // makes refresh and per-account requests with predictable ids (a nested batch of
 // batches of 50 from 50 children, as the order factory does), and a manager of either
 // kind over both.
+#include "IZTGCommissionsProvider.h"
 #include "IZTGTradingSettingsProvider.h"
 #include "IZTGTableManagerListener.h"
 #include "ResultSetRows.h"
@@ -56,6 +57,7 @@ public:
     int getClosedHistorySize() override { return closedHistorySize; }
     TradeDesk *getTradeDesk() override { return tradeDesk.share(); }
     IZTGTradingSettingsProvider *getLoginTradingSettings() override { return loginTradingSettings.share(); }
+    IZTGCommissionsProvider *getCommissionsProvider() override { return commissions.share(); }
 
     std::vector<Ref<IZTGRequest>> sent() const
     {
@@ -103,6 +105,7 @@ public:
     int closedHistorySize = -1;
     Ref<TradeDesk> tradeDesk = makeRef<KindTradeDesk>(UserTrader);
     Ref<IZTGTradingSettingsProvider> loginTradingSettings;
+    Ref<IZTGCommissionsProvider> commissions; // none unless a test sets one before setSession
 
 private:
     ListenerList<IZTGResponseListener>::Snapshot snapshot() const
@@ -116,6 +119,37 @@ private:
     std::vector<Ref<IZTGRequest>> m_sent;
     std::vector<std::string> m_forgotten;
     ListenerList<IZTGResponseListener> m_listeners;
+};
+
+/// A provider whose status the test reports; its rules are none, so every commission is 0.
+class ReportingProvider final : public TThreadSafeAddRefImpl<IZTGCommissionsProvider>
+{
+public:
+    IZTGCommissionDescriptionsCollection *getCommissionDescriptions(const char *, const char *) override
+    {
+        return nullptr;
+    }
+    ZTGCommissionStatus getStatus() override { return CommissionStatusReady; }
+    void subscribe(IZTGCommissionProviderListener *listener) override { m_listeners.add(listener); }
+    void unsubscribe(IZTGCommissionProviderListener *listener) override { m_listeners.remove(listener); }
+    double calcOpenCommission(IZTGOfferRow *, IZTGAccountRow *, int, const char *, double) override { return 0; }
+    double calcCloseCommission(IZTGOfferRow *, IZTGAccountRow *, int, const char *, double) override { return 0; }
+    double calcTotalCommission(IZTGOfferRow *, IZTGAccountRow *, int, const char *, double, double) override
+    {
+        return 0;
+    }
+
+    void report(ZTGCommissionStatus status)
+    {
+        ListenerList<IZTGCommissionProviderListener>::Snapshot listeners;
+        m_listeners.getSnapshot(listeners);
+        for (const Ref<IZTGCommissionProviderListener> &listener : listeners)
+            listener->onStatusChanged(status);
+    }
+    std::size_t listenerCount() const { return m_listeners.size(); }
+
+private:
+    ListenerList<IZTGCommissionProviderListener> m_listeners;
 };
 
 /// Refresh requests "T<type>-<n>"; per-account children "A<n>", their batches "B<n>";

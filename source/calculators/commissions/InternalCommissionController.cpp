@@ -237,8 +237,6 @@ void InternalCommissionController::onRequestCompleted(const char *requestId, IZT
             transitions.push_back(setStatusLocked(CommissionStatusReady));
     }
     notify(transitions);
-    if (!transitions.empty() && transitions.back().newStatus == CommissionStatusReady)
-        recalculateTables();
 }
 
 void InternalCommissionController::onRequestFailed(const char *requestId)
@@ -338,13 +336,6 @@ CommissionTerms InternalCommissionController::currentTerms() const
     platform::MutexGuard guard(m_sessionMutex);
     terms.serverTime = m_session ? m_session->getServerTime() : 0.0;
     return terms;
-}
-
-void InternalCommissionController::recalculateTables()
-{
-    if (const Ref<TradeDesk> desk = tradeDesk())
-        if (const Ref<ICommonTableManager> manager = Ref<ICommonTableManager>::adopt(desk->getTablesManager()))
-            manager->recalculateCommissions();
 }
 
 // ---- Offers' subscription status --------------------------------------------------------

@@ -4,8 +4,8 @@
 // (160); parses the command answers (type 10) into the raw rules and the discount
 // calendars; keeps the load status (ZTGCommissionStatus) and tells its listeners of
 // every change; reloads when an offer's SubscriptionStatus changes or an account's
-// trading profile does; after every load the login's Trades and Summary tables
-// recalculate their commissions.
+// trading profile does. The tables recalculate their commissions when the provider,
+// the first listener, passes Ready on to them.
 //
 // Status: Loading from a request; Ready when every pending answer came; Failed when no
 // request could be made or an answer was not a command answer; NotLoaded after a reject,
@@ -17,7 +17,7 @@
 //            m_subscriptionStatus, m_offersTable, m_responseSubscribed
 //   -> m_sessionMutex: m_session (held only around a call into the session)
 //   m_listenersMutex: m_listeners (alone)
-// Listeners, the session's sending and the tables' recalculation run outside m_mutex.
+// Listeners and the session's sending run outside m_mutex.
 #include "calculators/commissions/CommissionCalculator.h"
 #include "calculators/commissions/DiscountCommissionCalculator.h"
 #include "calculators/commissions/IInternalCommissionUpdateListener.h"
@@ -97,7 +97,6 @@ private:
     void sendCommand(const std::string &requestId, uint32_t commandCode);
     void clearPendingLocked();
     void checkSubscriptionStatus(const std::string &offerId, const char *status);
-    void recalculateTables();
     bool calendarEnabled();
     Ref<TradeDesk> tradeDesk() const;
     void unsubscribeOffers(Ref<IZTGTable> offers);

@@ -76,7 +76,7 @@ public:
     virtual int getLeastBaseUnitSize() { return 0; }
     /// The number of decimals of the base currency ("BASE_CRNCY_PRECISION", 2 when absent).
     virtual int getBaseCurrencyPrecision() { return 2; }
-    /// New commission rules arrived: the trades recompute their close commission (with
+    /// New commission rules are Ready: the trades recompute their close commission (with
     /// events) and the summary rows their sums.
     virtual void recalculateCommissions() {}
 

@@ -74,6 +74,7 @@ void TablesManager::detachSession()
         provider = std::move(m_protocolProvider);
     }
     TableSession *session = m_session.exchange(nullptr, std::memory_order_acq_rel);
+    m_commissionsController->detach();
     m_accountsPropertiesRefresher->setSession(nullptr);
     if (updates) {
         updates->detach();
@@ -290,6 +291,9 @@ IZTGAccountsTableResponseReader *TablesManager::createAccountsReader(AccountReco
 void TablesManager::setSession(TableSession *session)
 {
     m_session.store(session, std::memory_order_release);
+    const Ref<IZTGCommissionsProvider> commissions =
+        Ref<IZTGCommissionsProvider>::adopt(session ? session->getCommissionsProvider() : nullptr);
+    m_commissionsController->attach(*this, commissions.get());
     m_accountsPropertiesRefresher->setSession(session);
 }
 
@@ -345,12 +349,15 @@ void TablesManager::setBaseCurrencyPrecision(int precision)
 
 void TablesManager::recalculateCommissions()
 {
-    auto *trades = dynamic_cast<TradesTableEventsProcessor *>(m_trades->eventsProcessor());
-    TableEventsProcessor *summary = m_summary->eventsProcessor();
-    if (!trades || !summary)
-        return;
-    trades->recalcAllTradesAndNotify();
-    summary->onRecalculate();
+    TablesEstimatedCommissionsController::recalculate(*m_trades, *m_summary);
+    std::vector<Ref<TableManagerByAccount>> byAccount;
+    {
+        platform::MutexGuard guard(m_byAccountMutex);
+        for (const auto &[accountId, manager] : m_byAccount)
+            byAccount.push_back(manager);
+    }
+    for (const Ref<TableManagerByAccount> &manager : byAccount)
+        manager->recalculateCommissions();
 }
 
 std::unique_ptr<TableUpdateItems> TablesManager::readPushedUpdates(IZTGResponse *response)

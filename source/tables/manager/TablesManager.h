@@ -31,6 +31,7 @@
 #include "tables/manager/ManagedTables.h"
 #include "tables/manager/ManagerEventQueues.h"
 #include "tables/manager/MarkupCalculator.h"
+#include "tables/manager/TablesEstimatedCommissionsController.h"
 #include "tables/manager/TablesStatusProvider.h"
 #include "tables/manager/TablesUpdatesListener.h"
 #include "tables/manager/XmlRecordRows.h"
@@ -87,6 +88,7 @@ public:
     void setDefaultBaseUnitSize(int size) override { m_defaultBaseUnitSize.store(size); }
     /// Also to the trades processor, which rounds GrossPL to it.
     void setBaseCurrencyPrecision(int precision) override;
+    /// Its own trades and summary, then those of each per-account manager it keeps.
     void recalculateCommissions() override;
     void readMarkupSettings(SystemPropertiesStore &properties) override { m_markup->readSettings(properties); }
     void loadInitialInstruments(const char *text) override;
@@ -100,14 +102,16 @@ public:
 
     // ---- The session's calls ------------------------------------------------------------
     /// The session that owns the manager; called once, before setMode. The accounts
-    /// properties refresh through it from then on.
+    /// properties refresh through it from then on, and the commissions are recalculated
+    /// whenever its commissions provider becomes Ready.
     void setSession(TableSession *session);
     /// Yes (once): the updates listener joins the session and the four status sources
     /// are registered. No afterwards only stores the mode.
     void setMode(ZTGTableManagerMode mode);
     void setProtocolProvider(IProtocolProvider *provider);
     /// The login ends: the updates listener leaves the session, no load starts any more
-    /// (a pending accounts-properties batch is let go) and the protocol provider is let go.
+    /// (a pending accounts-properties batch is let go), the commissions provider is no
+    /// longer followed and the protocol provider is let go.
     void detachSession();
     /// Loads the orders, trades and closed trades (each one not already loading).
     void refreshTradingTables();
@@ -188,6 +192,8 @@ private:
     const Ref<AccountsPropertiesTable> m_accountsProperties = makeRef<AccountsPropertiesTable>();
     const Ref<MarkupCalculator> m_markup = makeRef<MarkupCalculator>();
     const Ref<TablesStatusProvider> m_statusProvider;
+    const Ref<TablesEstimatedCommissionsController> m_commissionsController =
+        makeRef<TablesEstimatedCommissionsController>();
     UpdateBatchListeners m_updateBatchListeners;
 
     // In the lock order.

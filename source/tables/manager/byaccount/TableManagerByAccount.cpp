@@ -141,6 +141,11 @@ const char *TableManagerByAccount::getBaseCurrency() { return m_parent->getBaseC
 int TableManagerByAccount::getLeastBaseUnitSize() { return m_parent->getLeastBaseUnitSize(); }
 int TableManagerByAccount::getBaseCurrencyPrecision() { return m_parent->getBaseCurrencyPrecision(); }
 
+void TableManagerByAccount::recalculateCommissions()
+{
+    TablesEstimatedCommissionsController::recalculate(*m_trades, *m_summary);
+}
+
 Ref<IZTGRequestFactory> TableManagerByAccount::refreshRequestFactory() { return m_parent->refreshRequestFactory(); }
 Ref<InstrumentsTable> TableManagerByAccount::offerInstruments() { return m_parent->offerInstruments(); }
 MarkupFlags TableManagerByAccount::offerMarkup() { return m_parent->offerMarkup(); }

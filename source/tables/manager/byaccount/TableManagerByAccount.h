@@ -64,6 +64,7 @@ public:
     const char *getBaseCurrency() override;
     int getLeastBaseUnitSize() override;
     int getBaseCurrencyPrecision() override;
+    void recalculateCommissions() override;
 
     // ---- AccountsPropertiesOwner: the session-wide manager's -----------------------------
     AccountsPropertiesTable &accountsProperties() override;
