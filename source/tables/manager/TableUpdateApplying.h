@@ -8,6 +8,7 @@
 #include "IZTGRow.h"
 #include "ZTGUpdateTypes.h"
 #include "tables/manager/ManagedTables.h"
+#include "tables/manager/TableUpdateItems.h"
 
 namespace ztg {
 
@@ -31,6 +32,22 @@ bool applyTableUpdate(Table &table, int kind, IZTGRow *row)
     default:
         return false;
     }
+}
+
+/// One batch of pushed items between the manager's Started and Finished (none for an
+/// empty batch): apply(table, kind, row) for each item, the row's reference held for it.
+template <class Manager, class Apply>
+void applyUpdateBatch(Manager &manager, TableUpdateItems &items, Apply apply)
+{
+    const int count = items.size();
+    if (count <= 0)
+        return;
+    manager.fireTablesUpdates(Started);
+    for (int i = 0; i < count; ++i) {
+        const Ref<IZTGRow> row = Ref<IZTGRow>::adopt(items.getRow(i));
+        apply(items.getUpdateTable(i), items.getUpdateType(i), row.get());
+    }
+    manager.fireTablesUpdates(Finished);
 }
 
 /// Makes room for one closed-trade insert of row under the history limit.

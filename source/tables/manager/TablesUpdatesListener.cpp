@@ -42,15 +42,11 @@ void TablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
 void TablesUpdatesListener::applyTablesUpdates(TableUpdateItems &items)
 {
     TablesManager *manager = m_manager.load(std::memory_order_acquire);
-    const int count = items.size();
-    if (!manager || count <= 0)
+    if (!manager)
         return;
-    manager->fireTablesUpdates(Started);
-    for (int i = 0; i < count; ++i) {
-        const Ref<IZTGRow> row = Ref<IZTGRow>::adopt(items.getRow(i));
-        applyItem(*manager, items.getUpdateTable(i), items.getUpdateType(i), row.get());
-    }
-    manager->fireTablesUpdates(Finished);
+    applyUpdateBatch(*manager, items, [this, manager](int table, int kind, IZTGRow *row) {
+        applyItem(*manager, table, kind, row);
+    });
 }
 
 bool TablesUpdatesListener::applyItem(TablesManager &manager, int table, int kind, IZTGRow *row)

@@ -70,20 +70,14 @@ void ByAccountTablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
 void ByAccountTablesUpdatesListener::applyTablesUpdates(TableUpdateItems &items)
 {
     TableManagerByAccount *manager = m_manager.load(std::memory_order_acquire);
-    const int count = items.size();
-    if (!manager || count <= 0)
+    if (!manager)
         return;
-    manager->fireTablesUpdates(Started);
-    for (int i = 0; i < count; ++i) {
-        const Ref<IZTGRow> row = Ref<IZTGRow>::adopt(items.getRow(i));
-        const int table = items.getUpdateTable(i);
-        const int kind = items.getUpdateType(i);
-        if (!row || kind < Insert || kind > Delete || !manager->isOwnAccount(accountIdOf(table, row.get())))
-            continue;
-        if (const Ref<IZTGRow> copy = copyOf(table, row.get()))
+    applyUpdateBatch(*manager, items, [manager](int table, int kind, IZTGRow *row) {
+        if (!row || kind < Insert || kind > Delete || !manager->isOwnAccount(accountIdOf(table, row)))
+            return;
+        if (const Ref<IZTGRow> copy = copyOf(table, row))
             applyItem(*manager, table, kind, copy.get());
-    }
-    manager->fireTablesUpdates(Finished);
+    });
 }
 
 } // namespace ztg
