@@ -130,4 +130,17 @@ extern template class SideLoginJob<SeparateSessionLoginJob3, PriceSide>;
 extern template class SideLoginJob<SeparateSessionLoginJob, ChartSide>;
 extern template class SideLoginJob<SeparateSessionLoginJob3, ChartSide>;
 
+/// The side's job: one that finishes the connection the transport made (connection not
+/// null), else one that makes its own.
+template <class Side>
+std::shared_ptr<ASeparateSessionLoginJob> makeSideLoginJob(std::unique_ptr<ISeparateSessionLoginData> data,
+                                                           ServerCommunicator *communicator,
+                                                           transport::IUserSession *connection)
+{
+    if (connection)
+        return std::make_shared<SideLoginJob<SeparateSessionLoginJob3, Side>>(std::move(data), communicator,
+                                                                              connection);
+    return std::make_shared<SideLoginJob<SeparateSessionLoginJob, Side>>(std::move(data), communicator);
+}
+
 } // namespace ztg

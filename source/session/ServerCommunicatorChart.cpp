@@ -78,12 +78,7 @@ int ServerCommunicator::startChartSessionLogin(const char *terminal)
 bool ServerCommunicator::startChartSessionLoginJob(transport::IUserSession *connection,
                                                    std::unique_ptr<ISeparateSessionLoginData> data)
 {
-    std::shared_ptr<ASeparateSessionLoginJob> job;
-    if (connection)
-        job = std::make_shared<ChartSessionLoginJob3>(std::move(data), this, connection);
-    else
-        job = std::make_shared<ChartSessionLoginJob>(std::move(data), this);
-    return startSeparateLoginJob(std::move(job), true);
+    return startSeparateLoginJob(makeSideLoginJob<ChartSide>(std::move(data), this, connection), true);
 }
 
 std::shared_ptr<ASeparateSessionLoginJob> ServerCommunicator::getChartSessionLoginJob() const

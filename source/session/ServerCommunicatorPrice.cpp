@@ -70,12 +70,7 @@ int ServerCommunicator::startPriceSessionLogin(const char *terminal)
 bool ServerCommunicator::startPriceFeedLoginJob(transport::IUserSession *connection,
                                                 std::unique_ptr<ISeparateSessionLoginData> data)
 {
-    std::shared_ptr<ASeparateSessionLoginJob> job;
-    if (connection)
-        job = std::make_shared<PriceFeedLoginJob3>(std::move(data), this, connection);
-    else
-        job = std::make_shared<PriceFeedLoginJob>(std::move(data), this);
-    return startSeparateLoginJob(std::move(job), false);
+    return startSeparateLoginJob(makeSideLoginJob<PriceSide>(std::move(data), this, connection), false);
 }
 
 bool ServerCommunicator::startSeparateLoginJob(std::shared_ptr<ASeparateSessionLoginJob> job, bool chart)
