@@ -10,6 +10,15 @@ bash scripts/deps.sh test
 
 jobs=${ZTG_JOBS:-$(nproc)}
 status=0
+failures=() # what failed, repeated at the very end so the last lines of a long log say it
+
+failed() { failures+=("$1"); status=1; }
+
+# The names of the tests a ctest run in the folder failed, one line.
+failed_tests() {
+  local log=$1/Testing/Temporary/LastTestsFailed.log
+  [[ -f $log ]] && tr '\n' ' ' < "$log"
+}
 
 # Every CI build fails on a new warning in the project's own code (ZTG_WERROR).
 configure_and_build() { # folder, extra cmake args (a later -DCMAKE_BUILD_TYPE wins)...
@@ -21,24 +30,24 @@ configure_and_build() { # folder, extra cmake args (a later -DCMAKE_BUILD_TYPE w
 echo "== AddressSanitizer + UBSan: all tests"
 configure_and_build build/asan -DZTG_SANITIZE=address -DZTG_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" || status=1
+  ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" || failed "ASan tests: $(failed_tests build/asan)"
 
 echo "== ThreadSanitizer: all tests"
 configure_and_build build/tsan -DZTG_SANITIZE=thread
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" || status=1
+  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" || failed "TSan tests: $(failed_tests build/tsan)"
 
 # The optimiser removes what the sanitizers keep: every test runs in a plain Release build too.
 echo "== Release: all tests"
 cmake -S "$root" -B build/release -DCMAKE_BUILD_TYPE=Release -DZTG_BUILD_BENCH=ON >/dev/null
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure --no-tests=error -j "$jobs" || status=1
+ctest --test-dir build/release --output-on-failure --no-tests=error -j "$jobs" || failed "Release tests: $(failed_tests build/release)"
 
 # Each benchmark once, a few iterations per case: it still builds and runs, nothing is timed.
 echo "== Benchmarks: one brief run each"
 for bench in build/release/bench/ztg_*Bench; do
   echo "-- $bench"
-  "$bench" --benchmark_min_time=0.001 >/dev/null || { echo "$bench failed"; status=1; }
+  "$bench" --benchmark_min_time=0.001 >/dev/null || { echo "$bench failed"; failed "benchmark $bench"; }
 done
 
 echo "== Release: install to a fresh prefix and link a host as a user would"
@@ -64,11 +73,17 @@ install_check() {
   rm -rf "$prefix"
   return $result
 }
-install_check || status=1
+install_check || failed "install check"
 
 if [[ -f scripts/fuzz-smoke.sh ]]; then
   echo "== Fuzz targets: short bounded runs"
-  bash scripts/fuzz-smoke.sh || status=1
+  bash scripts/fuzz-smoke.sh || failed "fuzz smoke"
 fi
 
+if ((status)); then
+  echo "== Failed:"
+  printf '  %s\n' "${failures[@]}"
+else
+  echo "== All passed"
+fi
 exit $status
