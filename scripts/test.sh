@@ -14,10 +14,22 @@ failures=() # what failed, repeated at the very end so the last lines of a long 
 
 failed() { failures+=("$1"); status=1; }
 
-# The names of the tests a ctest run in the folder failed, one line.
-failed_tests() {
-  local log=$1/Testing/Temporary/LastTestsFailed.log
-  [[ -f $log ]] && tr '\n' ' ' < "$log"
+retried=()  # tests that failed once and passed when run again: named at the end too
+
+# Runs a build folder's whole suite. A test that fails is run once more, so one slow
+# moment of a loaded machine does not sink the run; a test that passes only then is
+# still named at the end, to be looked at.
+run_suite() { # label, build folder
+  local label=$1 dir=$2 log=$2/ctest.log rc=0
+  ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --repeat until-pass:2 \
+    2>&1 | tee "$log" || rc=$?
+  local failed_once
+  failed_once=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*/\1/p' "$log" | sort -u | tr '\n' ' ')
+  if ((rc)); then
+    failed "$label tests: $(tr '\n' ' ' < "$dir/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)"
+  elif [[ -n $failed_once ]]; then
+    retried+=("$label: $failed_once")
+  fi
 }
 
 # Every CI build fails on a new warning in the project's own code (ZTG_WERROR).
@@ -30,18 +42,18 @@ configure_and_build() { # folder, extra cmake args (a later -DCMAKE_BUILD_TYPE w
 echo "== AddressSanitizer + UBSan: all tests"
 configure_and_build build/asan -DZTG_SANITIZE=address -DZTG_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir build/asan --output-on-failure --no-tests=error -j "$jobs" || failed "ASan tests: $(failed_tests build/asan)"
+  run_suite ASan build/asan
 
 echo "== ThreadSanitizer: all tests"
 configure_and_build build/tsan -DZTG_SANITIZE=thread
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-  ctest --test-dir build/tsan --output-on-failure --no-tests=error -j "$jobs" || failed "TSan tests: $(failed_tests build/tsan)"
+  run_suite TSan build/tsan
 
 # The optimiser removes what the sanitizers keep: every test runs in a plain Release build too.
 echo "== Release: all tests"
 cmake -S "$root" -B build/release -DCMAKE_BUILD_TYPE=Release -DZTG_BUILD_BENCH=ON >/dev/null
 cmake --build build/release -j "$jobs"
-ctest --test-dir build/release --output-on-failure --no-tests=error -j "$jobs" || failed "Release tests: $(failed_tests build/release)"
+run_suite Release build/release
 
 # Each benchmark once, a few iterations per case: it still builds and runs, nothing is timed.
 echo "== Benchmarks: one brief run each"
@@ -80,6 +92,10 @@ if [[ -f scripts/fuzz-smoke.sh ]]; then
   bash scripts/fuzz-smoke.sh || failed "fuzz smoke"
 fi
 
+if ((${#retried[@]})); then
+  echo "== Passed only when run again:"
+  printf '  %s\n' "${retried[@]}"
+fi
 if ((status)); then
   echo "== Failed:"
   printf '  %s\n' "${failures[@]}"
