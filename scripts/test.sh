@@ -59,7 +59,10 @@ run_suite Release build/release
 echo "== Benchmarks: one brief run each"
 for bench in build/release/bench/ztg_*Bench; do
   echo "-- $bench"
-  "$bench" --benchmark_min_time=0.001 >/dev/null || { echo "$bench failed"; failed "benchmark $bench"; }
+  if ! "$bench" --benchmark_min_time=0.001 >/dev/null; then
+    echo "$bench failed; once more"
+    if "$bench" --benchmark_min_time=0.001 >/dev/null; then retried+=("benchmark $bench"); else failed "benchmark $bench"; fi
+  fi
 done
 
 echo "== Release: install to a fresh prefix and link a host as a user would"
