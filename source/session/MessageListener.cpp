@@ -5,6 +5,7 @@
 #include "common/logging/LogLayouts.h"
 #include "protocols/requests/AFixObject.h"
 #include "protocols/requests/BaseRequest.h"
+#include "protocols/requests/NestedBatchRequest.h"
 #include "protocols/responses/ResponseCreation.h"
 #include "session/MessageClassification.h"
 #include "tables/IEndListenCallback.h"
@@ -14,10 +15,12 @@
 namespace ztg {
 namespace {
 
-std::string timeoutText(BaseRequest &request)
+/// The time-out text of request, naming requestId (its own by default).
+std::string timeoutText(BaseRequest &request, const char *requestId = nullptr)
 {
     return formatRequestTimeout(static_cast<int64_t>(request.timeout().getTimeoutMs()),
-                                static_cast<int64_t>(request.timeout().getElapsedMs()), request.getRequestID());
+                                static_cast<int64_t>(request.timeout().getElapsedMs()),
+                                requestId ? requestId : request.getRequestID());
 }
 
 } // namespace
@@ -157,15 +160,27 @@ Ref<IZTGRequest> CMessageListener::takeAnswered(transport::IUserSession *session
 void CMessageListener::failExpiredRequests(const ServerClock &clock, const Snapshot &listeners)
 {
     for (const Ref<BaseRequest> &request : clock.timedRequests->takeExpired(clock.provider->currentServerTime())) {
+        const std::vector<Ref<IZTGRequest>> unanswered = m_registry.takeLeaves(request.get());
         // A batch whose children were all answered has been heard of child by child. Any
         // other request ends here, registered or not (an empty id is never registered).
-        const bool batch = request->getChildrenCount() > 0;
-        if (m_registry.remove(request.get()) == 0 && batch)
+        if (unanswered.empty() && request->getChildrenCount() > 0)
             continue;
-        const std::string text = timeoutText(*request);
-        logResponse(nullptr, nullptr, request->getRequestID(), text.c_str());
-        notifyFailed(listeners, request->getRequestID(), text, false);
+        if (isNestedBatch(request.get())) {
+            // Every nested load shares the container's id: its unanswered requests fail by
+            // their own ids, so that another nested load pending at once is not failed.
+            for (const Ref<IZTGRequest> &leaf : unanswered)
+                failTimedOut(listeners, *request, leaf->getRequestID());
+            continue;
+        }
+        failTimedOut(listeners, *request, request->getRequestID());
     }
+}
+
+void CMessageListener::failTimedOut(const Snapshot &listeners, BaseRequest &timed, const char *requestId)
+{
+    const std::string text = timeoutText(timed, requestId);
+    logResponse(nullptr, nullptr, requestId, text.c_str());
+    notifyFailed(listeners, requestId, text, false);
 }
 
 void CMessageListener::walkTimeouts()

@@ -126,6 +126,8 @@ private:
                                   std::string &requestId);
     /// Fails every timed request whose time-out has passed at the clock's time.
     void failExpiredRequests(const ServerClock &clock, const Snapshot &listeners);
+    /// The time-out of timed reaches the listeners as the failure of requestId.
+    void failTimedOut(const Snapshot &listeners, BaseRequest &timed, const char *requestId);
     /// The walker's tick: fails expired timed requests under m_dispatchLock, as a push would.
     void walkTimeouts();
     void notifyFailed(const Snapshot &listeners, const char *requestId, const std::string &text, bool untilStopped);

@@ -41,12 +41,17 @@ Ref<IZTGRequest> PendingRequestRegistry::take(const char *requestId)
 
 std::size_t PendingRequestRegistry::remove(IZTGRequest *request)
 {
+    return takeLeaves(request).size(); // the references go after the guard
+}
+
+std::vector<Ref<IZTGRequest>> PendingRequestRegistry::takeLeaves(IZTGRequest *request)
+{
+    std::vector<Ref<IZTGRequest>> removed;
     if (!request)
-        return 0;
-    std::vector<Ref<IZTGRequest>> removed; // released after the guard
+        return removed;
     platform::MutexGuard guard(m_mutex);
     removeLocked(request, removed);
-    return removed.size();
+    return removed;
 }
 
 void PendingRequestRegistry::removeLocked(IZTGRequest *request, std::vector<Ref<IZTGRequest>> &removed)

@@ -39,6 +39,8 @@ public:
     /// itself (not by id, so another request of the same id stays). Returns how many
     /// entries left; 0 for null or a request none of whose leaves is pending.
     std::size_t remove(IZTGRequest *request);
+    /// remove(request), handing over the references of the entries that left.
+    std::vector<Ref<IZTGRequest>> takeLeaves(IZTGRequest *request);
     /// Removes every entry, in id order, handing over their references.
     std::vector<Ref<IZTGRequest>> takeAll();
 

@@ -24,11 +24,6 @@ constexpr uint32_t kSetSubscriptionStatus = 24;
 /// its reject, the snapshot classes and the level-2 snapshot.
 constexpr int kChartMessageClasses[] = {0, 1, 2, 13, 16};
 
-bool isNestedBatch(IZTGRequest *request)
-{
-    return std::strcmp(request->getRequestID(), NestedBatchRequest::kRequestID) == 0;
-}
-
 bool isSetSubscriptionStatus(IZTGRequest *request)
 {
     const CommandRequest *command = asCommand(request);

@@ -1,6 +1,7 @@
 // The message listener: what each received message becomes for the response listeners,
 // from which connection an answer is accepted, and time-outs in server time.
 #include "protocols/requests/CommandRequest.h"
+#include "protocols/requests/NestedBatchRequest.h"
 #include "records/readers/factory/QelResponseReaderFactory.h"
 #include "protocols/ReceivedMessages.h"
 #include "session/MessageListener.h"
@@ -269,6 +270,36 @@ TEST_F(MessageListenerTest, ABatchWithOneChildPendingEndsInOneTimeOutAndItsChild
                                            "failed B Timeout (5000 ms) was elapsed (5000 ms) for request ID = 'B'.",
                                            "updates H;01052024093005;\nOFFER;1", "updates H;01052024093030;\nOFFER;1"));
     EXPECT_EQ(listener->registry().size(), 0u);
+}
+
+TEST_F(MessageListenerTest, AnExpiredNestedLoadFailsItsUnansweredRequestsByTheirIdsAndNotTheOtherLoadPendingAtOnce)
+{
+    startClock();
+    // Two nested loads, as orders and trades loaded account by account: container, batches, requests.
+    auto nestedLoad = [&](std::initializer_list<const char *> ids, uint64_t timeoutMs) {
+        Ref<NestedBatchRequest> load = makeRef<NestedBatchRequest>();
+        auto batch = makeRef<CommandRequest>("", 0);
+        for (const char *id : ids)
+            batch->addChild(makeRef<CommandRequest>(id, 46).detach());
+        load->addChild(batch.detach());
+        load->timeout().stamp(timeoutMs, serverTimeAt(0));
+        timed.insert(load.get());
+        listener->registerRequest(load.get(), RequestRoute::Trading);
+        return load;
+    };
+    const auto orders = nestedLoad({"O1", "O2", "O3"}, 5000);
+    const auto trades = nestedLoad({"T1", "T2"}, 60000);
+    receive(trading, qelAnswer("O1", "0"));
+    receive(trading, qelAnswer("T1", "0"));
+    host->clear();
+    receive(trading, updateAt(6));
+    EXPECT_THAT(host->heard(), ElementsAre("failed O2 Timeout (5000 ms) was elapsed (6000 ms) for request ID = 'O2'.",
+                                           "failed O3 Timeout (5000 ms) was elapsed (6000 ms) for request ID = 'O3'.",
+                                           "updates H;01052024093006;\nOFFER;1"))
+        << "no failure names the id the two loads share";
+    host->clear();
+    receive(trading, qelAnswer("T2", "0"));
+    EXPECT_THAT(host->heard(), ElementsAre("completed T2 4 0")) << "the other load goes on";
 }
 
 TEST_F(MessageListenerTest, NothingIsDispatchedOrTakenAfterStop)

@@ -17,4 +17,7 @@ protected:
     ~NestedBatchRequest() override = default;
 };
 
+/// Whether request is such a container (by its reserved id); false for null.
+bool isNestedBatch(IZTGRequest *request);
+
 } // namespace ztg

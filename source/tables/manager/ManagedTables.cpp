@@ -142,7 +142,7 @@ Ref<IZTGRequest> accountByAccountRequest(IZTGRequestFactory &factory, const char
 
 std::vector<std::string> answeringIds(IZTGRequest &request)
 {
-    const bool nested = std::string(request.getRequestID()) == NestedBatchRequest::kRequestID;
+    const bool nested = isNestedBatch(&request);
     std::vector<std::string> ids;
     for (int i = 0; i < request.getChildrenCount(); ++i) {
         const Ref<IZTGRequest> child = Ref<IZTGRequest>::adopt(request.getChildRequest(i));

@@ -18,6 +18,7 @@
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
 #include "protocols/desk/TableSession.h"
+#include "protocols/requests/NestedBatchRequest.h"
 #include "tables/IEndListenCallback.h"
 
 #include <set>
@@ -48,7 +49,8 @@ public:
     void listen(Ref<TTableResponseListener> self, Ref<IZTGRequest> request)
     {
         m_request = std::move(request);
-        m_requestId = m_request ? m_request->getRequestID() : "";
+        // Nested loads share their container's id: theirs fail by their requests' ids.
+        m_requestId = m_request && !isNestedBatch(m_request.get()) ? m_request->getRequestID() : "";
         m_self = std::move(self);
         m_session.subscribeResponse(this);
     }
