@@ -39,7 +39,8 @@ inline uint64_t hashText(const char *text) noexcept
 
 /// The map's copy of a text key. Texts of up to 15 bytes (row ids, offer and order ids)
 /// sit in the slot itself, so a lookup compares them without touching another cache line;
-/// longer ones are copied to the heap. The last byte tells which: 0 inline, 1 heap.
+/// longer ones are copied to the heap. The last byte tells which: 0 inline (it is then
+/// also the terminating zero of a 15-byte text), 1 heap.
 class StoredText
 {
 public:
@@ -67,7 +68,7 @@ public:
     {
         StoredText stored;
         const std::size_t size = std::strlen(text) + 1;
-        if (size < sizeof stored.m_bytes) {
+        if (size <= sizeof stored.m_bytes) {
             std::memcpy(stored.m_bytes, text, size);
             return stored;
         }
@@ -81,6 +82,7 @@ public:
     }
 
     const char *get() const noexcept { return isHeap() ? heapText() : m_bytes; }
+    bool isInline() const noexcept { return !isHeap(); }
 
 private:
     static constexpr std::size_t kFlag = 15;
