@@ -1,9 +1,9 @@
 #pragma once
 // The bucket table of a ConcurrentHashMap: one allocation holding a header, the bucket
 // array (128-byte aligned, so that a bucket's lock, state, overflow link and first slot
-// share one cache line and its other two slots the next) and the pools of overflow nodes. The pool area
-// starts at an address that is a whole multiple of the pool size, so a node's pool is its
-// address rounded down to that size.
+// share one cache line and its other two slots the next) and the pools of overflow nodes.
+// The pool area starts at an address that is a whole multiple of the pool size, so a
+// node's pool is its address rounded down to that size.
 //
 // Reference counted (BucketTableBase::addRef/release, atomic): the map holds one reference
 // on its current table, every walk one on the table it walks, and a grown table one on
@@ -16,6 +16,7 @@
 // by the pool's spin word, taken only for one push or pop. Present marks are atomic
 // because the stale-marking pass writes them without a bucket hold.
 #include "common/BucketLock.h"
+#include "common/BucketStateWord.h"
 #include "platform/CurrentThread.h"
 
 #include <atomic>
@@ -125,7 +126,7 @@ struct BucketHead
     BucketLock lock;
     // State word: bits 0-1 inline count; bits 2-4 valid flags of slots 0-2; bit 6 overflow
     // list not empty; bits 7-31 a change counter (+128 per change). Under the hold.
-    uint32_t state = 0;
+    BucketStateWord state;
     std::atomic<uint32_t> present{0}; // present mark of inline slot i in bit i
     OverflowNode<Key, Value> *overflow = nullptr;
 };

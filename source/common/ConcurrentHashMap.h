@@ -107,8 +107,6 @@ public:
                 return true;
             }
         }
-        if (bucket.overflow)
-            guard.table->prefetchPoolOf(hash);
         for (const Node *node = bucket.overflow; node; node = node->next) {
             if (node->hash == hash && Key::equals(node->key, key)) {
                 out = MapValueRead<Value>::read(node->value);
@@ -189,7 +187,7 @@ public:
     {
         const uint64_t hash = Key::hash(key);
         BucketGuard guard = holdForWrite(hash);
-        const EntryRef entry = findEntryLocked(*guard.table, *guard.bucket, hash, key);
+        const EntryRef entry = findEntryLocked(*guard.bucket, hash, key);
         if (!entry.value)
             return HeldEntry(BucketGuard(nullptr, nullptr, 0), {}, nullptr);
         const typename Key::Stored *storedKey = entry.node ? &entry.node->key : &guard.bucket->slots[entry.slot].key;
@@ -456,10 +454,7 @@ private:
         for (;;) {
             Table *table = m_table.load(std::memory_order_acquire);
             BucketType &bucket = table->bucketFor(hash);
-            // The lock's swap orders later loads after it: a slot on the second line would
-            // be a second miss in a row unless it is already on its way.
-            if constexpr (sizeof(BucketType) > kCacheLine)
-                __builtin_prefetch(reinterpret_cast<const char *>(&bucket) + kCacheLine);
+            prefetchForLookup(*table, bucket, hash);
             if (Write ? bucket.lock.tryWrite(me) : bucket.lock.tryRead(me)) {
                 if (table == m_table.load(std::memory_order_relaxed)) [[likely]]
                     return BucketGuard(table, &bucket, me);
@@ -467,6 +462,17 @@ private:
             }
             platform::yieldThread();
         }
+    }
+
+    // The lock's swap orders every later load after it, so what the lookup reads beyond
+    // the lock's line would be one more miss in a row: the bucket's second line, and the
+    // pool of its overflow nodes when it has some, are sent for before the swap.
+    static void prefetchForLookup(const Table &table, const BucketType &bucket, uint64_t hash) noexcept
+    {
+        if constexpr (sizeof(BucketType) > kCacheLine)
+            __builtin_prefetch(reinterpret_cast<const char *>(&bucket) + kCacheLine);
+        if ((bucket.state.peek() & kOverflowBit) != 0)
+            table.prefetchPoolOf(hash);
     }
 
     BucketGuard holdForRead(uint64_t hash) const noexcept { return lockBucket<false>(hash); }
@@ -546,7 +552,7 @@ private:
             {
                 BucketGuard guard = holdForWrite(hash);
                 BucketType &bucket = *guard.bucket;
-                if (const EntryRef entry = findEntryLocked(*guard.table, bucket, hash, key); entry.value) {
+                if (const EntryRef entry = findEntryLocked(bucket, hash, key); entry.value) {
                     if (!assign)
                         return false;
                     replaced = std::exchange(*entry.value, Value(std::forward<V>(value)));
@@ -570,14 +576,12 @@ private:
         }
     }
 
-    static EntryRef findEntryLocked(const Table &table, BucketType &bucket, uint64_t hash, Lookup key) noexcept
+    static EntryRef findEntryLocked(BucketType &bucket, uint64_t hash, Lookup key) noexcept
     {
         const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i)
             if (bucket.slots[i].hash == hash && Key::equals(bucket.slots[i].key, key))
                 return {&bucket.slots[i].value, nullptr, i};
-        if (bucket.overflow)
-            table.prefetchPoolOf(hash);
         for (Node *node = bucket.overflow; node; node = node->next)
             if (node->hash == hash && Key::equals(node->key, key))
                 return {&node->value, node, 0};
