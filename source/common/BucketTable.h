@@ -1,9 +1,9 @@
 #pragma once
 // The bucket table of a ConcurrentHashMap: one allocation holding a header, the bucket
-// array (128-byte aligned, so a bucket's lock, hashes and overflow link share one cache
-// line and its keys and values the next) and the pools of overflow nodes. The pool area
-// starts at an address that is a whole multiple of the pool size, so a node's pool is its
-// address rounded down to that size.
+// array (128-byte aligned, so that a bucket's lock, state, overflow link and first slot
+// share one cache line and its other two slots the next) and the pools of overflow nodes.
+// The pool area starts at an address that is a whole multiple of the pool size, so a
+// node's pool is its address rounded down to that size.
 //
 // Reference counted (BucketTableBase::addRef/release, atomic): the map holds one reference
 // on its current table, every walk one on the table it walks, and a grown table one on
@@ -16,6 +16,7 @@
 // by the pool's spin word, taken only for one push or pop. Present marks are atomic
 // because the stale-marking pass writes them without a bucket hold.
 #include "common/BucketLock.h"
+#include "common/BucketStateWord.h"
 #include "platform/CurrentThread.h"
 
 #include <atomic>
@@ -29,6 +30,7 @@ struct IZTGTableIterator;
 namespace ztg {
 
 inline constexpr unsigned kInlineSlots = 3;
+inline constexpr std::size_t kCacheLine = 64;
 inline constexpr unsigned kNodesPerPool = 10;
 
 class BucketTableBase
@@ -105,18 +107,34 @@ struct NodePool
     OverflowNode<Key, Value> nodes[kNodesPerPool];
 };
 
+/// One inline entry: its full hash, its key and its value side by side, so that a lookup
+/// that matches the hash finds the key (a short text is stored in the key itself) and
+/// the value on the same cache line.
 template <class Key, class Value>
-struct alignas(128) Bucket
+struct BucketSlot
+{
+    uint64_t hash = 0;
+    typename Key::Stored key{};
+    Value value{};
+};
+
+/// What a bucket holds before its slots: 32 bytes, so that with a 16-byte key and a
+/// pointer-sized value the first slot ends the bucket's first cache line.
+template <class Key, class Value>
+struct BucketHead
 {
     BucketLock lock;
     // State word: bits 0-1 inline count; bits 2-4 valid flags of slots 0-2; bit 6 overflow
     // list not empty; bits 7-31 a change counter (+128 per change). Under the hold.
-    uint32_t state = 0;
+    BucketStateWord state;
     std::atomic<uint32_t> present{0}; // present mark of inline slot i in bit i
-    uint64_t hashes[kInlineSlots] = {};
     OverflowNode<Key, Value> *overflow = nullptr;
-    typename Key::Stored keys[kInlineSlots]{};
-    Value values[kInlineSlots]{};
+};
+
+template <class Key, class Value>
+struct alignas(128) Bucket : BucketHead<Key, Value>
+{
+    BucketSlot<Key, Value> slots[kInlineSlots]{};
 };
 
 /// Where the bucket tables of the maps get their memory; tests swap in one that fails.

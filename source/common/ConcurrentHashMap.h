@@ -64,6 +64,10 @@ struct MapValueRead<std::unique_ptr<T, Deleter>>
     static Out read(const std::unique_ptr<T, Deleter> &value) noexcept { return value.get(); }
 };
 
+// A short text key, its hash and a pointer-sized value in slot 0 share the bucket's lock
+// line, so that a find of such an entry reads one line of the map.
+static_assert(sizeof(BucketHead<CStringKey, void *>) + sizeof(BucketSlot<CStringKey, void *>) == kCacheLine);
+
 template <class Key, class Value, class Memory = HeapMemory>
 class ConcurrentHashMap
 {
@@ -98,13 +102,11 @@ public:
         BucketType &bucket = *guard.bucket;
         const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i) {
-            if (bucket.hashes[i] == hash && Key::equals(bucket.keys[i], key)) {
-                out = MapValueRead<Value>::read(bucket.values[i]);
+            if (bucket.slots[i].hash == hash && Key::equals(bucket.slots[i].key, key)) {
+                out = MapValueRead<Value>::read(bucket.slots[i].value);
                 return true;
             }
         }
-        if (bucket.overflow)
-            guard.table->prefetchPoolOf(hash);
         for (const Node *node = bucket.overflow; node; node = node->next) {
             if (node->hash == hash && Key::equals(node->key, key)) {
                 out = MapValueRead<Value>::read(node->value);
@@ -185,10 +187,10 @@ public:
     {
         const uint64_t hash = Key::hash(key);
         BucketGuard guard = holdForWrite(hash);
-        const EntryRef entry = findEntryLocked(*guard.table, *guard.bucket, hash, key);
+        const EntryRef entry = findEntryLocked(*guard.bucket, hash, key);
         if (!entry.value)
             return HeldEntry(BucketGuard(nullptr, nullptr, 0), {}, nullptr);
-        const typename Key::Stored *storedKey = entry.node ? &entry.node->key : &guard.bucket->keys[entry.slot];
+        const typename Key::Stored *storedKey = entry.node ? &entry.node->key : &guard.bucket->slots[entry.slot].key;
         return HeldEntry(std::move(guard), entry, storedKey);
     }
 
@@ -240,7 +242,7 @@ public:
             uint32_t position = 0;
             const unsigned count = inlineCount(bucket.state);
             for (unsigned i = 0; i < count; ++i, ++position) {
-                if (position >= from && accept(Key::view(bucket.keys[i]), std::as_const(bucket.values[i]))) {
+                if (position >= from && accept(Key::view(bucket.slots[i].key), std::as_const(bucket.slots[i].value))) {
                     iterator.secondIndex = static_cast<int32_t>(position + 1);
                     return true;
                 }
@@ -452,6 +454,7 @@ private:
         for (;;) {
             Table *table = m_table.load(std::memory_order_acquire);
             BucketType &bucket = table->bucketFor(hash);
+            prefetchForLookup(*table, bucket, hash);
             if (Write ? bucket.lock.tryWrite(me) : bucket.lock.tryRead(me)) {
                 if (table == m_table.load(std::memory_order_relaxed)) [[likely]]
                     return BucketGuard(table, &bucket, me);
@@ -459,6 +462,17 @@ private:
             }
             platform::yieldThread();
         }
+    }
+
+    // The lock's swap orders every later load after it, so what the lookup reads beyond
+    // the lock's line would be one more miss in a row: the bucket's second line, and the
+    // pool of its overflow nodes when it has some, are sent for before the swap.
+    static void prefetchForLookup(const Table &table, const BucketType &bucket, uint64_t hash) noexcept
+    {
+        if constexpr (sizeof(BucketType) > kCacheLine)
+            __builtin_prefetch(reinterpret_cast<const char *>(&bucket) + kCacheLine);
+        if ((bucket.state.peek() & kOverflowBit) != 0)
+            table.prefetchPoolOf(hash);
     }
 
     BucketGuard holdForRead(uint64_t hash) const noexcept { return lockBucket<false>(hash); }
@@ -538,7 +552,7 @@ private:
             {
                 BucketGuard guard = holdForWrite(hash);
                 BucketType &bucket = *guard.bucket;
-                if (const EntryRef entry = findEntryLocked(*guard.table, bucket, hash, key); entry.value) {
+                if (const EntryRef entry = findEntryLocked(bucket, hash, key); entry.value) {
                     if (!assign)
                         return false;
                     replaced = std::exchange(*entry.value, Value(std::forward<V>(value)));
@@ -562,14 +576,12 @@ private:
         }
     }
 
-    static EntryRef findEntryLocked(const Table &table, BucketType &bucket, uint64_t hash, Lookup key) noexcept
+    static EntryRef findEntryLocked(BucketType &bucket, uint64_t hash, Lookup key) noexcept
     {
         const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i)
-            if (bucket.hashes[i] == hash && Key::equals(bucket.keys[i], key))
-                return {&bucket.values[i], nullptr, i};
-        if (bucket.overflow)
-            table.prefetchPoolOf(hash);
+            if (bucket.slots[i].hash == hash && Key::equals(bucket.slots[i].key, key))
+                return {&bucket.slots[i].value, nullptr, i};
         for (Node *node = bucket.overflow; node; node = node->next)
             if (node->hash == hash && Key::equals(node->key, key))
                 return {&node->value, node, 0};
@@ -596,9 +608,9 @@ private:
         const unsigned count = inlineCount(bucket.state);
         if (count < kInlineSlots) {
             Value stored(std::forward<V>(value));
-            bucket.keys[count] = Key::store(key);
-            bucket.hashes[count] = hash;
-            bucket.values[count] = std::move(stored);
+            bucket.slots[count].key = Key::store(key);
+            bucket.slots[count].hash = hash;
+            bucket.slots[count].value = std::move(stored);
             bucket.state = (bucket.state | validBit(count)) + kCounterStep + 1;
             if (present)
                 bucket.present.fetch_or(1u << count, std::memory_order_relaxed);
@@ -633,12 +645,12 @@ private:
     {
         const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i) {
-            if (bucket.hashes[i] != hash || !Key::equals(bucket.keys[i], key))
+            if (bucket.slots[i].hash != hash || !Key::equals(bucket.slots[i].key, key))
                 continue;
-            if (!accept(std::as_const(bucket.values[i])))
+            if (!accept(std::as_const(bucket.slots[i].value)))
                 return false;
-            takenKey = std::move(bucket.keys[i]);
-            taken = std::move(bucket.values[i]);
+            takenKey = std::move(bucket.slots[i].key);
+            taken = std::move(bucket.slots[i].value);
             freedNode = refillSlotLocked(bucket, i);
             return true;
         }
@@ -700,7 +712,7 @@ private:
                 ++i;
                 continue;
             }
-            RemovedEntry entry{std::move(bucket.keys[i]), std::move(bucket.values[i]), nullptr};
+            RemovedEntry entry{std::move(bucket.slots[i].key), std::move(bucket.slots[i].value), nullptr};
             entry.node = refillSlotLocked(bucket, i);
             removed.push_back(std::move(entry));
         }
@@ -717,17 +729,15 @@ private:
 
     static void moveNodeIntoSlot(BucketType &bucket, unsigned slot, Node &node) noexcept
     {
-        bucket.keys[slot] = std::move(node.key);
-        bucket.hashes[slot] = node.hash;
-        bucket.values[slot] = std::move(node.value);
+        bucket.slots[slot].key = std::move(node.key);
+        bucket.slots[slot].hash = node.hash;
+        bucket.slots[slot].value = std::move(node.value);
         setPresentBit(bucket, slot, node.present.load(std::memory_order_relaxed) == 1);
     }
 
     static void moveSlot(BucketType &bucket, unsigned from, unsigned to) noexcept
     {
-        bucket.keys[to] = std::move(bucket.keys[from]);
-        bucket.hashes[to] = bucket.hashes[from];
-        bucket.values[to] = std::move(bucket.values[from]);
+        bucket.slots[to] = std::move(bucket.slots[from]);
         setPresentBit(bucket, to, (bucket.present.load(std::memory_order_relaxed) >> from & 1u) != 0);
     }
 
@@ -790,7 +800,7 @@ private:
         const unsigned count = inlineCount(from.state);
         const uint32_t present = from.present.load(std::memory_order_relaxed);
         for (unsigned i = 0; i < count; ++i)
-            moveEntry(to, from.hashes[i], from.keys[i], from.values[i], (present >> i & 1u) != 0);
+            moveEntry(to, from.slots[i].hash, from.slots[i].key, from.slots[i].value, (present >> i & 1u) != 0);
         for (Node *node = from.overflow; node; node = node->next)
             moveEntry(to, node->hash, node->key, node->value, node->present.load(std::memory_order_relaxed) == 1);
     }
@@ -800,9 +810,9 @@ private:
         BucketType &bucket = to.bucketFor(hash);
         const unsigned count = inlineCount(bucket.state);
         if (count < kInlineSlots) {
-            bucket.keys[count] = std::move(key);
-            bucket.hashes[count] = hash;
-            bucket.values[count] = std::move(value);
+            bucket.slots[count].key = std::move(key);
+            bucket.slots[count].hash = hash;
+            bucket.slots[count].value = std::move(value);
             setPresentBit(bucket, count, present);
             bucket.state = (bucket.state | validBit(count)) + 1;
             return;
@@ -828,8 +838,8 @@ private:
     static void clearBucket(BucketType &bucket) noexcept
     {
         for (unsigned i = 0; i < inlineCount(bucket.state); ++i) {
-            bucket.keys[i] = {};
-            bucket.values[i] = Value{};
+            bucket.slots[i].key = {};
+            bucket.slots[i].value = Value{};
         }
         for (Node *node = bucket.overflow; node; node = node->next) {
             node->key = {};

@@ -39,7 +39,8 @@ inline uint64_t hashText(const char *text) noexcept
 
 /// The map's copy of a text key. Texts of up to 15 bytes (row ids, offer and order ids)
 /// sit in the slot itself, so a lookup compares them without touching another cache line;
-/// longer ones are copied to the heap. The last byte tells which: 0 inline, 1 heap.
+/// longer ones are copied to the heap. The last byte tells which: 0 inline (it is then
+/// also the terminating zero of a 15-byte text), 1 heap.
 class StoredText
 {
 public:
@@ -67,7 +68,7 @@ public:
     {
         StoredText stored;
         const std::size_t size = std::strlen(text) + 1;
-        if (size < sizeof stored.m_bytes) {
+        if (size <= sizeof stored.m_bytes) {
             std::memcpy(stored.m_bytes, text, size);
             return stored;
         }
@@ -81,6 +82,21 @@ public:
     }
 
     const char *get() const noexcept { return isHeap() ? heapText() : m_bytes; }
+    bool isInline() const noexcept { return !isHeap(); }
+
+    /// True when text has the same bytes. An inline text is compared byte by byte, so the
+    /// compare reads no byte past this object (a wide compare would touch the next line).
+    bool equals(const char *text) const noexcept
+    {
+        if (isHeap())
+            return std::strcmp(heapText(), text) == 0;
+        for (const char *mine = m_bytes;; ++mine, ++text) {
+            if (*mine != *text)
+                return false;
+            if (*mine == '\0')
+                return true;
+        }
+    }
 
 private:
     static constexpr std::size_t kFlag = 15;
@@ -108,7 +124,7 @@ struct CStringKey
     using Copy = std::string;
 
     static uint64_t hash(Lookup key) noexcept { return hashText(key); }
-    static bool equals(const Stored &stored, Lookup key) noexcept { return std::strcmp(stored.get(), key) == 0; }
+    static bool equals(const Stored &stored, Lookup key) noexcept { return stored.equals(key); }
     static Lookup view(const Stored &stored) noexcept { return stored.get(); }
     static Copy copy(Lookup key) { return Copy(key); }
     /// The map's own copy; throws BadAllocation when memory is exhausted.

@@ -79,6 +79,77 @@ TEST(ConcurrentHashMap, KeepsItsOwnCopyOfTextKeys)
     }
 }
 
+TEST(ConcurrentHashMap, TextsOfUpTo15BytesAreKeptInTheSlotAndLongerOnesOnTheHeap)
+{
+    const struct
+    {
+        std::string text;
+        bool inlineExpected;
+    } cases[] = {
+        {"", true},
+        {"12345678901234", true},
+        {"123456789012345", true},
+        {"1234567890123456", false},
+        {std::string(200, 'x'), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.size());
+        StoredText stored = StoredText::of(c.text.c_str());
+        EXPECT_EQ(stored.isInline(), c.inlineExpected);
+        EXPECT_EQ(stored.get(), c.text);
+        EXPECT_EQ(stored.get() == reinterpret_cast<const char *>(&stored), c.inlineExpected);
+        StoredText moved(std::move(stored));
+        EXPECT_EQ(moved.get(), c.text) << "a move keeps the text";
+        EXPECT_STREQ(stored.get(), "") << "and leaves an empty inline text behind";
+    }
+}
+
+// Text keys that all share one full hash, so that every comparison is decided by the key.
+struct CollidingTextKey : CStringKey
+{
+    static uint64_t hash(Lookup) noexcept { return 42; }
+};
+
+TEST(ConcurrentHashMap, KeysOfOneHashAreToldApartAcrossTheInlineBoundary)
+{
+    using CollidingMap = ConcurrentHashMap<CollidingTextKey, int>;
+    const std::string fifteen = "ABCDEFGHIJKLMNO";
+    std::vector<std::string> keys = {"", fifteen.substr(0, 14), fifteen, fifteen + "P", fifteen + "Q",
+                                     fifteen + "PQ", std::string(64, 'z')};
+    for (int n = 0; keys.size() < 30; ++n)
+        keys.push_back(std::to_string(n) + (n % 2 ? fifteen : ""));
+    CollidingMap map;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        ASSERT_TRUE(map.insert(keys[i].c_str(), static_cast<int>(i))) << keys[i];
+    EXPECT_EQ(map.bucketCount(), 16u) << "one bucket took 3 inline entries and all 20 nodes, then grew";
+    for (const char *absent : {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMNOR", "ABCDEFGHIJKLMNOPQR", "zz"}) {
+        int value = -1;
+        EXPECT_FALSE(map.find(absent, value)) << absent;
+        EXPECT_FALSE(map.erase(42, absent)) << absent;
+    }
+    EXPECT_EQ(map.size(), keys.size());
+
+    for (std::size_t i = 0; i < keys.size(); i += 2)
+        ASSERT_TRUE(map.erase(42, keys[i].c_str())) << keys[i];
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        int value = -1;
+        EXPECT_EQ(map.find(keys[i].c_str(), value), i % 2 == 1) << keys[i];
+        if (i % 2 == 1) {
+            EXPECT_EQ(value, static_cast<int>(i)) << keys[i];
+            EXPECT_FALSE(map.insertOrAssign(keys[i].c_str(), -static_cast<int>(i)));
+        }
+    }
+    std::map<std::string, int> walked;
+    IZTGTableIterator iterator;
+    std::string key;
+    int value = 0;
+    while (map.nextPair(key, value, iterator))
+        walked.emplace(key, value);
+    ASSERT_EQ(walked.size(), keys.size() / 2);
+    for (std::size_t i = 1; i < keys.size(); i += 2)
+        EXPECT_EQ(walked[keys[i]], -static_cast<int>(i)) << keys[i];
+}
+
 TEST(ConcurrentHashMap, RefusedInsertTakesNothingAndOwnedValuesAreDisposedOnce)
 {
     struct Probe
