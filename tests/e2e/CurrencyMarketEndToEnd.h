@@ -9,6 +9,7 @@
 #include "SimMessages.h"
 #include "e2e/SessionEndToEnd.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -152,14 +153,22 @@ protected:
     }
 
     /// Pushes the price of one offer and waits until the login has applied it and all that
-    /// follows from it: pushes are applied in order, so an order pushed after it shows that.
+    /// follows from it.
     bool pushPrice(const char *offerId, double bid, double ask)
     {
         server->setOfferPrice(offerId, bid, ask);
+        return waitUntilPushesApplied();
+    }
+
+    /// Waits until the login has applied everything pushed so far: pushes are applied in
+    /// order, so a marker order pushed last shows that.
+    bool waitUntilPushesApplied(std::chrono::milliseconds timeout = std::chrono::seconds(5))
+    {
         const std::string marker = "M" + std::to_string(++m_markers);
         server->push(
             sim::qelUpdateAt("01152024103000", "ORDER;I;" + sim::buildResultRow("ORDER", {{0, marker}}) + "\n"));
-        return server->waitUntil([&] { return rowOf<IZTGOrderTableRow>(Orders, marker.c_str()) != nullptr; });
+        return server->waitUntil([&] { return rowOf<IZTGOrderTableRow>(Orders, marker.c_str()) != nullptr; },
+                                 timeout);
     }
 
     static std::string accountIdOf(std::string_view user)
