@@ -1,7 +1,8 @@
 // A host thread reads every cell of the offer, trade and summary rows (every typed getter,
-// getCell of every column with an atomic load of the column's type, isCellChanged) while
-// the library applies a hundred thousand price pushes of two offers over loopback; after
-// the last push the calculated cells hold what the last prices give.
+// getCell of every column with an atomic load of the column's type, isCellChanged), and
+// the accounts' cells, while the library applies a hundred thousand price pushes of two
+// offers over loopback; after the last push the calculated cells hold what the last
+// prices give.
 #include "IZTGOfferRow.h"
 #include "IZTGSummaryRow.h"
 #include "IZTGTableColumn.h"
@@ -122,6 +123,9 @@ void readTyped(IZTGSummaryTableRow &r, ReadTally &t)
                 &R::getDividends);
 }
 
+// The accounts rows the pushes revalue are read cell by cell only.
+void readTyped(IZTGRow &, ReadTally &) {}
+
 /// Reads every row of the table, cell by cell and getter by getter; the number of rows.
 template <class Row>
 int readTable(IZTGTable &table, ReadTally &tally)
@@ -168,7 +172,8 @@ TEST_F(CalculatedCellsEndToEndConcurrencyTest, AHostReadsEveryCalculatedCellWhil
     const Ref<IZTGTable> offers = table(Offers);
     const Ref<IZTGTable> trades = table(Trades);
     const Ref<IZTGTable> summary = table(Summary);
-    ASSERT_TRUE(offers && trades && summary);
+    const Ref<IZTGTable> accounts = table(Accounts);
+    ASSERT_TRUE(offers && trades && summary && accounts);
 
     std::atomic<bool> done{false};
     std::atomic<int> rounds{0};
@@ -177,7 +182,7 @@ TEST_F(CalculatedCellsEndToEndConcurrencyTest, AHostReadsEveryCalculatedCellWhil
         while (!done.load() || rounds.load() == 0) {
             const int rows = readTable<IZTGOfferTableRow2>(*offers, tally) +
                              readTable<IZTGTradeTableRow>(*trades, tally) +
-                             readTable<IZTGSummaryTableRow>(*summary, tally);
+                             readTable<IZTGSummaryTableRow>(*summary, tally) + readTable<IZTGRow>(*accounts, tally);
             if (rows > 0)
                 rounds.fetch_add(1);
         }
