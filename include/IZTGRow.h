@@ -6,6 +6,12 @@
 // returns a pointer into the row, valid while the caller holds the row and the field is
 // not rewritten. A column index outside 0 to the column list's size - 1 gives null from
 // getCell and false from isCellChanged.
+// Live tables: the library updates a table's rows in place on its own thread while hosts
+// read them. The typed getters and isCellChanged are race-free meanwhile. A number reached
+// through getCell (double, DATE, int, bool) is an aligned whole value that the library
+// stores atomically: a host reading it while the tables update reads it with an atomic
+// load of its type (for example std::atomic_ref<double>(cell).load()). A text pointer
+// stays valid until that text changes; the library rewrites a text only when it changes.
 #include "IAddRef.h"
 #include "ZTGTypes.h"
 

@@ -116,6 +116,10 @@ struct SimData
     /// The open trades at start, named by TradeID: account, offer, buy_sell, amount,
     /// open_rate, open_time.
     std::vector<SimRecord> trades;
+    /// The working stop and limit orders of those trades at start, named by OrderID (a
+    /// number): trade and type ("S" or "L"), rate; the order takes its account, offer,
+    /// side and amount from the trade.
+    std::vector<SimRecord> orders;
     std::uint64_t seed = 1;           // of the price ticker's walk
     std::string bookTime;             // MMDDYYYYHHMMSS: the book's clock starts there and
                                       // moves a second per tick; empty: the real clock

@@ -52,6 +52,14 @@ enum class ReconnectPolicy
     RefuseConnections  // closes every new connection at once
 };
 
+/// One offer's prices of a batch pushed at once (SimServer::setOfferPrices).
+struct OfferQuote
+{
+    std::string offerId;
+    double bid = 0;
+    double ask = 0;
+};
+
 /// A snapshot of one connection, for tests.
 struct SimConnectionInfo
 {
@@ -147,6 +155,9 @@ public:
     // The book (book/SimBook.h) that answers order commands, and its prices.
     /// Sets an offer's prices and pushes them, with the fills they trigger.
     void setOfferPrice(const std::string &offerId, double bid, double ask);
+    /// Sets the prices in order, as setOfferPrice does each, and pushes them all in one
+    /// update (the rows in that order, each followed by the fills it triggers).
+    void setOfferPrices(const std::vector<OfferQuote> &quotes);
     /// Moves the prices by steps of the seeded walk (one offer a step, in turn), each pushed.
     void tickPrices(int steps = 1);
     BookSnapshot bookSnapshot() const { return m_book->snapshot(); }

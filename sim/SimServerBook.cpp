@@ -88,6 +88,18 @@ void SimServer::setOfferPrice(const std::string &offerId, double bid, double ask
     runOnIo([&] { publish(m_book->setPrice(offerId, bid, ask).updates); });
 }
 
+void SimServer::setOfferPrices(const std::vector<OfferQuote> &quotes)
+{
+    runOnIo([&] {
+        std::vector<BookUpdate> updates;
+        for (const OfferQuote &quote : quotes) {
+            const BookOutcome moved = m_book->setPrice(quote.offerId, quote.bid, quote.ask);
+            updates.insert(updates.end(), moved.updates.begin(), moved.updates.end());
+        }
+        publish(updates);
+    });
+}
+
 void SimServer::tickPrices(int steps)
 {
     runOnIo([&] {

@@ -25,6 +25,25 @@ double numberOf(const SimRecord &record, const std::string &name, double otherwi
     return text.empty() ? otherwise : std::atof(text.c_str());
 }
 
+/// A working stop or limit order of the data on an open trade: the side that closes it.
+BookOrder protectiveOrderOf(const SimRecord &record, const BookTrade &trade, const std::string &time)
+{
+    BookOrder order;
+    order.id = record.name;
+    order.statusTime = time;
+    order.accountId = trade.accountId;
+    order.offerId = trade.offerId;
+    order.buySell = std::string(trade.buy() ? "S" : "B");
+    order.stage = std::string("C");
+    order.type = fieldOf(record, "type");
+    order.tradeId = trade.id;
+    order.amount = trade.amount;
+    order.rate = numberOf(record, "rate", 0);
+    const bool stop = order.type == "S";
+    order.side = stop == trade.buy() ? -1 : 1;
+    return order;
+}
+
 std::string systemProperty(const SimData &data, const std::string &name, const std::string &otherwise)
 {
     for (const auto &[key, value] : data.systemProperties)
@@ -124,6 +143,15 @@ SimBook::SimBook(const SimData &data)
             throw std::runtime_error("trade '" + trade.id + "' needs a number as its name");
         m_trades[id] = trade;
         m_nextTrade = std::max(m_nextTrade, id + 1);
+    }
+    for (const SimRecord &record : data.orders) {
+        const BookTrade *trade = findTradeLocked(fieldOf(record, "trade"));
+        const std::string type = fieldOf(record, "type");
+        const long id = std::atol(record.name.c_str());
+        if (!trade || (type != "S" && type != "L") || id <= 0 || std::to_string(id) != record.name)
+            throw std::runtime_error("order '" + record.name + "' needs a number, a known trade and type S or L");
+        m_orders[id] = protectiveOrderOf(record, *trade, m_clock.now());
+        m_nextOrder = std::max(m_nextOrder, id + 1);
     }
 }
 

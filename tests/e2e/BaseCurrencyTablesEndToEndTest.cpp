@@ -1,7 +1,7 @@
 // The calculated cells of logins in base currencies USD, EUR and CHF over loopback: each
 // offer's pip cost along its conversion path, the trades' close, pips and gross P/L in the
-// base currency, the summary of an offer's trades, and how they follow single-offer pushes,
-// an unpriced conversion pair included.
+// base currency, their stops and limits from their orders, the summary of an offer's
+// trades, and how they follow single-offer pushes, an unpriced conversion pair included.
 #include "IZTGPipCostCalculator.h"
 #include "e2e/CurrencyMarketEndToEnd.h"
 #include "records/rows/OfferRow.h"
@@ -145,6 +145,33 @@ TEST_F(BaseCurrencyTablesEndToEndTest, APushOfTheConversionPairAloneRevaluesTheT
              {d.PipCostBid, d.PipCostAsk, d.PipCostRatio, d.PipCostRatioBid, d.PipCostRatioAsk, d.ConversionFactor})
             EXPECT_TRUE(std::isfinite(value));
     }
+}
+
+TEST_F(BaseCurrencyTablesEndToEndTest, ATradesStopAndLimitComeFromTheOrdersOfTheRefreshAnswer)
+{
+    ASSERT_TRUE(loginLoaded("usd"));
+    const struct
+    {
+        const char *tradeId;
+        double stop;
+        const char *stopOrderId;
+        double limit;
+        const char *limitOrderId;
+    } kCases[] = {{"101", 155.00, "901", 0, ""}, {"103", 1.0500, "902", 1.3000, "903"}, {"105", 0, "", 0, ""}};
+    for (const auto &c : kCases) {
+        SCOPED_TRACE(c.tradeId);
+        const Ref<IZTGTradeTableRow> trade = rowOf<IZTGTradeTableRow>(Trades, c.tradeId);
+        ASSERT_TRUE(trade);
+        EXPECT_EQ(trade->getStop(), c.stop);
+        EXPECT_STREQ(trade->getStopOrderID(), c.stopOrderId);
+        EXPECT_EQ(trade->getLimit(), c.limit);
+        EXPECT_STREQ(trade->getLimitOrderID(), c.limitOrderId);
+    }
+    const Ref<IZTGOrderTableRow> stop = rowOf<IZTGOrderTableRow>(Orders, "902");
+    ASSERT_TRUE(stop);
+    EXPECT_STREQ(stop->getTradeID(), "103");
+    EXPECT_STREQ(stop->getType(), "S");
+    EXPECT_STREQ(stop->getBuySell(), "S");
 }
 
 TEST_F(BaseCurrencyTablesEndToEndTest, TheSummaryWeighsItsOffersBuysAndMovesByEachTradesChange)

@@ -2,12 +2,14 @@
 // End-to-end fixture of a market that needs every conversion of a pip cost: Forex pairs
 // and a gold cross through which a USD, EUR or CHF account values its positions, and a
 // stock-index CFD; logins "usd", "eur" and "chf" in those base currencies with their open
-// trades, over the simulated server's book, the table manager on.
+// trades and those trades' stop and limit orders, over the simulated server's book, the
+// table manager on.
 #include "IZTGTableManager.h"
 #include "ResultSetRows.h"
 #include "SimMessages.h"
 #include "e2e/SessionEndToEnd.h"
 
+#include <chrono>
 #include <string>
 #include <string_view>
 
@@ -40,6 +42,15 @@ protected:
         const char *openRate;
     };
 
+    /// A working stop ("S") or limit ("L") of an open trade, far from the quoted prices.
+    struct ProtectiveOrder
+    {
+        const char *orderId; // the book's order ids are numbers
+        const char *tradeId;
+        const char *type;
+        const char *rate;
+    };
+
     struct User
     {
         const char *name;
@@ -65,6 +76,12 @@ protected:
         {"103", "usd", "3", "B", "10000", "1.1000"}, {"104", "usd", "3", "B", "30000", "1.2000"},
         {"105", "usd", "1", "B", "10000", "1.1000"}, {"106", "usd", "1", "B", "10000", "1.1010"},
         {"201", "eur", "3", "B", "10000", "1.2500"},
+    };
+
+    static constexpr ProtectiveOrder kOrders[] = {
+        {"901", "101", "S", "155.00"},
+        {"902", "103", "S", "1.0500"},
+        {"903", "103", "L", "1.3000"},
     };
 
     void SetUp() override
@@ -99,6 +116,8 @@ protected:
                                     {"buy_sell", t.buySell},
                                     {"amount", t.amount},
                                     {"open_rate", t.openRate}}});
+        for (const ProtectiveOrder &o : kOrders)
+            data.orders.push_back({o.orderId, {{"trade", o.tradeId}, {"type", o.type}, {"rate", o.rate}}});
     }
 
     /// Logs the user in with the table manager on and waits until its tables are loaded.
@@ -134,14 +153,22 @@ protected:
     }
 
     /// Pushes the price of one offer and waits until the login has applied it and all that
-    /// follows from it: pushes are applied in order, so an order pushed after it shows that.
+    /// follows from it.
     bool pushPrice(const char *offerId, double bid, double ask)
     {
         server->setOfferPrice(offerId, bid, ask);
+        return waitUntilPushesApplied();
+    }
+
+    /// Waits until the login has applied everything pushed so far: pushes are applied in
+    /// order, so a marker order pushed last shows that.
+    bool waitUntilPushesApplied(std::chrono::milliseconds timeout = std::chrono::seconds(5))
+    {
         const std::string marker = "M" + std::to_string(++m_markers);
         server->push(
             sim::qelUpdateAt("01152024103000", "ORDER;I;" + sim::buildResultRow("ORDER", {{0, marker}}) + "\n"));
-        return server->waitUntil([&] { return rowOf<IZTGOrderTableRow>(Orders, marker.c_str()) != nullptr; });
+        return server->waitUntil([&] { return rowOf<IZTGOrderTableRow>(Orders, marker.c_str()) != nullptr; },
+                                 timeout);
     }
 
     static std::string accountIdOf(std::string_view user)

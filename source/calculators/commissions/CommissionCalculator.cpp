@@ -67,9 +67,12 @@ CommissionOffer CommissionOffer::of(IZTGOfferRow &offer)
     figures.ask = offer.getAsk();
     if (auto *own = dynamic_cast<OfferRow *>(&offer)) {
         const OfferData &data = own->data();
-        figures.contractMultiplier = data.ContractMultiplier;
-        figures.conversionFactor = data.ConversionFactor != 0 ? data.ConversionFactor : 1.0;
-        figures.converts = data.PipCostMode != kNoConversion && data.PipCostMode != kNoConversionFound;
+        // A host may ask while the offer's writer thread recomputes these.
+        figures.contractMultiplier = readCell(data.ContractMultiplier);
+        const double factor = readCell(data.ConversionFactor);
+        figures.conversionFactor = factor != 0 ? factor : 1.0;
+        const int mode = readCell(data.PipCostMode);
+        figures.converts = mode != kNoConversion && mode != kNoConversionFound;
     }
     return figures;
 }

@@ -18,28 +18,28 @@ public:
     const char *getAccountID() override { return data().AccountID.c_str(); }
     const char *getAccountName() override { return data().AccountName.c_str(); }
     const char *getAccountKind() override { return data().AccountKind.c_str(); }
-    double getBalance() override { return data().Balance; }
-    double getNonTradeEquity() override { return data().NonTradeEquity; }
-    double getM2MEquity() override { return data().M2MEquity; }
+    double getBalance() override { return readCell(data().Balance); }
+    double getNonTradeEquity() override { return readCell(data().NonTradeEquity); }
+    double getM2MEquity() override { return readCell(data().M2MEquity); }
     const char *getMarginCallFlag() override { return data().MarginCallFlag.c_str(); }
-    DATE getLastMarginCallDate() override { return data().LastMarginCallDate; }
+    DATE getLastMarginCallDate() override { return readCell(data().LastMarginCallDate); }
     const char *getMaintenanceType() override { return data().MaintenanceType.c_str(); }
-    int getAmountLimit() override { return data().AmountLimit; }
-    int getBaseUnitSize() override { return data().BaseUnitSize; }
-    bool getMaintenanceFlag() override { return data().MaintenanceFlag; }
+    int getAmountLimit() override { return readCell(data().AmountLimit); }
+    int getBaseUnitSize() override { return readCell(data().BaseUnitSize); }
+    bool getMaintenanceFlag() override { return readCell(data().MaintenanceFlag); }
     const char *getManagerAccountID() override { return data().ManagerAccountID.c_str(); }
     const char *getLeverageProfileID() override { return data().LeverageProfileID.c_str(); }
-    double getHedgeMarginPCT() override { return data().HedgeMarginPCT; }
+    double getHedgeMarginPCT() override { return readCell(data().HedgeMarginPCT); }
     const char *getATPID() override { return data().ATPID.c_str(); }
     const char *getARPID() override { return data().ARPID.c_str(); }
-    double getUsedMargin() override { return data().UsedMargin; }
-    double getUsedMargin3() override { return data().UsedMargin3; }
-    double getEquity() override { return data().Equity; }
-    double getDayPL() override { return data().DayPL; }
-    double getUsableMargin() override { return data().UsableMargin; }
-    double getGrossPL() override { return data().GrossPL; }
-    int getUsableMarginInPercentage() override { return data().UsableMarginInPercentage; }
-    int getUsableMaintMarginInPercentage() override { return data().UsableMaintMarginInPercentage; }
+    double getUsedMargin() override { return readCell(data().UsedMargin); }
+    double getUsedMargin3() override { return readCell(data().UsedMargin3); }
+    double getEquity() override { return readCell(data().Equity); }
+    double getDayPL() override { return readCell(data().DayPL); }
+    double getUsableMargin() override { return readCell(data().UsableMargin); }
+    double getGrossPL() override { return readCell(data().GrossPL); }
+    int getUsableMarginInPercentage() override { return readCell(data().UsableMarginInPercentage); }
+    int getUsableMaintMarginInPercentage() override { return readCell(data().UsableMaintMarginInPercentage); }
 
     /// A deep copy of the record with the source's reader flag; no events processor.
     AccountRow(const AccountRow &source) : RowBase(std::make_unique<AccountData>(source.data()), source.isReaderRow()) {}

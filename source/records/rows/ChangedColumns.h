@@ -3,7 +3,10 @@
 // bit n % 32, least significant first) stands for column n of the table's table-row
 // list. assign() is the setters' rule: store the value, set the bit when it differs
 // from the old one (doubles compare exactly, so a NaN on either side is a change),
-// clear it when equal.
+// clear it when equal. Values and bit words are stored whole (CellAccess.h): a host may
+// read them while the writer thread changes a published row.
+#include "records/rows/CellAccess.h"
+
 #include <array>
 #include <cstdint>
 
@@ -18,7 +21,7 @@ struct ChangedColumns
     {
         if (bit < 0 || static_cast<std::size_t>(bit) >= Words * 32)
             return false;
-        return (words[bit / 32] >> (bit % 32)) & 1u;
+        return (readCell(words[bit / 32]) >> (bit % 32)) & 1u;
     }
 
     void set(int bit, bool changed)
@@ -26,21 +29,22 @@ struct ChangedColumns
         if (bit < 0 || static_cast<std::size_t>(bit) >= Words * 32)
             return;
         const uint32_t flag = uint32_t{1} << (bit % 32);
-        words[bit / 32] = changed ? words[bit / 32] | flag : words[bit / 32] & ~flag;
+        uint32_t &word = words[bit / 32];
+        writeCell(word, changed ? word | flag : word & ~flag);
     }
 
     template <class T>
     void assign(T &field, const T &value, int bit)
     {
         const bool changed = !(field == value);
-        field = value;
+        copyCell(field, value);
         set(bit, changed);
     }
 
     bool any() const
     {
-        for (uint32_t word : words)
-            if (word)
+        for (const uint32_t &word : words)
+            if (readCell(word))
                 return true;
         return false;
     }

@@ -18,21 +18,21 @@ public:
     const char *getAccountName() override { return data().AccountName.c_str(); }
     const char *getAccountKind() override { return data().AccountKind.c_str(); }
     const char *getOfferID() override { return data().OfferID.c_str(); }
-    int getAmount() override { return data().Amount; }
+    int getAmount() override { return readCell(data().Amount); }
     const char *getBuySell() override { return data().BuySell.c_str(); }
-    double getGrossPL() override { return data().GrossPL; }
-    double getCommission() override { return data().Commission; }
-    double getRolloverInterest() override { return data().RolloverInterest; }
-    double getOpenRate() override { return data().OpenRate; }
+    double getGrossPL() override { return readCell(data().GrossPL); }
+    double getCommission() override { return readCell(data().Commission); }
+    double getRolloverInterest() override { return readCell(data().RolloverInterest); }
+    double getOpenRate() override { return readCell(data().OpenRate); }
     const char *getOpenQuoteID() override { return data().OpenQuoteID.c_str(); }
-    DATE getOpenTime() override { return data().OpenTime; }
+    DATE getOpenTime() override { return readCell(data().OpenTime); }
     const char *getOpenOrderID() override { return data().OpenOrderID.c_str(); }
     const char *getOpenOrderReqID() override { return data().OpenOrderReqID.c_str(); }
     const char *getOpenOrderRequestTXT() override { return data().OpenOrderRequestTXT.c_str(); }
     const char *getOpenOrderParties() override { return data().OpenOrderParties.c_str(); }
-    double getCloseRate() override { return data().CloseRate; }
+    double getCloseRate() override { return readCell(data().CloseRate); }
     const char *getCloseQuoteID() override { return data().CloseQuoteID.c_str(); }
-    DATE getCloseTime() override { return data().CloseTime; }
+    DATE getCloseTime() override { return readCell(data().CloseTime); }
     const char *getCloseOrderID() override { return data().CloseOrderID.c_str(); }
     const char *getCloseOrderReqID() override { return data().CloseOrderReqID.c_str(); }
     const char *getCloseOrderRequestTXT() override { return data().CloseOrderRequestTXT.c_str(); }
@@ -40,10 +40,10 @@ public:
     const char *getTradeIDOrigin() override { return data().TradeIDOrigin.c_str(); }
     const char *getTradeIDRemain() override { return data().TradeIDRemain.c_str(); }
     const char *getValueDate() override { return data().ValueDate.c_str(); }
-    double getDividends() override { return data().Dividends; }
-    double getPL() override { return data().PL; }
+    double getDividends() override { return readCell(data().Dividends); }
+    double getPL() override { return readCell(data().PL); }
     const char *getInstrument() override { return data().Instrument.c_str(); }
-    double getNetPL() override { return data().NetPL; }
+    double getNetPL() override { return readCell(data().NetPL); }
 };
 
 } // namespace ztg

@@ -14,13 +14,13 @@ public:
     MessageRow(std::unique_ptr<MessageData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
 
     const char *getMsgID() override { return data().MsgID.c_str(); }
-    DATE getTime() override { return data().Time; }
+    DATE getTime() override { return readCell(data().Time); }
     const char *getFrom() override { return data().From.c_str(); }
     const char *getType() override { return data().Type.c_str(); }
     const char *getFeature() override { return data().Feature.c_str(); }
     const char *getText() override { return data().Text.c_str(); }
     const char *getSubject() override { return data().Subject.c_str(); }
-    bool getHTMLFragmentFlag() override { return data().HTMLFragmentFlag; }
+    bool getHTMLFragmentFlag() override { return readCell(data().HTMLFragmentFlag); }
 };
 
 } // namespace ztg

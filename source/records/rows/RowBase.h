@@ -9,9 +9,12 @@
 // and false from isCellChanged; so does a row whose kind has no list.
 //
 // Threads: reader rows never change once handed out. Table rows are written in place,
-// without a lock of their own, by the thread that applies the table's updates.
+// without a lock of their own, by the thread that applies the table's updates, also after
+// they are in the table: there every number is stored with writeCell and the getters
+// load with readCell (CellAccess.h), and a text is rewritten only when it changes.
 #include "common/ThreadSafeAddRef.h"
 #include "records/ColumnCollectionRegistry.h"
+#include "records/rows/CellAccess.h"
 
 #include <memory>
 

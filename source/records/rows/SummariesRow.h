@@ -14,28 +14,28 @@ public:
     SummariesRow(std::unique_ptr<SummaryData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
 
     const char *getOfferID() override { return data().OfferID.c_str(); }
-    int getDefaultSortOrder() override { return data().DefaultSortOrder; }
+    int getDefaultSortOrder() override { return readCell(data().DefaultSortOrder); }
     const char *getInstrument() override { return data().Instrument.c_str(); }
-    double getSellNetPL() override { return data().SellNetPL; }
-    double getSellNetPLPip() override { return data().SellNetPLPip; }
-    double getSellAmount() override { return data().SellAmount; }
-    double getSellAvgOpen() override { return data().SellAvgOpen; }
-    double getBuyClose() override { return data().BuyClose; }
-    double getSellClose() override { return data().SellClose; }
-    double getBuyAvgOpen() override { return data().BuyAvgOpen; }
-    double getBuyAmount() override { return data().BuyAmount; }
-    double getBuyNetPL() override { return data().BuyNetPL; }
-    double getBuyNetPLPip() override { return data().BuyNetPLPip; }
-    double getAmount() override { return data().Amount; }
-    double getGrossPL() override { return data().GrossPL; }
-    double getNetPL() override { return data().NetPL; }
-    double getRolloverInterestSum() override { return data().RolloverInterestSum; }
-    double getUsedMargin() override { return data().UsedMargin; }
-    double getUsedMarginBuy() override { return data().UsedMarginBuy; }
-    double getUsedMarginSell() override { return data().UsedMarginSell; }
-    double getCommission() override { return data().Commission; }
-    double getCloseCommission() override { return data().CloseCommission; }
-    double getDividends() override { return data().Dividends; }
+    double getSellNetPL() override { return readCell(data().SellNetPL); }
+    double getSellNetPLPip() override { return readCell(data().SellNetPLPip); }
+    double getSellAmount() override { return readCell(data().SellAmount); }
+    double getSellAvgOpen() override { return readCell(data().SellAvgOpen); }
+    double getBuyClose() override { return readCell(data().BuyClose); }
+    double getSellClose() override { return readCell(data().SellClose); }
+    double getBuyAvgOpen() override { return readCell(data().BuyAvgOpen); }
+    double getBuyAmount() override { return readCell(data().BuyAmount); }
+    double getBuyNetPL() override { return readCell(data().BuyNetPL); }
+    double getBuyNetPLPip() override { return readCell(data().BuyNetPLPip); }
+    double getAmount() override { return readCell(data().Amount); }
+    double getGrossPL() override { return readCell(data().GrossPL); }
+    double getNetPL() override { return readCell(data().NetPL); }
+    double getRolloverInterestSum() override { return readCell(data().RolloverInterestSum); }
+    double getUsedMargin() override { return readCell(data().UsedMargin); }
+    double getUsedMarginBuy() override { return readCell(data().UsedMarginBuy); }
+    double getUsedMarginSell() override { return readCell(data().UsedMarginSell); }
+    double getCommission() override { return readCell(data().Commission); }
+    double getCloseCommission() override { return readCell(data().CloseCommission); }
+    double getDividends() override { return readCell(data().Dividends); }
 };
 
 } // namespace ztg

@@ -27,7 +27,7 @@ void ClosedTradesTableEventsProcessor::calcClosedTrade(ClosedTradeRow &row)
     if (!offers || !offers->findRow(trade.OfferID.c_str(), found))
         return;
     const Ref<IZTGOfferTableRow> offer = Ref<IZTGOfferTableRow>::adopt(found);
-    trade.Instrument = offer->getInstrument();
+    assignText(trade.Instrument, offer->getInstrument());
     const double pointSize = offer->getPointSize();
     if (pointSize != 0.0) {
         const bool buy = trade.BuySell.c_str()[0] == 'B';

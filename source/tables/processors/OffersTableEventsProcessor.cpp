@@ -18,11 +18,11 @@ constexpr int kDefaultSortOrderBit = 32;
 constexpr int kFractionalPipSizeBit = 33;
 constexpr int kForex = 1;
 
+// The new row is already in the table: hosts may be reading it.
 template <auto Field>
 void copyField(OfferData &to, const OfferData &from)
 {
-    if (!(to.*Field == from.*Field)) // a text is rewritten only when it differs
-        to.*Field = from.*Field;
+    copyCell(to.*Field, from.*Field);
 }
 
 struct CompletedColumn
@@ -85,14 +85,14 @@ void completeFromPrevious(OfferRow &row, const OfferRow &previous)
 // a quote that cannot be converted keeps the last figures instead of zeros.
 void carryPipCost(OfferData &offer, const OfferData &previous)
 {
-    offer.PipCost = previous.PipCost;
-    offer.PipCostBid = previous.PipCostBid;
-    offer.PipCostAsk = previous.PipCostAsk;
-    offer.PipCostMode = previous.PipCostMode;
-    offer.PipCostRatio = previous.PipCostRatio;
-    offer.PipCostRatioBid = previous.PipCostRatioBid;
-    offer.PipCostRatioAsk = previous.PipCostRatioAsk;
-    offer.ConversionFactor = previous.ConversionFactor;
+    copyCell(offer.PipCost, previous.PipCost);
+    copyCell(offer.PipCostBid, previous.PipCostBid);
+    copyCell(offer.PipCostAsk, previous.PipCostAsk);
+    copyCell(offer.PipCostMode, previous.PipCostMode);
+    copyCell(offer.PipCostRatio, previous.PipCostRatio);
+    copyCell(offer.PipCostRatioBid, previous.PipCostRatioBid);
+    copyCell(offer.PipCostRatioAsk, previous.PipCostRatioAsk);
+    copyCell(offer.ConversionFactor, previous.ConversionFactor);
 }
 
 int changeDirection(double previous, double current)
@@ -104,10 +104,10 @@ int changeDirection(double previous, double current)
 
 void setChangeDirections(OfferData &offer, const OfferData &previous)
 {
-    offer.AskChangeDirection = changeDirection(previous.Ask, offer.Ask);
-    offer.BidChangeDirection = changeDirection(previous.Bid, offer.Bid);
-    offer.HiChangeDirection = changeDirection(previous.High, offer.High);
-    offer.LowChangeDirection = changeDirection(previous.Low, offer.Low);
+    writeCell(offer.AskChangeDirection, changeDirection(previous.Ask, offer.Ask));
+    writeCell(offer.BidChangeDirection, changeDirection(previous.Bid, offer.Bid));
+    writeCell(offer.HiChangeDirection, changeDirection(previous.High, offer.High));
+    writeCell(offer.LowChangeDirection, changeDirection(previous.Low, offer.Low));
 }
 
 struct CurrencyViews
@@ -193,19 +193,19 @@ double midOf(const OfferData &offer) { return (offer.Bid + offer.Ask) * 0.5; }
 
 void storePipCost(OfferData &offer, const PipCostFigures &figures, double units)
 {
-    offer.PipCostMode = figures.mode;
+    writeCell(offer.PipCostMode, figures.mode);
     if (figures.pip != 0.0) {
         offer.changedColumns.assign(offer.PipCost, figures.pip, kPipCostBit);
-        offer.PipCostRatio = units / figures.pip;
+        writeCell(offer.PipCostRatio, units / figures.pip);
     }
-    offer.ConversionFactor = figures.rate;
+    writeCell(offer.ConversionFactor, figures.rate);
     if (figures.pipBid != 0.0) {
-        offer.PipCostBid = figures.pipBid;
-        offer.PipCostRatioBid = units / figures.pipBid;
+        writeCell(offer.PipCostBid, figures.pipBid);
+        writeCell(offer.PipCostRatioBid, units / figures.pipBid);
     }
     if (figures.pipAsk != 0.0) {
-        offer.PipCostAsk = figures.pipAsk;
-        offer.PipCostRatioAsk = units / figures.pipAsk;
+        writeCell(offer.PipCostAsk, figures.pipAsk);
+        writeCell(offer.PipCostRatioAsk, units / figures.pipAsk);
     }
 }
 

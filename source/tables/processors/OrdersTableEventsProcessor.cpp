@@ -22,12 +22,6 @@ constexpr int kPrimaryIDBit = 26;
 constexpr int kWorkingIndicatorBit = 29;
 constexpr int kPegOffsetBit = 31;
 
-void assignText(CompactText &field, const CompactText &value)
-{
-    if (!(field == value.view()))
-        field = value.c_str();
-}
-
 char firstOf(const CompactText &text)
 {
     return text.c_str()[0];
@@ -100,13 +94,13 @@ void OrdersTableEventsProcessor::prepareOrder(OrderRow &row)
 {
     OrderData &order = row.data();
     if (isEntryOrder(order))
-        order.EntryOrderFlag = true;
+        writeCell(order.EntryOrderFlag, true);
     if (isStopLimitOrder(order))
-        order.StopLimitOrderFlag = true;
+        writeCell(order.StopLimitOrderFlag, true);
     if (order.PegType.view() == "0")
-        order.PegType = "O";
+        assignText(order.PegType, "O");
     else if (order.PegType.view() == "1")
-        order.PegType = "M";
+        assignText(order.PegType, "M");
 }
 
 // ---- Links to trades and primary orders ---------------------------------------------
@@ -191,11 +185,11 @@ bool OrdersTableEventsProcessor::unlinkFromPrimary(OrderRow &order)
         primary->setStopTrailStep(0);
         primary->setStopTrailRate(0.0);
         primary->setTypeStop(0);
-        primary->data().StopOrderID = "";
+        assignText(primary->data().StopOrderID, "");
     } else {
         primary->setLimit(0.0);
         primary->setTypeLimit(0);
-        primary->data().LimitOrderID = "";
+        assignText(primary->data().LimitOrderID, "");
     }
     fireOrderChanged(*primary);
     return true;
@@ -209,11 +203,11 @@ void OrdersTableEventsProcessor::unlinkFromTrade(OrderRow &order)
     switch (firstOf(order.data().Type)) {
     case 'S':
         trade->setStop(0.0);
-        trade->data().StopOrderID = "";
+        assignText(trade->data().StopOrderID, "");
         break;
     case 'L':
         trade->setLimit(0.0);
-        trade->data().LimitOrderID = "";
+        assignText(trade->data().LimitOrderID, "");
         break;
     default:
         break;

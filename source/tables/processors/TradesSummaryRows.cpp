@@ -40,7 +40,7 @@ void countTrade(SummaryData &summary, const TradeData &trade, bool removing)
     const double sign = removing ? -1.0 : 1.0;
     const double weighted = average * amount + sign * trade.OpenRate * trade.Amount;
     const double newAmount = amount + sign * trade.Amount;
-    count += removing ? -1 : 1;
+    writeCell(count, count + (removing ? -1 : 1));
     summary.changedColumns.assign(average, newAmount == 0.0 ? 0.0 : weighted / newAmount,
                                   buy ? kBuyAvgOpenBit : kSellAvgOpenBit);
     summary.changedColumns.assign(amount, newAmount, buy ? kBuyAmountBit : kSellAmountBit);
@@ -108,7 +108,7 @@ void TradesTableEventsProcessor::updateSummaryRow(bool priceOnly, bool removing,
         const Ref<TradeRow> origin = findTableRow(trades.get(), t.TradeIDOrigin.c_str());
         if (origin && !(removing && origin.get() == &trade)) {
             updateSummaryRow(false, true, *origin, 0.0);
-            origin->data().SummaryFlag = true;
+            writeCell(origin->data().SummaryFlag, true);
         }
     }
     const Ref<GenericSummaryTable> summary = managerTable<GenericSummaryTable>(manager());

@@ -64,13 +64,6 @@ double amountPerPipValue(const OfferData &offer, bool buy)
     }
 }
 
-template <class Text>
-void assignText(CompactText &field, const Text &value)
-{
-    if (!(field == std::string_view(value.c_str()))) // readers keep the old characters until it differs
-        field = value.c_str();
-}
-
 } // namespace
 
 double roundHalfAwayFromZero(double x, int digits)
@@ -114,7 +107,7 @@ void TradesTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
         calcTrade(false, true, *old);
         updateSummaryRow(false, true, *old, 0.0);
         m_priceLinks.unlink(*this, *old);
-        trade.data().SummaryFlag = old->data().SummaryFlag;
+        writeCell(trade.data().SummaryFlag, old->data().SummaryFlag);
     }
     linkOrders(trade);
     calcTrade(false, false, trade);

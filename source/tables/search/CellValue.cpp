@@ -1,6 +1,7 @@
 #include "tables/search/CellValue.h"
 
 #include "common/HashMapKeys.h"
+#include "records/rows/CellAccess.h"
 #include "tables/search/CellRead.h"
 
 #include <cstring>
@@ -36,6 +37,8 @@ uint64_t cellValueKey(ZTGTableColumnType type, const void *value)
     return 0;
 }
 
+// A table row's cell may change while a host searches: each number is loaded once,
+// whole, and the key is made from that same value.
 CellValue makeCellValue(const IndexedColumn &column, IZTGRow &row)
 {
     CellValue record;
@@ -45,20 +48,23 @@ CellValue makeCellValue(const IndexedColumn &column, IZTGRow &row)
     record.type = column.type;
     switch (column.type) {
     case Integer:
-        record.value.integer = readCell<int32_t>(cell);
+        record.value.integer = readCellAt<int32_t>(cell);
+        record.key = cellValueKey(column.type, &record.value.integer);
         break;
     case Double:
     case Date:
-        record.value.number = readCell<double>(cell);
+        record.value.number = readCellAt<double>(cell);
+        record.key = cellValueKey(column.type, &record.value.number);
         break;
     case String:
         record.text = static_cast<const char *>(cell);
+        record.key = cellValueKey(column.type, cell);
         break;
     case Boolean:
-        record.value.flag = readCell<unsigned char>(cell) != 0;
+        record.value.flag = readCellAt<bool>(cell);
+        record.key = cellValueKey(column.type, &record.value.flag);
         break;
     }
-    record.key = cellValueKey(column.type, cell);
     return record;
 }
 
