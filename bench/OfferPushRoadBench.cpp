@@ -27,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,39 +55,44 @@ std::string offerUpdateFrame(int sequence)
     return bytes;
 }
 
-/// Counts the frames (or row changes) heard, with the time each was heard.
+/// Counts the frames (or row changes) heard, with the time each was heard. The hearing
+/// thread wakes the waiter only once the count it waits for is reached: a wake-up per
+/// frame would be the harness's cost, not the road's, and would weigh on the slower road.
 class Arrivals
 {
 public:
     void heard()
     {
-        const long index = m_count.load(std::memory_order_relaxed);
-        if (index < static_cast<long>(m_times.size()))
-            m_times[index] = Clock::now();
-        {
+        const long count = m_count.load(std::memory_order_relaxed) + 1;
+        if (count <= static_cast<long>(m_times.size()))
+            m_times[count - 1] = Clock::now();
+        m_count.store(count); // sequentially consistent with the waiter's m_awaited
+        if (count >= m_awaited.load()) {
             std::lock_guard lock(m_mutex);
-            m_count.store(index + 1, std::memory_order_release);
+            m_arrived.notify_one();
         }
-        m_arrived.notify_one();
     }
     /// Starts counting from zero, keeping the times of the first timed arrivals.
     void reset(std::size_t timed)
     {
         m_times.assign(timed, {});
-        m_count.store(0, std::memory_order_release);
+        m_awaited.store(kNobodyWaits);
+        m_count.store(0);
     }
     bool waitFor(long count)
     {
         std::unique_lock lock(m_mutex);
-        return m_arrived.wait_for(lock, std::chrono::seconds(10),
-                                  [&] { return m_count.load(std::memory_order_acquire) >= count; });
+        m_awaited.store(count);
+        return m_arrived.wait_for(lock, std::chrono::seconds(10), [&] { return m_count.load() >= count; });
     }
     const std::vector<Clock::time_point> &times() const { return m_times; }
 
 private:
+    static constexpr long kNobodyWaits = std::numeric_limits<long>::max();
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::atomic<long> m_count{0};
+    std::atomic<long> m_awaited{kNobodyWaits};
     std::vector<Clock::time_point> m_times;
 };
 
