@@ -4,12 +4,37 @@
 #include "platform/CLocale.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <cstdlib>
 #include <limits>
 
 namespace ztg {
 
-double fieldToNumber(const char *text) { return text ? platform::textToDouble(text) : 0.0; }
+namespace {
+
+// A whole text of plain decimal digits (sign, point, exponent) read without the C
+// library's locale-bound conversion: prices arrive by the hundred thousand a second.
+// false leaves anything else (spaces, hexadecimal, names, a trailing rest, overflow) to it.
+bool readPlainDecimal(const char *text, double &value)
+{
+    const char first = text[0] == '-' ? text[1] : text[0];
+    if (!((first >= '0' && first <= '9') || first == '.'))
+        return false;
+    const char *end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value, std::chars_format::general);
+    return error == std::errc() && stop == end;
+}
+
+} // namespace
+
+double fieldToNumber(const char *text)
+{
+    if (!text)
+        return 0.0;
+    double value = 0.0;
+    return readPlainDecimal(text, value) ? value : platform::textToDouble(text);
+}
 
 int32_t fieldToInteger(const char *text)
 {
