@@ -6,7 +6,10 @@
 // counting the same frames in its message listener.
 //  - */Burst: frames sent 1,000 at a time, as fast as they are taken: updates per second;
 //  - */Paced: 20,000 frames at 10,000 a second, one at a time: p50 and p99 in
-//    microseconds from the server's send call to the listener's call.
+//    microseconds from the server's send call to the listener's call;
+//  - */PacedSleeping: the same frames at the same rate, but the sending thread sleeps
+//    until each send time instead of spinning, so that on a loaded machine it does not
+//    take a core from the road it measures.
 #include "BenchServer.h"
 #include "ResultSetRows.h"
 #include "SampleLogin.h"
@@ -242,7 +245,15 @@ void bursts(benchmark::State &state, Road &road)
     state.SetItemsProcessed(state.iterations() * kBurst);
 }
 
-void paced(benchmark::State &state, Road &road)
+/// How the sending thread waits for the next send time.
+enum class Pacing
+{
+    Spinning,
+    Sleeping
+};
+
+template <Pacing pacing>
+void pacedBy(benchmark::State &state, Road &road)
 {
     std::vector<std::string> frames;
     for (int i = 0; i < 2; ++i)
@@ -253,6 +264,8 @@ void paced(benchmark::State &state, Road &road)
         std::vector<Clock::time_point> sentAt(kPacedUpdates);
         Clock::time_point next = Clock::now();
         for (int i = 0; i < kPacedUpdates; ++i) {
+            if (pacing == Pacing::Sleeping)
+                std::this_thread::sleep_until(next);
             while (Clock::now() < next) {
             }
             sentAt[i] = Clock::now();
@@ -274,6 +287,9 @@ void paced(benchmark::State &state, Road &road)
     state.counters["p99_us"] = at(0.99);
     state.SetItemsProcessed(state.iterations() * kPacedUpdates);
 }
+
+void paced(benchmark::State &state, Road &road) { pacedBy<Pacing::Spinning>(state, road); }
+void pacedSleeping(benchmark::State &state, Road &road) { pacedBy<Pacing::Sleeping>(state, road); }
 
 template <void (*run)(benchmark::State &, Road &)>
 void overRawTransport(benchmark::State &state)
@@ -297,6 +313,8 @@ BENCHMARK(overRawTransport<bursts>)->Name("RawFrames/Burst")->UseRealTime();
 BENCHMARK(overRawTransport<paced>)->Name("RawFrames/Paced")->UseRealTime()->Iterations(1);
 BENCHMARK(overTheLibrary<bursts>)->Name("OfferPushes/Burst")->UseRealTime();
 BENCHMARK(overTheLibrary<paced>)->Name("OfferPushes/Paced")->UseRealTime()->Iterations(1);
+BENCHMARK(overRawTransport<pacedSleeping>)->Name("RawFrames/PacedSleeping")->UseRealTime()->Iterations(1);
+BENCHMARK(overTheLibrary<pacedSleeping>)->Name("OfferPushes/PacedSleeping")->UseRealTime()->Iterations(1);
 
 } // namespace
 
