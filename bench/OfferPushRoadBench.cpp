@@ -6,7 +6,10 @@
 // counting the same frames in its message listener.
 //  - */Burst: frames sent 1,000 at a time, as fast as they are taken: updates per second;
 //  - */Paced: 20,000 frames at 10,000 a second, one at a time: p50 and p99 in
-//    microseconds from the server's send call to the listener's call.
+//    microseconds from the server's send call to the listener's call;
+//  - */PacedSleeping: the same frames at the same rate, but the sending thread sleeps
+//    until each send time instead of spinning, so that on a loaded machine it does not
+//    take a core from the road it measures.
 #include "BenchServer.h"
 #include "ResultSetRows.h"
 #include "SampleLogin.h"
@@ -27,6 +30,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,39 +58,44 @@ std::string offerUpdateFrame(int sequence)
     return bytes;
 }
 
-/// Counts the frames (or row changes) heard, with the time each was heard.
+/// Counts the frames (or row changes) heard, with the time each was heard. The hearing
+/// thread wakes the waiter only once the count it waits for is reached: a wake-up per
+/// frame would be the harness's cost, not the road's, and would weigh on the slower road.
 class Arrivals
 {
 public:
     void heard()
     {
-        const long index = m_count.load(std::memory_order_relaxed);
-        if (index < static_cast<long>(m_times.size()))
-            m_times[index] = Clock::now();
-        {
+        const long count = m_count.load(std::memory_order_relaxed) + 1;
+        if (count <= static_cast<long>(m_times.size()))
+            m_times[count - 1] = Clock::now();
+        m_count.store(count); // sequentially consistent with the waiter's m_awaited
+        if (count >= m_awaited.load()) {
             std::lock_guard lock(m_mutex);
-            m_count.store(index + 1, std::memory_order_release);
+            m_arrived.notify_one();
         }
-        m_arrived.notify_one();
     }
     /// Starts counting from zero, keeping the times of the first timed arrivals.
     void reset(std::size_t timed)
     {
         m_times.assign(timed, {});
-        m_count.store(0, std::memory_order_release);
+        m_awaited.store(kNobodyWaits);
+        m_count.store(0);
     }
     bool waitFor(long count)
     {
         std::unique_lock lock(m_mutex);
-        return m_arrived.wait_for(lock, std::chrono::seconds(10),
-                                  [&] { return m_count.load(std::memory_order_acquire) >= count; });
+        m_awaited.store(count);
+        return m_arrived.wait_for(lock, std::chrono::seconds(10), [&] { return m_count.load() >= count; });
     }
     const std::vector<Clock::time_point> &times() const { return m_times; }
 
 private:
+    static constexpr long kNobodyWaits = std::numeric_limits<long>::max();
     std::mutex m_mutex;
     std::condition_variable m_arrived;
     std::atomic<long> m_count{0};
+    std::atomic<long> m_awaited{kNobodyWaits};
     std::vector<Clock::time_point> m_times;
 };
 
@@ -236,7 +245,15 @@ void bursts(benchmark::State &state, Road &road)
     state.SetItemsProcessed(state.iterations() * kBurst);
 }
 
-void paced(benchmark::State &state, Road &road)
+/// How the sending thread waits for the next send time.
+enum class Pacing
+{
+    Spinning,
+    Sleeping
+};
+
+template <Pacing pacing>
+void pacedBy(benchmark::State &state, Road &road)
 {
     std::vector<std::string> frames;
     for (int i = 0; i < 2; ++i)
@@ -247,6 +264,8 @@ void paced(benchmark::State &state, Road &road)
         std::vector<Clock::time_point> sentAt(kPacedUpdates);
         Clock::time_point next = Clock::now();
         for (int i = 0; i < kPacedUpdates; ++i) {
+            if (pacing == Pacing::Sleeping)
+                std::this_thread::sleep_until(next);
             while (Clock::now() < next) {
             }
             sentAt[i] = Clock::now();
@@ -268,6 +287,9 @@ void paced(benchmark::State &state, Road &road)
     state.counters["p99_us"] = at(0.99);
     state.SetItemsProcessed(state.iterations() * kPacedUpdates);
 }
+
+void paced(benchmark::State &state, Road &road) { pacedBy<Pacing::Spinning>(state, road); }
+void pacedSleeping(benchmark::State &state, Road &road) { pacedBy<Pacing::Sleeping>(state, road); }
 
 template <void (*run)(benchmark::State &, Road &)>
 void overRawTransport(benchmark::State &state)
@@ -291,6 +313,8 @@ BENCHMARK(overRawTransport<bursts>)->Name("RawFrames/Burst")->UseRealTime();
 BENCHMARK(overRawTransport<paced>)->Name("RawFrames/Paced")->UseRealTime()->Iterations(1);
 BENCHMARK(overTheLibrary<bursts>)->Name("OfferPushes/Burst")->UseRealTime();
 BENCHMARK(overTheLibrary<paced>)->Name("OfferPushes/Paced")->UseRealTime()->Iterations(1);
+BENCHMARK(overRawTransport<pacedSleeping>)->Name("RawFrames/PacedSleeping")->UseRealTime()->Iterations(1);
+BENCHMARK(overTheLibrary<pacedSleeping>)->Name("OfferPushes/PacedSleeping")->UseRealTime()->Iterations(1);
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "session/PreEventResponseListener.h"
 
-#include "protocols/responses/Response.h"
+#include "protocols/responses/OwnResponse.h"
 
 #include <cstring>
 #include <utility>
@@ -18,7 +18,7 @@ void PreEventResponseListener::setTablesManager(Ref<IInstrumentsUpdateTarget> ta
 void PreEventResponseListener::onTablesUpdates(IZTGResponse *response)
 {
     // Only the library's own responses carry what is read here; a host may push others.
-    if (auto *own = dynamic_cast<Response *>(response))
+    if (auto *own = asOwnResponse(response))
         onTablesUpdatesText(own->getData().c_str());
 }
 

@@ -3,9 +3,11 @@
 #include "IZTGOfferRow.h"
 #include "IZTGTable.h"
 #include "calculators/commissions/RawCommissionParsers.h"
+#include "common/ExactTypeCast.h"
 #include "common/ThreadSafeAddRef.h"
 #include "protocols/requests/CommandRequest.h"
 #include "protocols/responses/Response.h"
+#include "records/rows/OfferRow.h"
 #include "transport/GenericException.h"
 
 #include <algorithm>
@@ -375,7 +377,7 @@ void InternalCommissionController::unsubscribeOffers(Ref<IZTGTable> offers)
 
 void InternalCommissionController::onOfferChanged(IZTGRow *row)
 {
-    if (auto *offer = dynamic_cast<IZTGOfferRow *>(row))
+    if (auto *offer = castExpecting<IZTGOfferRow, OfferRow>(row))
         checkSubscriptionStatus(offer->getOfferID(), offer->getSubscriptionStatus());
 }
 

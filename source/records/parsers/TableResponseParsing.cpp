@@ -1,6 +1,6 @@
 #include "records/parsers/TableResponseParsing.h"
 
-#include "protocols/responses/Response.h"
+#include "protocols/responses/OwnResponse.h"
 #include "records/parsers/TableParsers.h"
 #include "records/resultsets/CResultSetTokenizer.h"
 
@@ -22,7 +22,7 @@ void parseInto(IZTGResponse *response, RowSink<Row> *table)
 
 bool tokenizeResponse(IZTGResponse *response, ITokenizerCallback &callback)
 {
-    const auto *qelResponse = dynamic_cast<const Response *>(response);
+    const Response *qelResponse = asOwnResponse(response);
     if (!qelResponse)
         return false;
     CResultSetTokenizer tokenizer(qelResponse->getData().c_str());
@@ -32,7 +32,7 @@ bool tokenizeResponse(IZTGResponse *response, ITokenizerCallback &callback)
 
 bool namesAnotherTable(IZTGResponse *response, const char *tableCode)
 {
-    const auto *qelResponse = dynamic_cast<const Response *>(response);
+    const Response *qelResponse = asOwnResponse(response);
     if (!qelResponse)
         return false;
     const std::string &text = qelResponse->getData();

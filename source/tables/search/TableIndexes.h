@@ -85,6 +85,10 @@ private:
     template <class Visit>
     void forEachIndex(Visit visit)
     {
+        // No index was ever published (indexes are never dropped): nothing to walk. A
+        // publication racing with a row operation is caught by the generation re-check.
+        if (generation() == 0)
+            return;
         IZTGTableIterator cursor;
         std::string name;
         ColumnIndex *index = nullptr;

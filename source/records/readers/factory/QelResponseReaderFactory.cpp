@@ -2,6 +2,7 @@
 
 #include "common/DigitTimestamp.h"
 #include "protocols/desk/TableSession.h"
+#include "common/ExactTypeCast.h"
 #include "protocols/qel/QelTableUpdatesResponse.h"
 #include "protocols/responses/QelReaderFactoryMaker.h"
 #include "records/parsers/AccountPropertiessParser.h"
@@ -10,6 +11,7 @@
 #include "records/properties/SystemProperties.h"
 #include "records/properties/SystemPropertiesParser.h"
 #include "protocols/responses/MarketDataSnapshotResponse.h"
+#include "protocols/responses/OwnResponse.h"
 #include "records/readers/factory/QelLogReaders.h"
 #include "records/readers/market/Level2MarketDataUpdatesReader.h"
 #include "records/readers/market/MarketDataResponseReader.h"
@@ -31,7 +33,7 @@ namespace {
 constexpr std::size_t kMaxTimeField = 32;
 
 /// The host hands responses back: one may be of a class of the host's own.
-Response *ownResponse(IZTGResponse *response) { return dynamic_cast<Response *>(response); }
+Response *ownResponse(IZTGResponse *response) { return asOwnResponse(response); }
 
 Ref<InstrumentsTable> instrumentsOf(const Ref<ICommonTableManager> &manager)
 {
@@ -102,13 +104,13 @@ IZTGMarketDataSnapshotResponseReader *QelResponseReaderFactory::createMarketData
 
 IZTGMarketDataResponseReader *QelResponseReaderFactory::createMarketDataReader(IZTGResponse *response)
 {
-    auto *quote = dynamic_cast<MarketDataResponse *>(response);
+    auto *quote = exactCast<MarketDataResponse>(response);
     return quote ? makeRef<MarketDataResponseReader>(quote).detach() : nullptr;
 }
 
 IZTGLevel2MarketDataUpdatesReader *QelResponseReaderFactory::createLevel2MarketDataReader(IZTGResponse *response)
 {
-    auto *snapshot = dynamic_cast<Level2MarketDataSnapshotResponse *>(response);
+    auto *snapshot = exactCast<Level2MarketDataSnapshotResponse>(response);
     return snapshot ? makeRef<Level2MarketDataUpdatesReader>(snapshot).detach() : nullptr;
 }
 
@@ -242,7 +244,7 @@ bool QelResponseReaderFactory::getServerTime(IZTGResponse *response, double *ser
 
 bool QelResponseReaderFactory::isServerTimeResponse(IZTGResponse *response)
 {
-    const auto *update = dynamic_cast<QelTableUpdatesResponse *>(response);
+    const auto *update = exactCast<QelTableUpdatesResponse>(response);
     return update && update->getSessionId() == m_sessionId;
 }
 

@@ -6,6 +6,8 @@
 #include "records/readers/updates/InstrumentUpdateParser.h"
 #include "records/readers/updates/TableUpdateParsers.h"
 
+#include <cstring>
+
 namespace ztg {
 namespace {
 
@@ -14,31 +16,60 @@ constexpr int kKindColumn = 1;
 constexpr int kServerTimeColumn = 1;
 constexpr int kFirstFieldColumn = 2;
 
+// The table codes a push may name, in the order of makeParser's cases.
+constexpr std::array<const char *, 8> kTableCodes = {
+    qeltables::kOffersCode,      qeltables::kAccountsCode, qeltables::kOrdersCode,
+    qeltables::kTradesCode,      qeltables::kClosedTradesCode, qeltables::kMessagesCode,
+    UpdateSystemPropertyParser::kTableCode, instrumentslayout::kInstrumentsCode,
+};
+
 } // namespace
 
 QelMessageProcessor::QelMessageProcessor(TradeDesk *tradeDesk, TablesUpdatesReader *reader,
                                          const OfferRowFactory *factory, const std::string &nonChangedValue,
                                          bool readerRows)
-    : m_reader(Ref<TablesUpdatesReader>::share(reader))
+    : m_tradeDesk(tradeDesk), m_factory(factory), m_nonChangedValue(nonChangedValue), m_readerRows(readerRows),
+      m_reader(Ref<TablesUpdatesReader>::share(reader))
 {
-    m_parsers.emplace(qeltables::kOffersCode, std::make_unique<UpdateOffersParser>(reader, readerRows, factory));
-    m_parsers.emplace(qeltables::kAccountsCode, std::make_unique<UpdateAccountsParser>(reader, readerRows));
-    m_parsers.emplace(qeltables::kOrdersCode, std::make_unique<UpdateOrdersParser>(reader, readerRows));
-    m_parsers.emplace(qeltables::kTradesCode, std::make_unique<UpdateTradesParser>(reader, readerRows));
-    m_parsers.emplace(qeltables::kClosedTradesCode, std::make_unique<UpdateClosedTradesParser>(reader, readerRows));
-    m_parsers.emplace(qeltables::kMessagesCode,
-                      std::make_unique<UpdateMessagesParserWithDecoding>(reader, readerRows));
-    m_parsers.emplace(UpdateSystemPropertyParser::kTableCode, std::make_unique<SystemPropertyUpdateParser>(tradeDesk));
-    m_parsers.emplace(instrumentslayout::kInstrumentsCode,
-                      std::make_unique<InstrumentUpdateParser>(reader, readerRows, factory, nonChangedValue));
 }
 
-UpdateParser *QelMessageProcessor::findParser(const char *code) const
+std::unique_ptr<UpdateParser> QelMessageProcessor::makeParser(std::size_t table) const
+{
+    TablesUpdatesReader *reader = m_reader.get();
+    switch (table) {
+    case 0:
+        return std::make_unique<UpdateOffersParser>(reader, m_readerRows, m_factory);
+    case 1:
+        return std::make_unique<UpdateAccountsParser>(reader, m_readerRows);
+    case 2:
+        return std::make_unique<UpdateOrdersParser>(reader, m_readerRows);
+    case 3:
+        return std::make_unique<UpdateTradesParser>(reader, m_readerRows);
+    case 4:
+        return std::make_unique<UpdateClosedTradesParser>(reader, m_readerRows);
+    case 5:
+        return std::make_unique<UpdateMessagesParserWithDecoding>(reader, m_readerRows);
+    case 6:
+        return std::make_unique<SystemPropertyUpdateParser>(m_tradeDesk);
+    case 7:
+        return std::make_unique<InstrumentUpdateParser>(reader, m_readerRows, m_factory, m_nonChangedValue);
+    default:
+        return nullptr;
+    }
+}
+
+UpdateParser *QelMessageProcessor::findParser(const char *code)
 {
     if (!code)
         return nullptr;
-    const auto found = m_parsers.find(std::string(code));
-    return found == m_parsers.end() ? nullptr : found->second.get();
+    for (std::size_t table = 0; table < kTableCodes.size(); ++table) {
+        if (std::strcmp(code, kTableCodes[table]) != 0)
+            continue;
+        if (!m_parsers[table])
+            m_parsers[table] = makeParser(table);
+        return m_parsers[table].get();
+    }
+    return nullptr;
 }
 
 bool QelMessageProcessor::onRowBegin(int)

@@ -5,15 +5,16 @@
 // on. A row of an unknown table or kind is dropped; a kind is recorded exactly for each
 // row appended, so the reader's lists stay in step.
 // Lives for one tokenizer run, on that run's thread; the trade desk and the offer row
-// factory are not owned and outlive it; one reference is held on the reader.
+// factory are not owned and outlive it; one reference is held on the reader. A table's
+// parser is made on the first row of that table: a push names one or two tables, and
+// making all eight for each message would cost more than reading it.
 #include "common/Ref.h"
 #include "records/instruments/OfferRowFactory.h"
 #include "records/readers/updates/TablesUpdatesReader.h"
 #include "records/readers/updates/UpdateParser.h"
 #include "records/resultsets/ITokenizerCallback.h"
 
-#include <boost/unordered_map.hpp>
-
+#include <array>
 #include <memory>
 #include <string>
 
@@ -28,8 +29,8 @@ public:
     QelMessageProcessor(TradeDesk *tradeDesk, TablesUpdatesReader *reader, const OfferRowFactory *factory,
                         const std::string &nonChangedValue, bool readerRows);
 
-    /// The parser registered under exactly that table code, or null.
-    UpdateParser *findParser(const char *code) const;
+    /// The parser registered under exactly that table code (made on first use), or null.
+    UpdateParser *findParser(const char *code);
 
     bool onBegin() override { return true; }
     void onEnd() override {}
@@ -38,7 +39,14 @@ public:
     bool onRowEnd(int row) override;
 
 private:
-    boost::unordered_map<std::string, std::unique_ptr<UpdateParser>> m_parsers;
+    static constexpr std::size_t kTables = 8;
+    std::unique_ptr<UpdateParser> makeParser(std::size_t table) const;
+
+    TradeDesk *const m_tradeDesk;
+    const OfferRowFactory *const m_factory;
+    const std::string m_nonChangedValue;
+    const bool m_readerRows;
+    std::array<std::unique_ptr<UpdateParser>, kTables> m_parsers; // by kTableCodes' order
     UpdateParser *m_current = nullptr;
     int32_t m_kind = -1;
     const Ref<TablesUpdatesReader> m_reader;

@@ -5,8 +5,15 @@
 // Filled once by the update message processor on the thread that asks the factory for
 // it, then read-only: any thread may read it. Holds one reference per row.
 #include "IZTGTablesUpdatesReader.h"
+#include "common/ExactTypeCast.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
+#include "records/rows/AccountRow.h"
+#include "records/rows/ClosedTradeRow.h"
+#include "records/rows/MessageRow.h"
+#include "records/rows/OfferRow.h"
+#include "records/rows/OrderRow.h"
+#include "records/rows/TradeRow.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,12 +27,15 @@ public:
     int size() override { return static_cast<int>(m_rows.size()); }
     ZTGTableUpdateType getUpdateType(int index) override;
     ZTGTableType getUpdateTable(int index) override;
-    IZTGOfferRow *getOfferRow(int index) override { return rowAs<IZTGOfferRow>(index); }
-    IZTGAccountRow *getAccountRow(int index) override { return rowAs<IZTGAccountRow>(index); }
-    IZTGOrderRow *getOrderRow(int index) override { return rowAs<IZTGOrderRow>(index); }
-    IZTGTradeRow *getTradeRow(int index) override { return rowAs<IZTGTradeRow>(index); }
-    IZTGClosedTradeRow *getClosedTradeRow(int index) override { return rowAs<IZTGClosedTradeRow>(index); }
-    IZTGMessageRow *getMessageRow(int index) override { return rowAs<IZTGMessageRow>(index); }
+    IZTGOfferRow *getOfferRow(int index) override { return rowAs<IZTGOfferRow, OfferRow>(index); }
+    IZTGAccountRow *getAccountRow(int index) override { return rowAs<IZTGAccountRow, AccountRow>(index); }
+    IZTGOrderRow *getOrderRow(int index) override { return rowAs<IZTGOrderRow, OrderRow>(index); }
+    IZTGTradeRow *getTradeRow(int index) override { return rowAs<IZTGTradeRow, TradeRow>(index); }
+    IZTGClosedTradeRow *getClosedTradeRow(int index) override
+    {
+        return rowAs<IZTGClosedTradeRow, ClosedTradeRow>(index);
+    }
+    IZTGMessageRow *getMessageRow(int index) override { return rowAs<IZTGMessageRow, MessageRow>(index); }
 
     /// The row at index (null when out of range), for the table manager to insert.
     Ref<IZTGRow> getRow(int index) const { return inRange(index) ? m_rows[index] : nullptr; }
@@ -40,10 +50,11 @@ private:
 
     bool inRange(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_rows.size(); }
 
-    template <class RowInterface>
+    // The row as RowInterface; it is normally the library's RowClass.
+    template <class RowInterface, class RowClass>
     RowInterface *rowAs(int index) const
     {
-        auto *row = inRange(index) ? dynamic_cast<RowInterface *>(m_rows[index].get()) : nullptr;
+        auto *row = inRange(index) ? castExpecting<RowInterface, RowClass>(m_rows[index].get()) : nullptr;
         if (row)
             row->addRef();
         return row;

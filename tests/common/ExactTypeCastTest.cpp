@@ -1,0 +1,47 @@
+#include "common/ExactTypeCast.h"
+
+#include <gtest/gtest.h>
+
+namespace ztg {
+namespace {
+
+struct Shape
+{
+    virtual ~Shape() = default;
+};
+struct Round : Shape
+{
+};
+struct Circle final : Round
+{
+};
+struct Oval : Round
+{
+};
+struct Square final : Shape
+{
+};
+
+TEST(ExactTypeCast, AFinalClassIsRecognisedByItsExactTypeAlone)
+{
+    Circle circle;
+    Square square;
+    Oval oval;
+    EXPECT_EQ(exactCast<Circle>(static_cast<Shape *>(&circle)), &circle);
+    EXPECT_EQ(exactCast<Circle>(static_cast<Shape *>(&square)), nullptr);
+    EXPECT_EQ(exactCast<Circle>(static_cast<Shape *>(&oval)), nullptr);
+    EXPECT_EQ(exactCast<Circle>(static_cast<Shape *>(nullptr)), nullptr);
+}
+
+TEST(ExactTypeCast, AnExpectedClassGivesTheSameAnswerAsDynamicCast)
+{
+    Circle circle;
+    Square square;
+    Oval oval;
+    for (Shape *shape : {static_cast<Shape *>(&circle), static_cast<Shape *>(&square), static_cast<Shape *>(&oval),
+                         static_cast<Shape *>(nullptr)})
+        EXPECT_EQ((castExpecting<Round, Circle>(shape)), dynamic_cast<Round *>(shape));
+}
+
+} // namespace
+} // namespace ztg
