@@ -10,6 +10,7 @@
 #include "session/CustomerRefusedCommands.h"
 #include "tables/manager/byaccount/TableManagerByAccount.h"
 #include "session/LoginJob.h"
+#include "session/OfferSubscriptionReplay.h"
 #include "session/ReportUrl.h"
 #include "session/TableManagerInstrumentsTarget.h"
 #include "session/UnansweredRequestTexts.h"
@@ -861,17 +862,39 @@ void CZTGSession::onPriceSessionOpened(transport::IUserSession *price)
     const Ref<transport::IUserSession> trading = getCommunicator() ? getCommunicator()->getTradeSession() : nullptr;
     if (!price || !provider || !trading)
         return;
-    const char *priceProtocol = price->getSessionProperty("TransportProvider");
-    const char *tradingProtocol = trading->getSessionProperty("TransportProvider");
+    chainPriceReaders(*price, *trading, *provider);
+    const char *localSubscription = price->getProperty("local-subscription");
+    if (localSubscription && std::strcmp(localSubscription, "true") == 0)
+        replaySubscriptions(*provider);
+}
+
+void CZTGSession::chainPriceReaders(transport::IUserSession &price, transport::IUserSession &trading,
+                                    IProtocolProvider &provider)
+{
+    const char *priceProtocol = price.getSessionProperty("TransportProvider");
+    const char *tradingProtocol = trading.getSessionProperty("TransportProvider");
     const bool same = (!priceProtocol && !tradingProtocol) ||
                       (priceProtocol && tradingProtocol && std::strcmp(priceProtocol, tradingProtocol) == 0);
     if (same)
         return;
-    const Ref<ResponseReaderFactory> main = Ref<ResponseReaderFactory>::adopt(provider->getResponseReaderFactory());
-    const Ref<ResponseReaderFactory> chained = createResponseReaderFactoryByProvider(priceProtocol, price->getSessionID());
+    const Ref<ResponseReaderFactory> main = Ref<ResponseReaderFactory>::adopt(provider.getResponseReaderFactory());
+    const Ref<ResponseReaderFactory> chained = createResponseReaderFactoryByProvider(priceProtocol, price.getSessionID());
     chained->setTablesManager(main->getTablesManager().get());
     chained->setNonChangedValue(main->getNonChangedValue());
     main->setChained(chained.get());
+}
+
+void CZTGSession::replaySubscriptions(IProtocolProvider &provider)
+{
+    Ref<LoginRules> rules;
+    {
+        platform::MutexGuard guard(m_loginMutex);
+        rules = m_loginRules;
+    }
+    const Ref<ResponseReaderFactory> readers = Ref<ResponseReaderFactory>::adopt(provider.getResponseReaderFactory());
+    const Ref<RequestFactoryBase> requests = Ref<RequestFactoryBase>::adopt(provider.getRequestFactory());
+    if (rules && readers && requests)
+        replayOfferSubscriptions(*rules, *readers, *requests, m_requestSender);
 }
 
 void CZTGSession::onChartSessionOpened(transport::IUserSession *chart)

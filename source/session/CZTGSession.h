@@ -200,6 +200,11 @@ private:
     /// buffer: the size to reserve when sizeWhenNoBuffer, else -2.
     static int copyOut(const std::string &text, char *buffer, int size, bool sizeWhenNoBuffer);
     void onPriceSessionOpened(transport::IUserSession *price);
+    /// A price connection of another protocol than the trading one gets readers of its own.
+    void chainPriceReaders(transport::IUserSession &price, transport::IUserSession &trading,
+                           IProtocolProvider &provider);
+    /// Tells a price connection of local subscription the offers' subscription states.
+    void replaySubscriptions(IProtocolProvider &provider);
     void onChartSessionOpened(transport::IUserSession *chart);
     void onTradeSessionReconnected(transport::IUserSession *trading);
     /// The completion of the asynchronous trade desk of initializer.

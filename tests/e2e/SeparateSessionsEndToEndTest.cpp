@@ -1,7 +1,12 @@
 // The price-feed and chart connections of a login over loopback: opening them, their
 // three chart modes, re-logging a lost one in with a token, failures, and the tokens and
 // report addresses the host gets.
+#include "IZTGLoginRules.h"
+#include "IZTGOfferRow.h"
+#include "IZTGResponseReaderFactory.h"
+#include "IZTGTableResponseReaders.h"
 #include "e2e/SeparateSessionsEndToEnd.h"
+#include "protocols/factories/RequestRulesRegistry.h"
 #include "protocols/requests/CMarketDataRequest.h"
 #include "protocols/requests/FixRequest.h"
 #include "session/ResponseRecorder.h"
@@ -10,7 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <mutex>
 
 namespace ztg::test {
@@ -284,6 +291,82 @@ TEST_P(CompanionTokensTest, ALoginAsksForATokenOnlyForTheCompanionsTheServerOffe
 INSTANTIATE_TEST_SUITE_P(Offers, CompanionTokensTest,
                          ::testing::Values(CompanionsCase{false, false, 0}, CompanionsCase{true, false, 1},
                                            CompanionsCase{false, true, 1}, CompanionsCase{true, true, 2}));
+
+class LocalSubscriptionTest : public SeparateSessionsEndToEnd
+{
+protected:
+    // What the library's load hook does: the order factory builds from these rules.
+    static void SetUpTestSuite()
+    {
+        RequestRulesRegistry::destroy();
+        fillRequestRules();
+        fillParameterNames();
+    }
+
+    void adjustData(sim::SimData &data) override
+    {
+        data.serverKinds["PriceServer"].connectionProperties = sim::TextPairs{{"local-subscription", "true"}};
+        // Three offers, one of them unsubscribed ("D"): its state is not repeated.
+        data.instruments = {{"EUR/USD", {{"id", "1"}, {"subscription", "T"}}},
+                            {"USD/JPY", {{"id", "2"}, {"subscription", "D"}}},
+                            {"GBP/USD", {{"id", "3"}, {"subscription", "V"}}}};
+        data.offers = {{"1", {{"bid", "1.1"}, {"ask", "1.2"}}},
+                       {"2", {{"bid", "150.1"}, {"ask", "150.2"}}},
+                       {"3", {{"bid", "1.3"}, {"ask", "1.4"}}}};
+    }
+
+    /// The SetSubscriptionStatus requests a server received, each as "OfferID Symbol Status".
+    std::vector<std::string> subscriptionsAt(const std::string &serverName) const
+    {
+        std::vector<std::string> found;
+        for (const sim::SimLoggedMessage &message : server->receivedMessages()) {
+            if (message.serverName != serverName || !message.qelRequest || message.qelRequest->commandCode != 24)
+                continue;
+            std::map<std::string, std::string> values;
+            for (const sim::DecodedParameter &parameter : message.qelRequest->parameters)
+                values[parameter.name] = parameter.value;
+            found.push_back(values["OfferID"] + " " + values["Symbol"] + " " + values["Status"]);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    /// The same lines read from the login's own offers answer, for every offer not "D".
+    std::vector<std::string> subscribedOffersOfTheLogin()
+    {
+        const Ref<IZTGLoginRules> rules = Ref<IZTGLoginRules>::adopt(session->getLoginRules());
+        const Ref<IZTGResponse> offers = Ref<IZTGResponse>::adopt(rules->getTableRefreshResponse(Offers));
+        const Ref<IZTGResponseReaderFactory> readers = Ref<IZTGResponseReaderFactory>::adopt(session->getResponseReaderFactory());
+        const Ref<IZTGOffersTableResponseReader> reader =
+            Ref<IZTGOffersTableResponseReader>::adopt(readers->createOffersTableReader(offers.get()));
+        std::vector<std::string> lines;
+        for (int i = 0; i < reader->size(); ++i) {
+            const Ref<IZTGOfferRow> row = Ref<IZTGOfferRow>::adopt(reader->getRow(i));
+            if (std::string(row->getSubscriptionStatus()) != "D")
+                lines.push_back(std::string(row->getOfferID()) + " " + row->getInstrument() + " " +
+                                row->getSubscriptionStatus());
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+};
+
+TEST_F(LocalSubscriptionTest, APriceConnectionOfLocalSubscriptionIsToldEveryOfferSubscriptionStateButD)
+{
+    session->setChartSessionMode(0);
+    ASSERT_TRUE(loginAndWait("alice"));
+    const std::vector<std::string> expected = subscribedOffersOfTheLogin();
+    ASSERT_GE(expected.size(), 1u);
+    EXPECT_TRUE(eventually([&] { return subscriptionsAt("PriceServer") == expected; }))
+        << ::testing::PrintToString(subscriptionsAt("PriceServer"));
+    for (const std::string &line : expected)
+        EXPECT_EQ(line.rfind("2 ", 0), std::string::npos) << "the offer of state D is left out";
+    EXPECT_THAT(subscriptionsAt(""), ::testing::IsEmpty()) << "they go to the price server only";
+
+    // A price connection opened again hears them again.
+    server->closeSessions(sim::SimTarget::price());
+    EXPECT_TRUE(eventually([&] { return subscriptionsAt("PriceServer").size() == 2 * expected.size(); }));
+}
 
 class PriceTerminalWithoutTokensTest : public SeparateSessionsEndToEnd
 {
