@@ -18,6 +18,10 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &run : runs) {
+            // With --benchmark_repetitions the mean, median, spread and cv rows come too:
+            // only the repetitions themselves are rounds.
+            if (run.run_type == Run::RT_Aggregate)
+                continue;
             const auto items = run.counters.find("items_per_second");
             if (items == run.counters.end())
                 continue;

@@ -4,13 +4,15 @@
 // message on our side and builds, serialises and parses it (with a data dictionary that
 // knows the repeating group) on QuickFIX's, in interleaved rounds, with the ratio's range.
 // The single runs stay beside it, labelled: encode + decode of a message built once,
-// build alone, encode alone, decode alone, and QuickFIX parsing flat (a lighter job than ours).
+// build alone, encode alone, decode alone (with the heap a decoded message holds, per byte
+// of its frame), and QuickFIX parsing flat (a lighter job than ours).
 #include "transport/FrameCodec.h"
 #include "transport/IFixDefs.h"
 
 #include <benchmark/benchmark.h>
 
 #include "ComparisonReporter.h"
+#include "HeapCounting.h"
 #include "QuickFixBuildParse.h"
 
 #include <string>
@@ -41,15 +43,20 @@ FieldGroup buildRequest()
     return message;
 }
 
-// One decode of a frame whose result the compiler must keep.
-void decodeAndKeep(const std::string &bytes, const std::shared_ptr<const std::string> &sessionId)
+void decode(const std::string &bytes, const std::shared_ptr<const std::string> &sessionId, FieldGroup &decoded)
 {
-    FieldGroup decoded;
     FrameKind kind;
     size_t consumed;
     std::string error;
     decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes, sessionId, kind,
                 decoded, consumed, error);
+}
+
+// One decode of a frame whose result the compiler must keep.
+void decodeAndKeep(const std::string &bytes, const std::shared_ptr<const std::string> &sessionId)
+{
+    FieldGroup decoded;
+    decode(bytes, sessionId, decoded);
     benchmark::DoNotOptimize(decoded);
 }
 
@@ -97,6 +104,17 @@ void TransportDecode(benchmark::State &state)
     for (auto _ : state) {
         decodeAndKeep(bytes, sessionId);
     }
+    g_reservedBytes = 0;
+    g_counting = true;
+    {
+        FieldGroup decoded;
+        decode(bytes, sessionId, decoded);
+        g_counting = false;
+        benchmark::DoNotOptimize(decoded);
+    }
+    state.counters["frame_bytes"] = static_cast<double>(bytes.size());
+    state.counters["held_bytes"] = static_cast<double>(g_reservedBytes);
+    state.counters["held_per_frame_byte"] = static_cast<double>(g_reservedBytes) / static_cast<double>(bytes.size());
 }
 BENCHMARK(TransportDecode)->Name("single/TransportDecode");
 

@@ -79,11 +79,9 @@ FieldGroup::FieldGroup(std::shared_ptr<const std::string> sessionId)
 // Delegating, so that a copy failing half-way frees the fields copied so far.
 FieldGroup::FieldGroup(const FieldGroup &other) : FieldGroup(other.m_sessionId)
 {
-    reserveFields(other.m_count);
-    for (const Field &field : other.fields()) {
-        std::construct_at(m_fields + m_count, Field{field.tag, copyValue(field.value)});
-        ++m_count;
-    }
+    reserveFields(other.m_fields.size());
+    for (const Field &field : other.fields())
+        m_fields.emplaceBack(field.tag, copyValue(field.value));
     m_tagBits = other.m_tagBits;
 }
 
@@ -97,8 +95,7 @@ FieldGroup &FieldGroup::operator=(const FieldGroup &other)
 }
 
 FieldGroup::FieldGroup(FieldGroup &&other) noexcept
-    : m_fields(std::exchange(other.m_fields, nullptr)), m_count(std::exchange(other.m_count, 0)),
-      m_capacity(std::exchange(other.m_capacity, 0)), m_tagBits(std::exchange(other.m_tagBits, 0)),
+    : m_fields(std::move(other.m_fields)), m_tagBits(std::exchange(other.m_tagBits, 0)),
       m_sessionId(std::move(other.m_sessionId))
 {
 }
@@ -106,10 +103,7 @@ FieldGroup::FieldGroup(FieldGroup &&other) noexcept
 FieldGroup &FieldGroup::operator=(FieldGroup &&other) noexcept
 {
     if (this != &other) {
-        clear();
-        m_fields = std::exchange(other.m_fields, nullptr);
-        m_count = std::exchange(other.m_count, 0);
-        m_capacity = std::exchange(other.m_capacity, 0);
+        m_fields = std::move(other.m_fields);
         m_tagBits = std::exchange(other.m_tagBits, 0);
         m_sessionId = std::move(other.m_sessionId);
     }
@@ -120,33 +114,11 @@ FieldGroup::~FieldGroup() { clear(); }
 
 void FieldGroup::clear() noexcept
 {
-    std::destroy_n(m_fields, m_count);
-    if (m_fields)
-        std::allocator<Field>().deallocate(m_fields, m_capacity);
-    m_fields = nullptr;
-    m_count = m_capacity = 0;
+    m_fields.clear();
     m_tagBits = 0;
 }
 
-void FieldGroup::reserveFields(size_t count)
-{
-    if (count <= m_capacity)
-        return;
-    Field *block = std::allocator<Field>().allocate(count);
-    std::uninitialized_move_n(m_fields, m_count, block);
-    std::destroy_n(m_fields, m_count);
-    if (m_fields)
-        std::allocator<Field>().deallocate(m_fields, m_capacity);
-    m_fields = block;
-    m_capacity = static_cast<uint32_t>(count);
-}
-
-void FieldGroup::grow()
-{
-    // A group being built grows from four fields, not one at a time.
-    constexpr size_t kFirstBuildCapacity = 4;
-    reserveFields(m_capacity ? size_t(m_capacity) * 2 : kFirstBuildCapacity);
-}
+void FieldGroup::reserveFields(size_t count) { m_fields.reserveFirst(count); }
 
 uint64_t FieldGroup::tagBit(std::string_view tag)
 {
@@ -158,9 +130,11 @@ uint64_t FieldGroup::tagBit(std::string_view tag)
     return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
 }
 
-const FieldGroup::Field *FieldGroup::find(std::string_view tag) const
+const FieldGroup::Field *FieldGroup::find(std::string_view tag) const { return find(tag, tagBit(tag)); }
+
+const FieldGroup::Field *FieldGroup::find(std::string_view tag, uint64_t bit) const
 {
-    if (!(m_tagBits & tagBit(tag)))
+    if (!(m_tagBits & bit))
         return nullptr;
     for (const Field &field : fields())
         if (field.tag == tag)
@@ -170,40 +144,49 @@ const FieldGroup::Field *FieldGroup::find(std::string_view tag) const
 
 void FieldGroup::removeField(std::string_view tag)
 {
-    Field *field = findMutable(tag);
-    if (!field)
+    size_t index = 0;
+    for (const Field &field : fields()) {
+        if (field.tag == tag)
+            break;
+        ++index;
+    }
+    if (index == m_fields.size())
         return;
-    std::move(field + 1, m_fields + m_count, field);
-    std::destroy_at(m_fields + --m_count);
+    for (; index + 1 < m_fields.size(); ++index)
+        m_fields[index] = std::move(m_fields[index + 1]);
+    m_fields.popBack();
     m_tagBits = 0;
     for (const Field &kept : fields())
         m_tagBits |= tagBit(kept.tag.view());
 }
 
-FieldGroup::Field *FieldGroup::findMutable(std::string_view tag)
+// The value is built in its place, a new field's with its tag, without passing through
+// an empty value first.
+template <class T>
+void FieldGroup::set(std::string_view tag, T &&value)
 {
-    return const_cast<Field *>(find(tag));
+    const uint64_t bit = tagBit(tag);
+    if (Field *field = const_cast<Field *>(find(tag, bit))) {
+        field->value.template emplace<std::decay_t<T>>(std::forward<T>(value));
+        return;
+    }
+    m_tagBits |= bit;
+    m_fields.emplaceBack(tag, std::forward<T>(value));
 }
 
-template <class Assign>
-void FieldGroup::set(std::string_view tag, Assign assign)
+FieldGroup::Field *FieldGroup::appendNewField(std::string_view tag)
 {
-    Field *field = findMutable(tag);
-    if (!field)
-        field = &appendField(tag, std::monostate{});
-    assign(field->value);
+    const uint64_t bit = tagBit(tag);
+    if (find(tag, bit))
+        return nullptr;
+    m_tagBits |= bit;
+    return &m_fields.emplaceBack(tag);
 }
 
-FieldGroup::Field &FieldGroup::appendField(std::string_view tag, Value value)
+FieldGroup::Field &FieldGroup::appendField(std::string_view tag)
 {
-    // Copied before the block grows: tag may be a text of this group.
-    FieldText name(tag);
     m_tagBits |= tagBit(tag);
-    if (m_count == m_capacity)
-        grow();
-    Field &field = *std::construct_at(m_fields + m_count, Field{std::move(name), std::move(value)});
-    ++m_count;
-    return field;
+    return m_fields.emplaceBack(tag);
 }
 
 void FieldGroup::setSessionId(std::shared_ptr<const std::string> sessionId)
@@ -225,7 +208,7 @@ void FieldGroup::setGroupList(const char *tag, const IFieldGroupList *list)
 
 void FieldGroup::setGroupList(std::string_view tag, std::unique_ptr<FieldGroupList> list)
 {
-    set(tag, [&](Value &value) { value = std::move(list); });
+    set(tag, std::move(list));
 }
 
 void FieldGroup::setString(const char *tag, const char *text)
@@ -238,7 +221,7 @@ void FieldGroup::setString(const char *tag, const char *text)
     }
     // Copied first: text may be a field of this group, moved or replaced by the set.
     FieldText copy(text);
-    set(tag, [&copy](Value &value) { value = std::move(copy); });
+    set(tag, std::move(copy));
 }
 
 const char *FieldGroup::getString(const char *tag) const
@@ -263,7 +246,7 @@ template <class T>
 void FieldGroup::setNumber(const char *tag, T number)
 {
     if (tag)
-        set(tag, [number](Value &value) { value = number; });
+        set(tag, number);
 }
 
 void FieldGroup::setInt64(const char *tag, int64_t value) { setNumber(tag, value); }
@@ -281,11 +264,11 @@ const char *FieldGroup::getSessionID() const
     return (m_sessionId ? *m_sessionId : emptySessionId()).c_str();
 }
 
-int FieldGroup::getFieldCount() const { return static_cast<int>(m_count); }
+int FieldGroup::getFieldCount() const { return static_cast<int>(m_fields.size()); }
 
 const char *FieldGroup::getFieldTag(int index) const
 {
-    if (index < 0 || static_cast<uint32_t>(index) >= m_count)
+    if (index < 0 || static_cast<size_t>(index) >= m_fields.size())
         return nullptr;
     return m_fields[static_cast<size_t>(index)].tag.c_str();
 }
@@ -300,11 +283,12 @@ IFieldGroup *FieldGroup::clone() const { return std::make_unique<FieldGroup>(*th
 
 bool FieldGroup::sameContent(const FieldGroup &other) const
 {
-    if (m_count != other.m_count)
+    if (m_fields.size() != other.m_fields.size())
         return false;
-    for (size_t i = 0; i < m_count; ++i) {
-        const Field &a = m_fields[i];
-        const Field &b = other.m_fields[i];
+    auto theirs = other.m_fields.begin();
+    for (const Field &a : m_fields) {
+        const Field &b = *theirs;
+        ++theirs;
         if (a.tag != b.tag || a.value.index() != b.value.index())
             return false;
         if (const auto *list = std::get_if<std::unique_ptr<FieldGroupList>>(&a.value)) {
@@ -322,14 +306,19 @@ bool FieldGroup::sameContent(const FieldGroup &other) const
     return true;
 }
 
-FieldGroupList::FieldGroupList(const FieldGroupList &other) : m_groups(other.m_groups) {}
+FieldGroupList::FieldGroupList(const FieldGroupList &other)
+{
+    m_groups.reserveFirst(other.m_groups.size());
+    for (const FieldGroup &group : other.m_groups)
+        m_groups.emplaceBack(group);
+}
 
 FieldGroupList::FieldGroupList(FieldGroupList &&other) noexcept : m_groups(std::move(other.m_groups)) {}
 
 void FieldGroupList::add(const IFieldGroup *group)
 {
     if (const FieldGroup *ours = asFieldGroup(group))
-        m_groups.push_back(*ours);
+        m_groups.emplaceBack(*ours);
 }
 
 IFieldGroup *FieldGroupList::first()
@@ -359,33 +348,20 @@ IFieldGroupList *FieldGroupList::clone() const
     return std::make_unique<FieldGroupList>(*this).release();
 }
 
-void FieldGroupList::makeRoom()
-{
-    // A list being built grows from four groups, not one at a time.
-    constexpr size_t kFirstBuildCapacity = 4;
-    if (m_groups.capacity() == 0)
-        m_groups.reserve(kFirstBuildCapacity);
-}
+FieldGroup &FieldGroupList::appendGroup() { return m_groups.emplaceBack(); }
 
-FieldGroup &FieldGroupList::appendGroup()
-{
-    makeRoom();
-    return m_groups.emplace_back();
-}
-
-void FieldGroupList::add(FieldGroup &&group)
-{
-    makeRoom();
-    m_groups.push_back(std::move(group));
-}
+void FieldGroupList::add(FieldGroup &&group) { m_groups.emplaceBack(std::move(group)); }
 
 bool FieldGroupList::sameContent(const FieldGroupList &other) const
 {
     if (m_groups.size() != other.m_groups.size())
         return false;
-    for (size_t i = 0; i < m_groups.size(); ++i)
-        if (!m_groups[i].sameContent(other.m_groups[i]))
+    auto theirs = other.m_groups.begin();
+    for (const FieldGroup &group : m_groups) {
+        if (!group.sameContent(*theirs))
             return false;
+        ++theirs;
+    }
     return true;
 }
 

@@ -1,20 +1,21 @@
 #pragma once
 // The field group of our connection library: the one implementation of IFieldGroup and
 // IFieldGroupList, which the frame codec reads and writes directly.
-// A group is one block of fields in the order of their first setting, exactly as many as a
-// decoded group holds, so that the many small groups of a large table cost little beside
-// their frame bytes (see FrameCodec.h). Beside it a 64-bit filter holds one bit per tag
-// set: a tag whose bit is clear is absent without a look at the block, so building a
-// message appends each new tag at once, and only a tag that shares a bit is compared.
-// Lists keep their groups in a vector: a group handed out stays valid until its list is
-// changed.
+// A group keeps its fields in the order of their first setting in blocks that never move
+// (ChunkedArray.h): a decoded group is one block of exactly its fields, so that the many
+// small groups of a large table cost little beside their frame bytes (see FrameCodec.h),
+// and a text read from a group stays where it is while the group grows. Beside them a
+// 64-bit filter holds one bit per tag set: a tag whose bit is clear is absent without a
+// look at the fields, so building a message appends each new tag at once, and only a tag
+// that shares a bit is compared.
+// Lists keep their groups in never-moving blocks too: adding to a list copies no group.
 // Not locked: one thread at a time (see IFieldGroup.h).
+#include "transport/ChunkedArray.h"
 #include "transport/FieldText.h"
 #include "transport/IFieldGroup.h"
 #include "transport/IFieldGroupList.h"
 
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,6 +33,14 @@ public:
                                std::unique_ptr<FieldGroupList>>;
     struct Field
     {
+        explicit Field(std::string_view name) : tag(name) {}
+        Field(const FieldText &name, Value content) : tag(name), value(std::move(content)) {}
+        template <class T>
+        Field(std::string_view name, T &&content)
+            : tag(name), value(std::in_place_type<std::decay_t<T>>, std::forward<T>(content))
+        {
+        }
+
         FieldText tag;
         Value value;
     };
@@ -61,12 +70,15 @@ public:
     IFieldGroup *clone() const override;
 
     // For the codec and the server: direct access without per-call conversions.
-    using Fields = std::span<const Field>;
-    Fields fields() const { return {m_fields, m_count}; }
-    /// Appends without looking for an existing field of that tag (the decoder checks
-    /// duplicates itself).
-    Field &appendField(std::string_view tag, Value value);
-    /// Makes room for count fields in all (a decoded group's exact size).
+    using Fields = ChunkedArray<Field>;
+    const Fields &fields() const { return m_fields; }
+    /// Appends a field without a value, without looking for an existing field of that
+    /// tag (the decoder checks duplicates itself).
+    Field &appendField(std::string_view tag);
+    /// Appends a field without a value unless the group has one of that tag: then null.
+    Field *appendNewField(std::string_view tag);
+    /// Makes the first block hold count fields (a decoded group's exact size); only for
+    /// a group without fields.
     void reserveFields(size_t count);
     /// The filter bit of a tag; tags with different bits differ.
     static uint64_t tagBit(std::string_view tag);
@@ -79,18 +91,15 @@ public:
     bool sameContent(const FieldGroup &other) const;
 
 private:
-    template <class Assign>
-    void set(std::string_view tag, Assign assign);
+    template <class T>
+    void set(std::string_view tag, T &&value);
+    const Field *find(std::string_view tag, uint64_t bit) const;
     template <class T>
     void setNumber(const char *tag, T number);
-    Field *findMutable(std::string_view tag);
     void removeField(std::string_view tag);
-    void grow();
     void clear() noexcept;
 
-    Field *m_fields = nullptr;
-    uint32_t m_count = 0;
-    uint32_t m_capacity = 0;
+    Fields m_fields;
     uint64_t m_tagBits = 0; // tagBit of every field's tag
     std::shared_ptr<const std::string> m_sessionId;
 };
@@ -114,15 +123,14 @@ public:
     FieldGroup &appendGroup();
     /// Appends group itself, taking its fields.
     void add(FieldGroup &&group);
-    void reserve(size_t count) { m_groups.reserve(count); }
-    const std::vector<FieldGroup> &groups() const { return m_groups; }
+    /// Makes room for count groups (a decoded list's exact size); only for an empty list.
+    void reserve(size_t count) { m_groups.reserveFirst(count); }
+    const ChunkedArray<FieldGroup> &groups() const { return m_groups; }
     bool sameContent(const FieldGroupList &other) const;
 
 private:
-    void makeRoom();
-
     // mutable: the list is handed out from const groups, and walking it moves the cursor.
-    mutable std::vector<FieldGroup> m_groups;
+    mutable ChunkedArray<FieldGroup> m_groups;
     size_t m_cursor = 0;
 };
 

@@ -89,7 +89,10 @@ public:
         const size_t n = t.size();
         varint(n);
         // A short text is copied as its whole 16-byte object: one fixed move, not a call.
-        std::memcpy(m_at, t.data(), n <= FieldText::kInline ? sizeof(FieldText) : n);
+        if (n <= FieldText::kInline)
+            std::memcpy(m_at, t.data(), sizeof(FieldText));
+        else
+            std::memcpy(m_at, t.data(), n);
         m_at += n;
     }
 
@@ -141,20 +144,29 @@ private:
 
 // ---- reading ------------------------------------------------------------------------
 
-/// Whether bytes holds a zero byte, eight bytes at a time.
+bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull; }
+
+uint64_t loadWord(const char *at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+/// Whether bytes holds a zero byte, eight bytes at a time; the last word overlaps the
+/// one before it, so a text of 8 bytes or more has no byte-by-byte tail.
 bool hasNul(const char *bytes, size_t size)
 {
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        uint64_t word;
-        std::memcpy(&word, bytes + i, 8);
-        if ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull)
-            return true;
+    if (size < 8) {
+        for (size_t i = 0; i < size; ++i)
+            if (bytes[i] == '\0')
+                return true;
+        return false;
     }
-    for (; i < size; ++i)
-        if (bytes[i] == '\0')
+    for (size_t i = 0; i + 8 < size; i += 8)
+        if (wordHasNul(loadWord(bytes + i)))
             return true;
-    return false;
+    return wordHasNul(loadWord(bytes + size - 8));
 }
 
 class Reader
@@ -196,16 +208,18 @@ public:
                 return false;
             if (tag.empty())
                 return fail("empty tag");
+            if (!spendText(tag.size()))
+                return false;
+            FieldGroup::Field *field = nullptr;
             if (small) {
-                if (out.find(tag))
+                field = out.appendNewField(tag);
+                if (!field)
                     return duplicateTag(tag);
             } else {
                 sorted.push_back(tag);
+                field = &out.appendField(tag);
             }
-            if (!spendText(tag.size()))
-                return false;
-            FieldGroup::Field &field = out.appendField(tag, std::monostate{});
-            if (!value(field.value, depth))
+            if (!value(field->value, depth))
                 return false;
         }
         if (!small) {

@@ -160,5 +160,35 @@ TEST(FieldGroupTest, ATextOrTagTakenFromTheGroupItselfSurvivesItsGrowth)
     EXPECT_STREQ(group.getString("name"), "short");
 }
 
+TEST(FieldGroupTest, TextsTagsAndListsHandedOutStayValidWhileTheGroupGrows)
+{
+    // A text, a tag and a list are read first; the group then grows far past its first
+    // block, and a group inside the list gains fields of its own.
+    FieldGroup group;
+    group.setString("short", "inline");
+    group.setString("long", "a text long enough for the heap");
+    auto params = std::make_unique<FieldGroupList>();
+    params->appendGroup().setString("name", "QID");
+    group.setGroupList(std::string_view("L"), std::move(params));
+    const char *shortText = group.getString("short");
+    const char *longText = group.getString("long");
+    const char *tag = group.getFieldTag(0);
+    IFieldGroupList *list = group.getGroupList("L");
+    IFieldGroup *param = list->get(0);
+    const char *paramName = param->getString("name");
+    for (int i = 0; i < 100; ++i) {
+        group.setInt(("n" + std::to_string(i)).c_str(), i);
+        param->setInt(("p" + std::to_string(i)).c_str(), i);
+    }
+    EXPECT_STREQ(shortText, "inline");
+    EXPECT_STREQ(longText, "a text long enough for the heap");
+    EXPECT_STREQ(tag, "short");
+    EXPECT_EQ(list, group.getGroupList("L"));
+    EXPECT_STREQ(paramName, "QID");
+    EXPECT_EQ(group.getFieldCount(), 103);
+    EXPECT_EQ(group.getInt("n99"), 99);
+    EXPECT_EQ(param->getInt("p99"), 99);
+}
+
 } // namespace
 } // namespace ztg::transport

@@ -83,5 +83,20 @@ TEST(FrameCodecTest, FrameSizeLimitIsASetting)
     EXPECT_NE(error.find("exceeds the limit of 16"), std::string::npos) << error;
 }
 
+TEST(FrameCodecTest, ADecodedMessageOutlivesItsFrameBytes)
+{
+    auto bytes = std::make_unique<std::string>();
+    encodeFrame(FrameKind::Message, sampleMessage(), *bytes);
+    FieldGroup decoded;
+    std::string error;
+    size_t consumed = 0;
+    ASSERT_EQ(decode(*bytes, decoded, error, consumed), DecodeResult::Frame) << error;
+    bytes.reset(); // freed, so reading a text still in it would be caught
+    EXPECT_TRUE(decoded.sameContent(sampleMessage()));
+    EXPECT_STREQ(decoded.getString(IFixDefs::FLDTAG_MSGTYPE), IFixDefs::MSGTYPE_ZELQREQUESTBATCH);
+    const IFieldGroup *child = decoded.getGroupList(IFixDefs::FLDTAG_EMBMSG)->get(2);
+    EXPECT_STREQ(child->getGroupList(IFixDefs::FLDTAG_ZELQNOPARAM)->get(0)->getString(IFixDefs::FLDTAG_ZELQPARAMNAME), "QID");
+}
+
 } // namespace
 } // namespace ztg::transport

@@ -1,0 +1,170 @@
+#pragma once
+// An append-only sequence whose elements never move while it grows: a chain of blocks,
+// each twice the size of the one before, the address of the next block kept in the word
+// after the last element of each. A reference to an element stays valid until that
+// element is removed or the array is cleared, so texts handed out from a field group
+// survive later sets; and growing never copies what is already there.
+// A first block of an exact size (reserveFirst) makes a decoded group one block.
+// Not locked: one thread at a time.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace ztg::transport {
+
+template <class T>
+class ChunkedArray
+{
+    static_assert(sizeof(T) % alignof(T *) == 0, "the link word follows the elements");
+
+public:
+    static constexpr size_t kFirstCapacity = 4;
+
+    template <bool Const>
+    class Iterator
+    {
+    public:
+        using Element = std::conditional_t<Const, const T, T>;
+        Iterator() = default;
+        Iterator(T *at, size_t capacity, size_t left) : m_at(at), m_end(at + capacity), m_capacity(capacity), m_left(left) {}
+        Element &operator*() const { return *m_at; }
+        Element *operator->() const { return m_at; }
+        Iterator &operator++()
+        {
+            if (--m_left != 0 && ++m_at == m_end) {
+                m_at = *linkAt(m_end);
+                m_capacity *= 2;
+                m_end = m_at + m_capacity;
+            }
+            return *this;
+        }
+        // Iterators of one array: they differ by how many elements are left.
+        bool operator==(const Iterator &other) const { return m_left == other.m_left; }
+
+    private:
+        T *m_at = nullptr;
+        T *m_end = nullptr;
+        size_t m_capacity = 0;
+        size_t m_left = 0;
+    };
+    using iterator = Iterator<false>;
+    using const_iterator = Iterator<true>;
+
+    ChunkedArray() = default;
+    ChunkedArray(const ChunkedArray &) = delete;
+    ChunkedArray &operator=(const ChunkedArray &) = delete;
+    ChunkedArray(ChunkedArray &&other) noexcept { take(other); }
+    ChunkedArray &operator=(ChunkedArray &&other) noexcept
+    {
+        if (this != &other) {
+            clear();
+            take(other);
+        }
+        return *this;
+    }
+    ~ChunkedArray() { clear(); }
+
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+    /// Makes the first block hold count elements; only before the first one is added.
+    void reserveFirst(size_t count)
+    {
+        if (!m_first && count > 0) {
+            m_first = allocateBlock(count);
+            m_firstCapacity = static_cast<uint32_t>(count);
+        }
+    }
+
+    template <class... Args>
+    T &emplaceBack(Args &&...args)
+    {
+        T *slot = std::construct_at(slotForAppend(), std::forward<Args>(args)...);
+        ++m_size;
+        return *slot;
+    }
+
+    /// Destroys the last element; its block stays for the next one.
+    void popBack() noexcept { std::destroy_at(&(*this)[--m_size]); }
+
+    T &operator[](size_t index) { return *slotAt(index); }
+    const T &operator[](size_t index) const { return *slotAt(index); }
+
+    iterator begin() { return {m_first, m_firstCapacity, m_size}; }
+    iterator end() { return {}; }
+    const_iterator begin() const { return {m_first, m_firstCapacity, m_size}; }
+    const_iterator end() const { return {}; }
+
+    void clear() noexcept
+    {
+        for (T &element : *this)
+            std::destroy_at(&element);
+        T *block = m_first;
+        size_t capacity = m_firstCapacity;
+        while (block) {
+            T *next = *linkAt(block + capacity);
+            std::allocator<char>().deallocate(reinterpret_cast<char *>(block), blockBytes(capacity));
+            block = next;
+            capacity *= 2;
+        }
+        m_first = nullptr;
+        m_size = 0;
+        m_firstCapacity = 0;
+    }
+
+private:
+    static size_t blockBytes(size_t capacity) { return capacity * sizeof(T) + sizeof(T *); }
+    static T **linkAt(T *blockEnd) { return reinterpret_cast<T **>(blockEnd); }
+
+    static T *allocateBlock(size_t capacity)
+    {
+        T *block = reinterpret_cast<T *>(std::allocator<char>().allocate(blockBytes(capacity)));
+        std::construct_at(linkAt(block + capacity), nullptr);
+        return block;
+    }
+
+    T *slotAt(size_t index) const
+    {
+        T *block = m_first;
+        size_t capacity = m_firstCapacity;
+        while (index >= capacity) {
+            index -= capacity;
+            block = *linkAt(block + capacity);
+            capacity *= 2;
+        }
+        return block + index;
+    }
+
+    /// The place of element m_size, with a new block when every block is full.
+    T *slotForAppend()
+    {
+        if (!m_first)
+            reserveFirst(kFirstCapacity);
+        T *block = m_first;
+        size_t capacity = m_firstCapacity;
+        size_t index = m_size;
+        while (index >= capacity) {
+            T **next = linkAt(block + capacity);
+            if (!*next)
+                *next = allocateBlock(capacity * 2);
+            index -= capacity;
+            block = *next;
+            capacity *= 2;
+        }
+        return block + index;
+    }
+
+    void take(ChunkedArray &other) noexcept
+    {
+        m_first = std::exchange(other.m_first, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_firstCapacity = std::exchange(other.m_firstCapacity, 0);
+    }
+
+    T *m_first = nullptr;
+    uint32_t m_size = 0;
+    uint32_t m_firstCapacity = 0;
+};
+
+} // namespace ztg::transport
