@@ -216,11 +216,13 @@ void OffersTableEventsProcessor::calcOffer(OfferRow &row)
     const HeldManager owner = manager();
     if (!owner)
         return;
-    fillCalculatedFields(row, owner);
-    m_dependants.track(row.data(), owner->getBaseCurrency());
+    const std::string baseCurrency = owner->getBaseCurrency(); // read once: it is read under a lock
+    fillCalculatedFields(row, owner, baseCurrency);
+    m_dependants.track(row.data(), baseCurrency);
 }
 
-void OffersTableEventsProcessor::fillCalculatedFields(OfferRow &row, const HeldManager &owner)
+void OffersTableEventsProcessor::fillCalculatedFields(OfferRow &row, const HeldManager &owner,
+                                                      const std::string &baseCurrency)
 {
     OfferData &offer = row.data();
     const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(owner);
@@ -233,7 +235,7 @@ void OffersTableEventsProcessor::fillCalculatedFields(OfferRow &row, const HeldM
                              : info->BaseUnitSize * offer.ContractMultiplier;
     const ConversionPath path =
         findConversionPath(owner, splitSymbol(offer.Instrument.c_str(), offer.ContractCurrency.c_str()),
-                           owner->getBaseCurrency(), info->InstrumentType);
+                           baseCurrency, info->InstrumentType);
     const PipCostFigures figures = convertPipValue(path, offer.PointSize * units, offer.Bid, offer.Ask);
     const bool ownPricesDivide = !path.throughOwnPrice || (figures.priced && isDivisorPrice(offer.Bid) &&
                                                            isDivisorPrice(offer.Ask));

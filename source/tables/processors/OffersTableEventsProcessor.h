@@ -15,6 +15,8 @@
 #include "tables/processors/ConversionDependants.h"
 #include "tables/processors/TableEventsProcessor.h"
 
+#include <string>
+
 namespace ztg {
 
 class OffersTableEventsProcessor final : public TableEventsProcessor
@@ -35,7 +37,7 @@ public:
     void calcOffer(OfferRow &row);
 
 private:
-    void fillCalculatedFields(OfferRow &row, const HeldManager &owner);
+    void fillCalculatedFields(OfferRow &row, const HeldManager &owner, const std::string &baseCurrency);
     void firePriceEvent(const OfferRow &row);
     /// newlyPriced: the changed offer was not priced before (just added, or its mid was 0),
     /// so it may open a path that comes before the one an offer uses.
