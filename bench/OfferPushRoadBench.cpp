@@ -10,6 +10,8 @@
 //  - */PacedSleeping: the same frames at the same rate, but the sending thread sleeps
 //    until each send time instead of spinning, so that on a loaded machine it does not
 //    take a core from the road it measures.
+// WideOfferPushes/* run the same frames against an offers table of 300 offers (every pair
+// of 20 currencies and CFDs in five currencies), where EUR/USD is a conversion leg of many.
 #include "BenchServer.h"
 #include "ResultSetRows.h"
 #include "SampleLogin.h"
@@ -187,17 +189,54 @@ private:
     Ref<FrameCounter> m_counter = makeRef<FrameCounter>(arrivals);
 };
 
-/// The library logged in to the sample data with its table manager; the host listens to
+sim::SimData sampleData() { return sim::SimData::load(sim::sampleDataDirectory() + "/sample.sim"); }
+
+void addOffer(sim::SimData &data, const std::string &name, const std::string &contractCurrency, int type,
+              double bid)
+{
+    const std::string id = std::to_string(data.offers.size() + 1);
+    data.instruments.push_back({name,
+                                {{"id", id},
+                                 {"precision", "5"},
+                                 {"pip", "0.0001"},
+                                 {"contract_currency", contractCurrency},
+                                 {"price_stream", "Default"},
+                                 {"trading_status", "T"},
+                                 {"type", std::to_string(type)},
+                                 {"base_unit_size", type == 1 ? "1000" : "1"}}});
+    data.offers.push_back({id, {{"instrument", name}, {"bid", std::to_string(bid)}, {"ask", std::to_string(bid * 1.0001)}}});
+}
+
+/// The sample data with 300 offers: every pair of 20 currencies and 110 CFDs.
+sim::SimData wideSampleData()
+{
+    sim::SimData data = sampleData();
+    const std::vector<std::string> currencies = {"EUR", "USD", "GBP", "JPY", "CHF", "AUD", "CAD",
+                                                 "NZD", "SEK", "NOK", "DKK", "PLN", "HUF", "CZK",
+                                                 "TRY", "ZAR", "MXN", "SGD", "HKD", "CNH"};
+    for (std::size_t i = 0; i < currencies.size(); ++i) {
+        for (std::size_t j = i + 1; j < currencies.size(); ++j) {
+            const std::string name = currencies[i] + "/" + currencies[j];
+            if (name != "EUR/USD" && name != "USD/JPY")
+                addOffer(data, name, currencies[i], 1, 1.0 + 0.01 * static_cast<double>(data.offers.size()));
+        }
+    }
+    const std::vector<std::string> cfdCurrencies = {"USD", "EUR", "GBP", "JPY", "AUD"};
+    for (int i = 0; data.offers.size() < 300; ++i)
+        addOffer(data, "CFD" + std::to_string(i), cfdCurrencies[i % cfdCurrencies.size()], 2, 100.0 + i);
+    return data;
+}
+
+/// The library logged in to the given data with its table manager; the host listens to
 /// the offers table's changes.
 class LibraryRoad final : public Road
 {
 public:
-    LibraryRoad()
+    explicit LibraryRoad(sim::SimData data)
     {
         sim::SimServer::Options options;
         options.logMessages = false;
-        m_server = std::make_unique<sim::SimServer>(sim::SimData::load(sim::sampleDataDirectory() + "/sample.sim"),
-                                                    options);
+        m_server = std::make_unique<sim::SimServer>(std::move(data), options);
         m_server->start();
         const sim::SampleLogin demo = sim::sampleLogin("demo");
         m_session->subscribeSessionStatus(m_status.get());
@@ -218,7 +257,10 @@ public:
         m_status->waitFor(Disconnected);
         m_session->unsubscribeSessionStatus(m_status.get());
     }
-    bool ready() const { return m_offers && m_offers->getStatus() == Refreshed; }
+    bool ready(int offers)
+    {
+        return m_offers && m_offers->getStatus() == Refreshed && m_offers->size() == offers;
+    }
 
 private:
     Ref<IZTGSession> m_session = Ref<IZTGSession>::adopt(CZTGTransport::createSession());
@@ -298,11 +340,13 @@ void overRawTransport(benchmark::State &state)
     run(state, road);
 }
 
-template <void (*run)(benchmark::State &, Road &)>
+template <void (*run)(benchmark::State &, Road &), sim::SimData (*data)() = sampleData>
 void overTheLibrary(benchmark::State &state)
 {
-    LibraryRoad road;
-    if (!road.ready()) {
+    sim::SimData served = data();
+    const int offers = static_cast<int>(served.offers.size());
+    LibraryRoad road(std::move(served));
+    if (!road.ready(offers)) {
         state.SkipWithError("the login's offers did not load");
         return;
     }
@@ -313,6 +357,8 @@ BENCHMARK(overRawTransport<bursts>)->Name("RawFrames/Burst")->UseRealTime();
 BENCHMARK(overRawTransport<paced>)->Name("RawFrames/Paced")->UseRealTime()->Iterations(1);
 BENCHMARK(overTheLibrary<bursts>)->Name("OfferPushes/Burst")->UseRealTime();
 BENCHMARK(overTheLibrary<paced>)->Name("OfferPushes/Paced")->UseRealTime()->Iterations(1);
+BENCHMARK(overTheLibrary<bursts, wideSampleData>)->Name("WideOfferPushes/Burst")->UseRealTime();
+BENCHMARK(overTheLibrary<paced, wideSampleData>)->Name("WideOfferPushes/Paced")->UseRealTime()->Iterations(1);
 BENCHMARK(overRawTransport<pacedSleeping>)->Name("RawFrames/PacedSleeping")->UseRealTime()->Iterations(1);
 BENCHMARK(overTheLibrary<pacedSleeping>)->Name("OfferPushes/PacedSleeping")->UseRealTime()->Iterations(1);
 

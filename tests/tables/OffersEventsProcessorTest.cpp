@@ -255,6 +255,36 @@ TEST_F(OffersProcessor, APairPricedAfterTheOfferOpensAnEarlierPathOrTheSecondLeg
     EXPECT_NEAR(tables->offer("7")->getPipCost(), 0.655 * 0.90, 1e-12);
 }
 
+// Offers priced under one base currency read other pairs than under the next one: a
+// pair's change after the base currency changed still reaches every offer it converts.
+TEST_F(OffersProcessor, APairChangeAfterTheBaseCurrencyChangedReachesTheOffersItConverts)
+{
+    tables->baseCurrency = "EUR";
+    tables->addInstrument({"1", "EUR/USD"}, 1.0999, 1.1001);
+    tables->addInstrument({"6", "USD/CHF"}, 0.90, 0.90);
+    tables->addInstrument({"12", "GBP/USD"}, 1.25, 1.2502);
+    EXPECT_EQ(tables->offer("12")->data().PipCostMode, 2);
+    EXPECT_NEAR(tables->offer("12")->getPipCost(), 1 / 1.1, 1e-12);
+    tables->baseCurrency = "CHF";
+    tables->quote("6", 0.80, 0.80);
+    EXPECT_EQ(tables->offer("12")->data().PipCostMode, 2);
+    EXPECT_NEAR(tables->offer("12")->getPipCost(), 0.80, 1e-12);
+    tables->quote("6", 0.70, 0.70); // and again, now that it reads USD/CHF
+    EXPECT_NEAR(tables->offer("12")->getPipCost(), 0.70, 1e-12);
+}
+
+TEST_F(OffersProcessor, ADeletedOfferIsNoLongerRecomputedByItsPair)
+{
+    tables->baseCurrency = "EUR";
+    tables->addInstrument({"1", "EUR/USD"}, 1.0999, 1.1001);
+    const Ref<OfferRow> gbp = tables->addInstrument({"12", "GBP/USD"}, 1.25, 1.2502);
+    listen("12");
+    tables->offers->removeRow(tables->offer("12").get());
+    tables->quote("1", 1.1999, 1.2001);
+    EXPECT_NEAR(gbp->getPipCost(), 1 / 1.1, 1e-12);
+    EXPECT_EQ(log->lines, (std::vector<std::string>{"deleted 12", "changed 1"}));
+}
+
 TEST_F(OffersProcessor, AnOfferOfAnUnknownInstrumentKeepsItsValuesAndStillFires)
 {
     listen();

@@ -2,11 +2,13 @@
 
 #include "calculators/ConversionPath.h"
 #include "tables/processors/ManagerTables.h"
+#include "tables/processors/OfferComparison.h"
 #include "tables/processors/RowComparison.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 namespace ztg {
@@ -110,24 +112,6 @@ void setChangeDirections(OfferData &offer, const OfferData &previous)
     writeCell(offer.LowChangeDirection, changeDirection(previous.Low, offer.Low));
 }
 
-struct CurrencyViews
-{
-    std::string_view base;
-    std::string_view quote;
-};
-
-// splitSymbol's reading of the offer's name, without copies.
-CurrencyViews currenciesOf(const OfferData &offer)
-{
-    std::string_view name = offer.Instrument.view();
-    if (name.size() > 31)
-        name = {};
-    const std::size_t slash = name.find('/');
-    if (slash == std::string_view::npos)
-        return {name, offer.ContractCurrency.view()};
-    return {name.substr(0, slash), name.substr(slash + 1)};
-}
-
 bool samePair(const CurrencyViews &pair, std::string_view a, std::string_view b)
 {
     return (pair.base == a && pair.quote == b) || (pair.base == b && pair.quote == a);
@@ -189,6 +173,14 @@ bool convertsThrough(const OfferData &offer, const CurrencyViews &pair, std::str
     }
 }
 
+// Table rows compare by their records; a reader row is read through its own column list.
+bool offerChanged(OfferRow &row, OfferRow *previous)
+{
+    if (previous && !row.isReaderRow() && !previous->isReaderRow())
+        return compareOffers(row.data(), previous->data());
+    return compareRowColumns(row, previous);
+}
+
 double midOf(const OfferData &offer) { return (offer.Bid + offer.Ask) * 0.5; }
 
 void storePipCost(OfferData &offer, const PipCostFigures &figures, double units)
@@ -221,8 +213,18 @@ int fractionalPipSize(int digits, double pointSize, int current)
 
 void OffersTableEventsProcessor::calcOffer(OfferRow &row)
 {
-    OfferData &offer = row.data();
     const HeldManager owner = manager();
+    if (!owner)
+        return;
+    const std::string baseCurrency = owner->getBaseCurrency(); // read once: it is read under a lock
+    fillCalculatedFields(row, owner, baseCurrency);
+    m_dependants.track(row.data(), baseCurrency);
+}
+
+void OffersTableEventsProcessor::fillCalculatedFields(OfferRow &row, const HeldManager &owner,
+                                                      const std::string &baseCurrency)
+{
+    OfferData &offer = row.data();
     const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(owner);
     const std::shared_ptr<const InstrumentInfo> info =
         instruments ? instruments->findByInstrument(offer.Instrument.c_str()) : nullptr;
@@ -233,7 +235,7 @@ void OffersTableEventsProcessor::calcOffer(OfferRow &row)
                              : info->BaseUnitSize * offer.ContractMultiplier;
     const ConversionPath path =
         findConversionPath(owner, splitSymbol(offer.Instrument.c_str(), offer.ContractCurrency.c_str()),
-                           owner->getBaseCurrency(), info->InstrumentType);
+                           baseCurrency, info->InstrumentType);
     const PipCostFigures figures = convertPipValue(path, offer.PointSize * units, offer.Bid, offer.Ask);
     const bool ownPricesDivide = !path.throughOwnPrice || (figures.priced && isDivisorPrice(offer.Bid) &&
                                                            isDivisorPrice(offer.Ask));
@@ -266,7 +268,7 @@ void OffersTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
     calcOffer(offer);
     if (old)
         setChangeDirections(offer.data(), old->data());
-    if (!compareRowColumns(offer, previous))
+    if (!offerChanged(offer, old))
         return;
     firePriceEvent(offer);
     recalcConvertedOffers(offer, !old || !isDivisorPrice(midOf(old->data())));
@@ -275,7 +277,9 @@ void OffersTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
 
 void OffersTableEventsProcessor::onDeleted(const char *rowID, IZTGRow *row)
 {
-    static_cast<OfferRow *>(row)->setEventsProcessor(nullptr);
+    auto &offer = *static_cast<OfferRow *>(row);
+    offer.setEventsProcessor(nullptr);
+    m_dependants.forget(offer.data().OfferID.view());
     fireDeleted(rowID, row);
 }
 
@@ -294,19 +298,33 @@ void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed, 
     const CurrencyViews pair = currenciesOf(changed.data());
     if (!canBeAConversionLeg(pair, baseCurrency))
         return;
-    IZTGTableIterator iterator;
-    IZTGRow *found = nullptr;
-    while (table().getNextGenericRow(iterator, found)) {
-        const Ref<OfferRow> offer = Ref<OfferRow>::adopt(static_cast<OfferRow *>(found));
+    const auto recalc = [&](const Ref<OfferRow> &offer) {
         OfferData &data = offer->data();
         if (offer.get() == &changed || !convertsThrough(data, pair, baseCurrency, newlyPriced))
-            continue;
+            return;
         const double pipCost = data.PipCost;
         const double factor = data.ConversionFactor;
         const int mode = data.PipCostMode;
         calcOffer(*offer);
         if (!(pipCost == data.PipCost && factor == data.ConversionFactor && mode == data.PipCostMode))
             firePriceEvent(*offer);
+    };
+    const std::optional<std::vector<std::string>> dependants =
+        newlyPriced ? std::nullopt : m_dependants.candidatesFor(pair, baseCurrency, changed.data().OfferID.view());
+    // A newly priced pair may open a path to any offer (and offers filed under another
+    // base currency read other pairs): only then is every offer visited.
+    if (!dependants) {
+        IZTGTableIterator iterator;
+        IZTGRow *found = nullptr;
+        while (table().getNextGenericRow(iterator, found))
+            recalc(Ref<OfferRow>::adopt(static_cast<OfferRow *>(found)));
+        return;
+    }
+    auto *offers = dependants->empty() ? nullptr : dynamic_cast<IZTGOffersTable *>(&table());
+    for (const std::string &id : *dependants) {
+        IZTGOfferTableRow *found = nullptr;
+        if (offers && offers->findRow(id.c_str(), found))
+            recalc(Ref<OfferRow>::adopt(static_cast<OfferRow *>(found)));
     }
 }
 

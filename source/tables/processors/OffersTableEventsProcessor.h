@@ -6,12 +6,16 @@
 // price event (so the rows priced by the offer recompute first) and the table's event.
 // An unchanged row fires neither. When an offer that can serve as a conversion pair
 // changes, the offers converted through it, and those it may give an earlier path,
-// recompute and fire their price event.
+// recompute and fire their price event; an index of the pairs each offer converts
+// through keeps a price change from visiting the offers that do not depend on it.
 //
 // Threads: the offers table's writing thread; calcOffer also runs from the trades
 // table's calculation, which holds the offers table's lock meanwhile.
 #include "records/rows/OfferRow.h"
+#include "tables/processors/ConversionDependants.h"
 #include "tables/processors/TableEventsProcessor.h"
+
+#include <string>
 
 namespace ztg {
 
@@ -33,10 +37,13 @@ public:
     void calcOffer(OfferRow &row);
 
 private:
+    void fillCalculatedFields(OfferRow &row, const HeldManager &owner, const std::string &baseCurrency);
     void firePriceEvent(const OfferRow &row);
     /// newlyPriced: the changed offer was not priced before (just added, or its mid was 0),
     /// so it may open a path that comes before the one an offer uses.
     void recalcConvertedOffers(const OfferRow &changed, bool newlyPriced);
+
+    ConversionDependants m_dependants;
 };
 
 /// The offer's FractionalPipSize: Digits less the number of decimals of the point size;
