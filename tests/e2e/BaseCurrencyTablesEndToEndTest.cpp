@@ -104,14 +104,8 @@ TEST_P(ALogin, ValuesItsOffersAndTradesInItsBaseCurrency)
         EXPECT_NEAR(calculator->getPipCost(account.get(), o.instrument, offer->getBid(), offer->getAsk()), o.pipCost,
                     1e-12);
     }
-    for (const TradeCase &t : c.trades) {
-        SCOPED_TRACE(t.tradeId);
-        const Ref<IZTGTradeTableRow> trade = rowOf<IZTGTradeTableRow>(Trades, t.tradeId);
-        ASSERT_TRUE(trade);
-        EXPECT_EQ(trade->getClose(), t.close);
-        EXPECT_NEAR(trade->getPL(), t.pl, kTolerance);
-        EXPECT_NEAR(trade->getGrossPL(), t.grossPL, kTolerance);
-    }
+    for (const TradeCase &t : c.trades)
+        expectTradeFigures(t.tradeId, t.close, t.pl, t.grossPL);
 }
 
 INSTANTIATE_TEST_SUITE_P(BaseCurrencies, ALogin, ::testing::ValuesIn(kLogins),

@@ -213,14 +213,8 @@ TEST_F(CalculatedCellsEndToEndConcurrencyTest, AHostReadsEveryCalculatedCellWhil
         const char *tradeId;
         double close, pl, grossPL;
     } kTrades[] = {{"105", 1.1050, 50, 50.00}, {"106", 1.1050, 40, 40.00}, {"101", 150.10, -10, -6.66}};
-    for (const auto &t : kTrades) {
-        SCOPED_TRACE(t.tradeId);
-        const Ref<IZTGTradeTableRow> trade = rowOf<IZTGTradeTableRow>(Trades, t.tradeId);
-        ASSERT_TRUE(trade);
-        EXPECT_EQ(trade->getClose(), t.close);
-        EXPECT_NEAR(trade->getPL(), t.pl, kTolerance);
-        EXPECT_NEAR(trade->getGrossPL(), t.grossPL, kTolerance);
-    }
+    for (const auto &t : kTrades)
+        expectTradeFigures(t.tradeId, t.close, t.pl, t.grossPL);
 
     const Ref<IZTGSummaryTableRow> eurSummary = rowOf<IZTGSummaryTableRow>(Summary, "1");
     const Ref<IZTGSummaryTableRow> jpySummary = rowOf<IZTGSummaryTableRow>(Summary, "2");

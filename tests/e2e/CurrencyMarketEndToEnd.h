@@ -5,9 +5,12 @@
 // trades and those trades' stop and limit orders, over the simulated server's book, the
 // table manager on.
 #include "IZTGTableManager.h"
+#include "IZTGTradeRow.h"
 #include "ResultSetRows.h"
 #include "SimMessages.h"
 #include "e2e/SessionEndToEnd.h"
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
@@ -150,6 +153,17 @@ protected:
         if (!found->getNextGenericRowByColumnValue(key->getID(), id, iterator, row))
             return {};
         return Ref<Row>::share(dynamic_cast<Row *>(Ref<IZTGRow>::adopt(row).get()));
+    }
+
+    /// Checks a trade's Close, P/L in pips and gross P/L (the two P/L figures within 1e-9).
+    void expectTradeFigures(const char *tradeId, double close, double pl, double grossPL)
+    {
+        SCOPED_TRACE(tradeId);
+        const Ref<IZTGTradeTableRow> trade = rowOf<IZTGTradeTableRow>(Trades, tradeId);
+        ASSERT_TRUE(trade);
+        EXPECT_EQ(trade->getClose(), close);
+        EXPECT_NEAR(trade->getPL(), pl, 1e-9);
+        EXPECT_NEAR(trade->getGrossPL(), grossPL, 1e-9);
     }
 
     /// Pushes the price of one offer and waits until the login has applied it and all that
