@@ -29,6 +29,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -78,38 +79,53 @@ private:
     std::vector<double> m_samples;
 };
 
-/// Hears each answer; the host waits for it blocked or spinning.
+/// Hears the answer to the request the host waits for, blocked or spinning. The session's
+/// own requests (its loads at login) answer through the same listener: they are not it.
 class Answers final : public TThreadSafeAddRefImpl<IZTGResponseListener>
 {
 public:
-    void onRequestCompleted(const char *, IZTGResponse *) override { arrived(); }
-    void onRequestFailed(const char *, const char *) override { arrived(); }
+    void onRequestCompleted(const char *requestId, IZTGResponse *) override { arrived(requestId, false); }
+    void onRequestFailed(const char *requestId, const char *) override { arrived(requestId, true); }
     void onTablesUpdates(IZTGResponse *) override {}
 
-    void waitBlocked(long count)
+    /// Before the request is sent: its answer is the one waited for next.
+    void expect(const char *requestId)
+    {
+        std::lock_guard lock(m_mutex);
+        m_awaited = requestId;
+        m_answered.store(false, std::memory_order_relaxed);
+    }
+    void waitBlocked()
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait(lock, [&] { return m_count.load(std::memory_order_acquire) >= count; });
+        m_changed.wait(lock, [&] { return m_answered.load(std::memory_order_acquire); });
     }
-    void waitSpinning(long count)
+    void waitSpinning()
     {
-        while (m_count.load(std::memory_order_acquire) < count)
+        while (!m_answered.load(std::memory_order_acquire))
             ;
     }
 
+    long failed = 0; // awaited answers that were failures: a run with any is no round trip
+
 private:
-    void arrived()
+    void arrived(const char *requestId, bool failure)
     {
         {
             std::lock_guard lock(m_mutex);
-            m_count.fetch_add(1, std::memory_order_release);
+            if (m_awaited.empty() || m_awaited != requestId)
+                return;
+            m_awaited.clear();
+            failed += failure ? 1 : 0;
+            m_answered.store(true, std::memory_order_release);
         }
         m_changed.notify_one();
     }
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::atomic<long> m_count{0};
+    std::string m_awaited;              // guarded by m_mutex
+    std::atomic<bool> m_answered{false}; // written under m_mutex
 };
 
 /// The simulator answering every command "0;done", and a session logged in to it.
@@ -154,27 +170,29 @@ void requestRoundTrip(benchmark::State &state, Wait wait)
     auto &commands = dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory);
     {
         Latencies latencies(state);
-        long sent = 0;
         for (auto _ : state) {
             const auto start = Clock::now();
-            host.session->sendRequest(factoryCommand(commands).get());
-            wait(*host.answers, ++sent);
+            const Ref<IZTGRequest> request = factoryCommand(commands);
+            host.answers->expect(request->getRequestID());
+            host.session->sendRequest(request.get());
+            wait(*host.answers);
             latencies.add(Clock::now() - start);
         }
     }
+    state.counters["failed"] = static_cast<double>(host.answers->failed);
     const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
     state.counters["frame_bytes"] = static_cast<double>(frameSize(factoryCommand(commands).get(), trading.get()));
 }
 
 void RequestRoundTripHostBlocked(benchmark::State &state)
 {
-    requestRoundTrip(state, [](Answers &answers, long count) { answers.waitBlocked(count); });
+    requestRoundTrip(state, [](Answers &answers) { answers.waitBlocked(); });
 }
 BENCHMARK(RequestRoundTripHostBlocked)->UseManualTime();
 
 void RequestRoundTripHostSpinning(benchmark::State &state)
 {
-    requestRoundTrip(state, [](Answers &answers, long count) { answers.waitSpinning(count); });
+    requestRoundTrip(state, [](Answers &answers) { answers.waitSpinning(); });
 }
 BENCHMARK(RequestRoundTripHostSpinning)->UseManualTime();
 
