@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
 namespace ztg::transport {
 namespace {
 
@@ -24,6 +26,7 @@ public:
         m_callbacks = std::move(callbacks);
         m_in.resize(kReadChunk);
         if constexpr (kPlain) {
+            registerForReadingAlone();
             asio::error_code ignored; // a socket that stays blocking only costs the waits
             socket().non_blocking(true, ignored);
         }
@@ -35,6 +38,11 @@ public:
         std::lock_guard lock(m_sendMutex);
         if (m_closed)
             return;
+        if (!m_writing && m_pending.empty()) {
+            bytes.remove_prefix(writeAtOnceLocked(bytes));
+            if (bytes.empty())
+                return;
+        }
         m_pending.append(bytes);
         countQueued(bytes.size());
         if (!m_writing)
@@ -49,13 +57,10 @@ public:
             std::lock_guard lock(m_sendMutex);
             if (m_closed || m_writing || !m_pending.empty())
                 return false;
-            // The socket is non-blocking since start: one write, which takes what fits.
-            asio::error_code ignored;
-            const size_t written = socket().send(asio::buffer(bytes.data(), bytes.size()), 0, ignored);
+            const size_t written = writeAtOnceLocked(bytes);
             if (written == bytes.size())
                 return true;
-            // The rest (all of it after an error) goes through the I/O thread's write, which
-            // reports a broken socket as every write does; nothing else is written before it.
+            // The rest goes through the I/O thread's write; nothing else is written before it.
             m_pending.append(bytes.substr(written));
             countQueued(bytes.size() - written);
             m_writing = true;
@@ -141,6 +146,24 @@ private:
             return m_stream;
         else
             return *m_stream;
+    }
+
+    /// Each wait for readability re-arms every event the socket is registered for; a
+    /// connect leaves writability among them, and a writable socket then ends every such
+    /// wait at once, for nothing. A fresh registration holds readability alone (a write
+    /// that has to wait adds writability back, as it must).
+    void registerForReadingAlone()
+    {
+        asio::error_code ec;
+        const auto protocol = socket().local_endpoint(ec).protocol();
+        if (ec)
+            return;
+        const int descriptor = socket().release(ec);
+        if (ec)
+            return;
+        socket().assign(protocol, descriptor, ec);
+        if (ec)
+            ::close(descriptor); // the socket is closed: the first read reports it
     }
 
     void readMore()
@@ -245,6 +268,22 @@ private:
         }
         if (!m_closed)
             readMore();
+    }
+
+    /// With the send lock held and nothing queued or being written: what a plain socket
+    /// (non-blocking since start) takes at once, in one write, without a completion to run
+    /// later. 0 after an error: the queued write that follows meets it and reports it as
+    /// every write does.
+    size_t writeAtOnceLocked(std::string_view bytes)
+    {
+        if constexpr (!kPlain) {
+            return 0;
+        } else {
+            if (!socket().non_blocking())
+                return 0; // not started: a write here could block
+            asio::error_code ignored;
+            return socket().send(asio::buffer(bytes.data(), bytes.size()), 0, ignored);
+        }
     }
 
     /// The I/O thread's part of a send begun by sendNow.

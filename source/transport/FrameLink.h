@@ -40,7 +40,8 @@ public:
     void detach() { m_callbacks = {}; }
 
     void send(FrameKind kind, const FieldGroup &group);
-    /// Queues bytes as they are (whole frames, or anything for fault injection).
+    /// Sends bytes as they are (whole frames, or anything for fault injection): written at
+    /// once when nothing waits before them, the rest queued for the link's own writes.
     virtual void sendBytes(std::string_view bytes) = 0;
     /// Any thread: writes bytes on the caller's thread when nothing is queued or being
     /// written; what the socket does not take at once is queued and written by the I/O

@@ -187,6 +187,49 @@ TEST_F(ConcurrencyTest, LargeAndSmallMessagesFromManyThreadsArriveWholeAndInEach
     }
 }
 
+// The server writes each answer on its own thread, straight to the socket when nothing
+// waits before it; what a large one leaves unwritten is queued, and the answers after it
+// queue behind it. Meanwhile host threads send and the listener sends from its callback
+// (the connection's thread): every answer arrives whole, in each sender's order.
+TEST_F(ConcurrencyTest, EchoesLargeAndSmallArriveWholeAndInOrderWhileTheListenerSendsToo)
+{
+    IUserSession *session = logIn();
+    sim::SimRule echo;
+    echo.messageType = IFixDefs::MSGTYPE_ZELQREQUEST;
+    echo.answer = [](const sim::SimRequest &request) {
+        FieldGroup answer = *request.message;
+        answer.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_ZELQRESPONSE);
+        return answer;
+    };
+    server->addRule(echo);
+    constexpr int kThreads = 4;
+    constexpr int kEach = 60;
+    constexpr int kFromCallback = kThreads; // the "thread" of the listener's own sends
+    const auto paddingOf = [](int index) -> size_t { return index % 8 == 3 ? 200 * 1024 : 0; };
+    std::atomic<int> callbackSends{0};
+    auto echoes = makeRef<MessageRecorder>();
+    echoes->onEach = [&](IUserSession *connection, IFieldGroup *answer) {
+        if (answer->getInt("thread") < kThreads && answer->getInt("index") % 5 == 0)
+            sendNumbered(*connection, kFromCallback, callbackSends++);
+    };
+    session->subscribeMessageListener(echoes.get());
+    std::vector<std::thread> senders = startSenders(*session, kThreads, kEach, paddingOf);
+    joinAll(senders);
+    constexpr int kEchoed = kThreads * kEach + kThreads * ((kEach + 4) / 5);
+    ASSERT_TRUE(echoes->waitForCount(kEchoed, 30s));
+    session->unsubscribeMessageListener(echoes.get());
+    EXPECT_EQ(callbackSends.load(), kEchoed - kThreads * kEach);
+    std::vector<int> next(kThreads + 1, 0);
+    for (size_t i = 0; i < echoes->count(); ++i) {
+        const std::unique_ptr<IFieldGroup> answer = echoes->message(i);
+        const int t = answer->getInt("thread");
+        const int index = answer->getInt("index");
+        EXPECT_EQ(index, next[static_cast<size_t>(t)]++) << "thread " << t;
+        const char *text = answer->getString(IFixDefs::FLDTAG_TEXT);
+        EXPECT_EQ(text ? std::string_view(text).size() : 0, t == kFromCallback ? 0 : paddingOf(index));
+    }
+}
+
 // Senders race the link going down and coming back: what arrives keeps each thread's
 // order, and the connection sends again once it is back.
 TEST_F(ConcurrencyTest, SendsFromManyThreadsWhileTheLinkDropsKeepTheirOrderAndSendingResumes)
