@@ -6,7 +6,8 @@
 // request, makes the response object and calls the host's response listener. Each
 // iteration is timed on its own; the counters report the median and the 99th percentile
 // in microseconds. The host waits for its answer two ways: blocked on a condition
-// variable (one thread hand-over more than the raw loop) and spinning on a flag. The
+// variable (one thread hand-over more than the raw loop) and spinning on a flag, beside a
+// raw loop that blocks and one that busy-polls. The
 // transport and simulator alone (the same command, already encoded, sent and its answer
 // counted), and the library's own work without the network, show what the library adds.
 #include "RawTcpEcho.h"
@@ -279,8 +280,9 @@ void LibraryWorkAlone(benchmark::State &state)
 }
 BENCHMARK(LibraryWorkAlone)->UseManualTime();
 
-/// The same bytes to an echoing peer and back, one blocking thread each side.
-void RawTcpPingPong(benchmark::State &state)
+/// The same bytes to an echoing peer and back: the peer blocks in its reads, this thread
+/// blocks too (the yardstick of the blocked host) or busy-polls (of the spinning host).
+void rawPingPongs(benchmark::State &state, bool busyPoll)
 {
     std::size_t size = 0;
     {
@@ -294,13 +296,18 @@ void RawTcpPingPong(benchmark::State &state)
         Latencies latencies(state);
         for (auto _ : state) {
             const auto start = Clock::now();
-            echo.pingPong();
+            busyPoll ? echo.pingPongBusyPolling() : echo.pingPong();
             latencies.add(Clock::now() - start);
         }
     }
     state.counters["frame_bytes"] = static_cast<double>(size);
 }
+
+void RawTcpPingPong(benchmark::State &state) { rawPingPongs(state, false); }
 BENCHMARK(RawTcpPingPong)->UseManualTime();
+
+void RawTcpPingPongBusyPolling(benchmark::State &state) { rawPingPongs(state, true); }
+BENCHMARK(RawTcpPingPongBusyPolling)->UseManualTime();
 
 } // namespace
 
