@@ -3,7 +3,10 @@
 // again (each take needs its release), with a second bit that holds writers off.
 //
 // Lock word: bit 0 held; bit 1 writers blocked (set by the table lock, and together with
-// bit 0 by a growth or a destruction). Holds:
+// bit 0 by a growth or a destruction); bits 2-31 a version that every last release moves
+// on. A find that holds nothing reads the word (version), reads the bucket, and trusts
+// what it read only when the word is still the same and was not held (unchangedSince).
+// Holds:
 //  - read: waits only for bit 0 (another thread's hold);
 //  - write: also waits while bit 1 is set, even on the thread that holds bit 0;
 //  - whole: what a growth takes on every bucket (bits 0 and 1).
@@ -11,9 +14,12 @@
 // The try operations never wait; the caller yields and tries again, so a thread that holds
 // a bucket must never wait for a thread that waits on that bucket.
 //
-// Fields: word is changed only by compare-and-swap or atomic and/or; owner is written only
-// by the holder (relaxed: a thread reads its own id back only while it holds the bucket);
-// recursion is read and written only by the holder, under the hold.
+// Fields: word is changed by compare-and-swap, atomic add/and/or, or, by a holder that took
+// it while bit 1 was clear, a plain release store (no other thread changes the word during
+// such a hold: takes and the table lock's step wait for bit 0, and bit 1 is cleared only
+// where it was set); owner is written only by the holder (relaxed: a thread reads its own
+// id back only while it holds the bucket); recursion and soleChanger are read and written
+// only by the holder, under the hold. The version wraps after 2^30 releases of one bucket.
 #include <atomic>
 #include <cstdint>
 
@@ -24,6 +30,18 @@ class BucketLock
 public:
     static constexpr uint32_t kHeld = 1;
     static constexpr uint32_t kWritersBlocked = 2;
+    static constexpr uint32_t kVersionStep = 4;
+
+    /// The word as a find without a hold first reads it; held (bit 0) means "take the hold".
+    uint32_t version() const noexcept { return m_word.load(std::memory_order_acquire); }
+    static bool isHeld(uint32_t word) noexcept { return (word & kHeld) != 0; }
+    /// True when no hold was released (or taken) since version () gave seen: what the find
+    /// read in between was then written before seen and is whole.
+    bool unchangedSince(uint32_t seen) const noexcept
+    {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return m_word.load(std::memory_order_relaxed) == seen;
+    }
 
     bool tryRead(uint32_t me) noexcept { return tryTake(me, kHeld, kHeld); }
     bool tryWrite(uint32_t me) noexcept { return tryTake(me, kHeld | kWritersBlocked, kHeld); }
@@ -43,8 +61,11 @@ public:
             if ((word & kHeld) != 0 && !heldBy(me))
                 return false;
             if (m_word.compare_exchange_weak(word, word | kWritersBlocked, std::memory_order_acquire,
-                                             std::memory_order_relaxed))
+                                             std::memory_order_relaxed)) {
+                if ((word & kHeld) != 0)
+                    m_soleChanger = false; // our own hold now ends with bit 1 set
                 return true;
+            }
         }
     }
 
@@ -60,8 +81,12 @@ private:
         while ((word & waitBits) == 0) { // a lost swap tries again at once
             if (m_word.compare_exchange_weak(word, word | takeBits, std::memory_order_acquire,
                                              std::memory_order_relaxed)) {
+                // The holder's stores to the bucket come after the taken word for a find
+                // that reads without a hold (see unchangedSince).
+                std::atomic_thread_fence(std::memory_order_release);
                 m_owner.store(me, std::memory_order_relaxed);
                 m_recursion = 1;
+                m_soleChanger = ((word | takeBits) & kWritersBlocked) == 0;
                 return true;
             }
         }
@@ -74,6 +99,7 @@ private:
         return false;
     }
 
+    // The last release clears the hold's bits and moves the version on.
     void releaseBits(uint32_t me, uint32_t bits) noexcept
     {
         if (m_recursion > 1) {
@@ -82,12 +108,20 @@ private:
         }
         m_recursion = 0;
         m_owner.store(0, std::memory_order_relaxed);
-        m_word.fetch_and(~bits, std::memory_order_release);
+        uint32_t word = m_word.load(std::memory_order_relaxed);
+        if (m_soleChanger && bits == kHeld) {
+            m_word.store(word - kHeld + kVersionStep, std::memory_order_release);
+            return;
+        }
+        while (!m_word.compare_exchange_weak(word, (word & ~bits) + kVersionStep, std::memory_order_release,
+                                             std::memory_order_relaxed)) {
+        }
     }
 
     std::atomic<uint32_t> m_word{0};
     std::atomic<uint32_t> m_owner{0};
     uint32_t m_recursion = 0;
+    bool m_soleChanger = false; // no other thread changes the word until this hold ends
 };
 
 } // namespace ztg

@@ -14,9 +14,11 @@
 //
 // The slots of a bucket are guarded by the bucket's lock (BucketLock); a pool's free list
 // by the pool's spin word, taken only for one push or pop. Present marks are atomic
-// because the stale-marking pass writes them without a bucket hold.
+// because the stale-marking pass writes them without a bucket hold. Hashes, links, keys
+// and plain values are RelaxedWord fields, since a find may read them without a hold.
 #include "common/BucketLock.h"
 #include "common/BucketStateWord.h"
+#include "common/RelaxedWord.h"
 #include "platform/CurrentThread.h"
 
 #include <atomic>
@@ -92,8 +94,8 @@ void iteratorReleaseTable(IZTGTableIterator *iterator);
 template <class Key, class Value>
 struct OverflowNode
 {
-    OverflowNode *next = nullptr;
-    uint64_t hash = 0;
+    RelaxedWord<OverflowNode *> next;
+    RelaxedWord<uint64_t> hash;
     typename Key::Stored key{};
     Value value{};
     std::atomic<uint32_t> present{0};
@@ -113,7 +115,7 @@ struct NodePool
 template <class Key, class Value>
 struct BucketSlot
 {
-    uint64_t hash = 0;
+    RelaxedWord<uint64_t> hash;
     typename Key::Stored key{};
     Value value{};
 };
@@ -128,7 +130,7 @@ struct BucketHead
     // list not empty; bits 7-31 a change counter (+128 per change). Under the hold.
     BucketStateWord state;
     std::atomic<uint32_t> present{0}; // present mark of inline slot i in bit i
-    OverflowNode<Key, Value> *overflow = nullptr;
+    RelaxedWord<OverflowNode<Key, Value> *> overflow;
 };
 
 template <class Key, class Value>
@@ -171,6 +173,7 @@ public:
 
     BucketType &bucket(uint64_t index) noexcept { return m_buckets[index]; }
     BucketType &bucketFor(uint64_t hash) noexcept { return m_buckets[hash & mask]; }
+    const BucketType &bucketFor(uint64_t hash) const noexcept { return m_buckets[hash & mask]; }
 
     /// A free node, from pool (hash mod poolCount) or the next ones with wrap-around, in two
     /// rounds; null when every pool is empty. The node's fields are what it was left with.

@@ -15,6 +15,16 @@
 // (read hold) and eraseIf (write hold). findLocked hands its write hold to the caller,
 // until replaceLocked or the drop of the held entry.
 //
+// Finds without a hold: when Value is a plain word (trivially copyable, at most 8 bytes:
+// numbers, raw pointers), find takes no hold. It reads the bucket's lock word, the entries
+// (inline slots, then at most kUnheldSteps overflow nodes) and the value, then checks that
+// the lock word is unchanged (every last release moves its version on, a growth keeps the
+// old buckets held), and else reads again or takes the read hold, as it also does for a
+// held bucket and a key kept on the heap (an eraser may free it). Every field such a find
+// reads is written whole (RelaxedWord, relaxedStore). Other values (Ref<T>, unique_ptr,
+// shared_ptr, texts) are read under the hold: their copy takes a reference or reads
+// memory that an eraser may free meanwhile.
+//
 // Locks: one BucketLock per bucket. A growth holds every bucket of the old table; it is
 // serialised by m_resizing, which the table lock also holds so that the table cannot be
 // replaced under it. Lock order: table lock, then the resizing flag, then buckets in index
@@ -41,6 +51,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -98,22 +109,15 @@ public:
     bool find(Lookup key, Out &out) const
     {
         const uint64_t hash = Key::hash(key);
-        BucketGuard guard = holdForRead(hash);
-        BucketType &bucket = *guard.bucket;
-        const unsigned count = inlineCount(bucket.state);
-        for (unsigned i = 0; i < count; ++i) {
-            if (bucket.slots[i].hash == hash && Key::equals(bucket.slots[i].key, key)) {
-                out = MapValueRead<Value>::read(bucket.slots[i].value);
-                return true;
-            }
+        if constexpr (kFindsUnheld) {
+            Value value{};
+            const UnheldMatch match = findUnheld(hash, key, value);
+            if (match == UnheldMatch::Yes)
+                out = value;
+            if (match != UnheldMatch::Unknown)
+                return match == UnheldMatch::Yes;
         }
-        for (const Node *node = bucket.overflow; node; node = node->next) {
-            if (node->hash == hash && Key::equals(node->key, key)) {
-                out = MapValueRead<Value>::read(node->value);
-                return true;
-            }
-        }
-        return false;
+        return findHeld(hash, key, out);
     }
 
     /// What an operation runs when the caller gives it nothing to run.
@@ -198,7 +202,7 @@ public:
     /// releases the bucket and returns the value it replaced.
     Value replaceLocked(HeldEntry &&held, Value value) noexcept
     {
-        Value replaced = std::exchange(*held.m_entry.value, std::move(value));
+        Value replaced = exchangeValue(*held.m_entry.value, std::move(value));
         held.m_guard.bucket->state += kCounterStep;
         held.m_guard.release();
         return replaced;
@@ -377,6 +381,7 @@ private:
     using Table = BucketTable<Key, Value, Memory>;
     using BucketType = typename Table::BucketType;
     using Node = typename Table::Node;
+    using NodeLink = RelaxedWord<Node *>;
 
     static constexpr uint64_t kFirstBucketCount = 4;
     static constexpr uint32_t kTableLockFree = 0, kTableLockTaking = 1, kTableLockHeld = 2;
@@ -385,6 +390,78 @@ private:
 
     static unsigned inlineCount(uint32_t state) noexcept { return state & 3u; }
     static uint32_t validBit(unsigned slot) noexcept { return 4u << slot; }
+
+    static constexpr bool kFindsUnheld = kIsRelaxedWord<Value> && std::is_same_v<Out, Value>;
+    static constexpr unsigned kUnheldAttempts = 2;
+    static constexpr unsigned kUnheldSteps = 16; // overflow nodes; a stale link may loop
+
+    UnheldMatch findUnheld(uint64_t hash, Lookup key, Value &value) const noexcept
+    {
+        for (unsigned attempt = 0; attempt < kUnheldAttempts; ++attempt) {
+            const Table &table = *m_table.load(std::memory_order_acquire);
+            const BucketType &bucket = table.bucketFor(hash);
+            prefetchForLookup(table, bucket, hash);
+            const uint32_t seen = bucket.lock.version();
+            if (BucketLock::isHeld(seen))
+                return UnheldMatch::Unknown;
+            const UnheldMatch match = scanUnheld(bucket, hash, key, value);
+            if (bucket.lock.unchangedSince(seen))
+                return match;
+        }
+        return UnheldMatch::Unknown;
+    }
+
+    // What a bucket read without a hold says of key; Yes puts the value read in value.
+    static UnheldMatch scanUnheld(const BucketType &bucket, uint64_t hash, Lookup key, Value &value) noexcept
+    {
+        const unsigned count = inlineCount(bucket.state);
+        for (unsigned i = 0; i < count; ++i) {
+            const UnheldMatch match = matchUnheld(bucket.slots[i], hash, key, value);
+            if (match != UnheldMatch::No)
+                return match;
+        }
+        const Node *node = bucket.overflow;
+        for (unsigned steps = 0; node; node = node->next) {
+            if (++steps > kUnheldSteps)
+                return UnheldMatch::Unknown;
+            const UnheldMatch match = matchUnheld(*node, hash, key, value);
+            if (match != UnheldMatch::No)
+                return match;
+        }
+        return UnheldMatch::No;
+    }
+
+    template <class Entry>
+    static UnheldMatch matchUnheld(const Entry &entry, uint64_t hash, Lookup key, Value &value) noexcept
+    {
+        if (entry.hash != hash)
+            return UnheldMatch::No;
+        const UnheldMatch match = Key::matchesUnheld(entry.key, key);
+        if (match == UnheldMatch::Yes)
+            value = relaxedLoad(entry.value);
+        return match;
+    }
+
+    bool findHeld(uint64_t hash, Lookup key, Out &out) const
+    {
+        BucketGuard guard = holdForRead(hash);
+        BucketType &bucket = *guard.bucket;
+        const unsigned count = inlineCount(bucket.state);
+        for (unsigned i = 0; i < count; ++i) {
+            if (bucket.slots[i].hash == hash && Key::equals(bucket.slots[i].key, key)) {
+                out = MapValueRead<Value>::read(bucket.slots[i].value);
+                return true;
+            }
+        }
+        for (const Node *node = bucket.overflow; node; node = node->next) {
+            if (node->hash == hash && Key::equals(node->key, key)) {
+                out = MapValueRead<Value>::read(node->value);
+                return true;
+            }
+        }
+        return false;
+    }
+
 
     /// One hold of one bucket, released on scope exit.
     struct BucketGuard
@@ -465,14 +542,18 @@ private:
     }
 
     // The lock's swap orders every later load after it, so what the lookup reads beyond
-    // the lock's line would be one more miss in a row: the bucket's second line, and the
-    // pool of its overflow nodes when it has some, are sent for before the swap.
+    // the lock's line would be one more miss in a row: the bucket's second line and the
+    // pool its overflow nodes mostly come from are sent for first. The pool follows from
+    // the hash alone, and is sent for whatever the bucket holds, since waiting for the
+    // bucket's overflow flag would put that line's miss before the pool's: the map grows
+    // only when every pool is empty, so from its first growth on a table holds more than
+    // one entry per bucket (up to eight) unless entries were erased, and many lookups go
+    // on into the nodes.
     static void prefetchForLookup(const Table &table, const BucketType &bucket, uint64_t hash) noexcept
     {
         if constexpr (sizeof(BucketType) > kCacheLine)
             __builtin_prefetch(reinterpret_cast<const char *>(&bucket) + kCacheLine);
-        if ((bucket.state.peek() & kOverflowBit) != 0)
-            table.prefetchPoolOf(hash);
+        table.prefetchPoolOf(hash);
     }
 
     BucketGuard holdForRead(uint64_t hash) const noexcept { return lockBucket<false>(hash); }
@@ -555,7 +636,7 @@ private:
                 if (const EntryRef entry = findEntryLocked(bucket, hash, key); entry.value) {
                     if (!assign)
                         return false;
-                    replaced = std::exchange(*entry.value, Value(std::forward<V>(value)));
+                    replaced = exchangeValue(*entry.value, Value(std::forward<V>(value)));
                     bucket.state += kCounterStep;
                     markPresentLocked(bucket, entry);
                     guard.release();
@@ -574,6 +655,22 @@ private:
             if (!rehash(seen))
                 throw BadAllocation();
         }
+    }
+
+    // Every store into a stored value: whole for a value that finds read without a hold.
+    static void writeValue(Value &to, Value &&from) noexcept
+    {
+        if constexpr (kFindsUnheld)
+            relaxedStore(to, from);
+        else
+            to = std::move(from);
+    }
+
+    static Value exchangeValue(Value &to, Value &&from) noexcept
+    {
+        Value old = std::move(to);
+        writeValue(to, std::move(from));
+        return old;
     }
 
     static EntryRef findEntryLocked(BucketType &bucket, uint64_t hash, Lookup key) noexcept
@@ -610,7 +707,7 @@ private:
             Value stored(std::forward<V>(value));
             bucket.slots[count].key = Key::store(key);
             bucket.slots[count].hash = hash;
-            bucket.slots[count].value = std::move(stored);
+            writeValue(bucket.slots[count].value, std::move(stored));
             bucket.state = (bucket.state | validBit(count)) + kCounterStep + 1;
             if (present)
                 bucket.present.fetch_or(1u << count, std::memory_order_relaxed);
@@ -622,7 +719,7 @@ private:
         try {
             Value stored(std::forward<V>(value));
             node->key = Key::store(key);
-            node->value = std::move(stored);
+            writeValue(node->value, std::move(stored));
         } catch (...) {
             Table::returnNode(node);
             throw;
@@ -654,7 +751,7 @@ private:
             freedNode = refillSlotLocked(bucket, i);
             return true;
         }
-        for (Node **link = &bucket.overflow; *link; link = &(*link)->next) {
+        for (NodeLink *link = &bucket.overflow; *link; link = &(*link)->next) {
             Node *node = *link;
             if (node->hash != hash || !Key::equals(node->key, key))
                 continue;
@@ -688,7 +785,7 @@ private:
         return nullptr;
     }
 
-    static void unlinkNodeLocked(BucketType &bucket, Node **link) noexcept
+    static void unlinkNodeLocked(BucketType &bucket, NodeLink *link) noexcept
     {
         *link = (*link)->next;
         bucket.state = (bucket.state + kCounterStep) & ~(bucket.overflow ? 0u : kOverflowBit);
@@ -716,7 +813,7 @@ private:
             entry.node = refillSlotLocked(bucket, i);
             removed.push_back(std::move(entry));
         }
-        for (Node **link = &bucket.overflow; *link;) {
+        for (NodeLink *link = &bucket.overflow; *link;) {
             Node *node = *link;
             if (node->present.load(std::memory_order_relaxed) == 1) {
                 link = &node->next;
@@ -731,13 +828,15 @@ private:
     {
         bucket.slots[slot].key = std::move(node.key);
         bucket.slots[slot].hash = node.hash;
-        bucket.slots[slot].value = std::move(node.value);
+        writeValue(bucket.slots[slot].value, std::move(node.value));
         setPresentBit(bucket, slot, node.present.load(std::memory_order_relaxed) == 1);
     }
 
     static void moveSlot(BucketType &bucket, unsigned from, unsigned to) noexcept
     {
-        bucket.slots[to] = std::move(bucket.slots[from]);
+        bucket.slots[to].key = std::move(bucket.slots[from].key);
+        bucket.slots[to].hash = bucket.slots[from].hash;
+        writeValue(bucket.slots[to].value, std::move(bucket.slots[from].value));
         setPresentBit(bucket, to, (bucket.present.load(std::memory_order_relaxed) >> from & 1u) != 0);
     }
 
@@ -812,15 +911,17 @@ private:
         if (count < kInlineSlots) {
             bucket.slots[count].key = std::move(key);
             bucket.slots[count].hash = hash;
-            bucket.slots[count].value = std::move(value);
+            writeValue(bucket.slots[count].value, std::move(value));
             setPresentBit(bucket, count, present);
             bucket.state = (bucket.state | validBit(count)) + 1;
             return;
         }
-        Node *node = to.allocateNode(hash); // never null, see moveBucket
+        Node *node = to.allocateNode(hash);
+        if (!node) [[unlikely]]
+            std::terminate(); // never: see moveBucket
         node->key = std::move(key);
         node->hash = hash;
-        node->value = std::move(value);
+        writeValue(node->value, std::move(value));
         node->present.store(present ? 1 : 0, std::memory_order_relaxed);
         node->next = bucket.overflow;
         bucket.overflow = node;

@@ -5,8 +5,10 @@
 //    with hashText.
 //  - IntegerKey: a 64-bit number (object addresses among others); the key is its own hash.
 // Each kind says what callers pass (Lookup), what a slot keeps (Stored) and what a walk
-// hands out (Copy).
+// hands out (Copy), and how a find that holds no bucket compares a stored key
+// (matchesUnheld: it reads the stored key only through whole relaxed words).
 #include "common/BadAllocation.h"
+#include "common/RelaxedWord.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,25 +39,29 @@ inline uint64_t hashText(const char *text) noexcept
     return hash;
 }
 
+/// What a compare made without the bucket's hold can tell.
+enum class UnheldMatch
+{
+    No,
+    Yes,
+    Unknown // only a compare under the hold can tell
+};
+
 /// The map's copy of a text key. Texts of up to 15 bytes (row ids, offer and order ids)
 /// sit in the slot itself, so a lookup compares them without touching another cache line;
 /// longer ones are copied to the heap. The last byte tells which: 0 inline (it is then
-/// also the terminating zero of a 15-byte text), 1 heap.
+/// also the terminating zero of a 15-byte text), 1 heap. A move writes both words whole
+/// (relaxed atomic), since a find without a hold may be reading them.
 class StoredText
 {
 public:
     StoredText() noexcept = default;
-    StoredText(StoredText &&other) noexcept
-    {
-        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-        std::memset(other.m_bytes, 0, sizeof other.m_bytes);
-    }
+    StoredText(StoredText &&other) noexcept { takeWords(other); }
     StoredText &operator=(StoredText &&other) noexcept
     {
         if (this != &other) {
             freeHeap();
-            std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
-            std::memset(other.m_bytes, 0, sizeof other.m_bytes);
+            takeWords(other);
         }
         return *this;
     }
@@ -68,20 +74,20 @@ public:
     {
         StoredText stored;
         const std::size_t size = std::strlen(text) + 1;
-        if (size <= sizeof stored.m_bytes) {
-            std::memcpy(stored.m_bytes, text, size);
+        if (size <= sizeof stored.m_words) {
+            std::memcpy(stored.m_words, text, size);
             return stored;
         }
         char *heap = static_cast<char *>(std::malloc(size));
         if (!heap)
             throw BadAllocation();
         std::memcpy(heap, text, size);
-        std::memcpy(stored.m_bytes, &heap, sizeof heap);
-        stored.m_bytes[kFlag] = 1;
+        std::memcpy(stored.m_words, &heap, sizeof heap);
+        reinterpret_cast<char *>(stored.m_words)[kFlag] = 1;
         return stored;
     }
 
-    const char *get() const noexcept { return isHeap() ? heapText() : m_bytes; }
+    const char *get() const noexcept { return isHeap() ? heapText() : bytes(); }
     bool isInline() const noexcept { return !isHeap(); }
 
     /// True when text has the same bytes. An inline text is compared byte by byte, so the
@@ -90,7 +96,7 @@ public:
     {
         if (isHeap())
             return std::strcmp(heapText(), text) == 0;
-        for (const char *mine = m_bytes;; ++mine, ++text) {
+        for (const char *mine = bytes();; ++mine, ++text) {
             if (*mine != *text)
                 return false;
             if (*mine == '\0')
@@ -98,15 +104,41 @@ public:
         }
     }
 
+    /// The compare of a find that holds no bucket: on a copy of the two words, at most 16
+    /// bytes (a torn copy may lack its zero). A heap text is not followed, since an eraser
+    /// may free it meanwhile.
+    UnheldMatch matchesUnheld(const char *text) const noexcept
+    {
+        const uint64_t words[2] = {relaxedLoad(m_words[0]), relaxedLoad(m_words[1])};
+        const char *mine = reinterpret_cast<const char *>(words);
+        if (mine[kFlag] != 0)
+            return UnheldMatch::Unknown;
+        for (std::size_t i = 0; i < sizeof words; ++i) {
+            if (mine[i] != text[i])
+                return UnheldMatch::No;
+            if (mine[i] == '\0')
+                return UnheldMatch::Yes;
+        }
+        return UnheldMatch::No;
+    }
+
 private:
     static constexpr std::size_t kFlag = 15;
 
-    bool isHeap() const noexcept { return m_bytes[kFlag] != 0; }
+    const char *bytes() const noexcept { return reinterpret_cast<const char *>(m_words); }
+    bool isHeap() const noexcept { return bytes()[kFlag] != 0; }
     char *heapText() const noexcept
     {
         char *heap = nullptr;
-        std::memcpy(&heap, m_bytes, sizeof heap);
+        std::memcpy(&heap, m_words, sizeof heap);
         return heap;
+    }
+    void takeWords(StoredText &other) noexcept
+    {
+        for (std::size_t i = 0; i < 2; ++i) {
+            relaxedStore(m_words[i], relaxedLoad(other.m_words[i]));
+            relaxedStore(other.m_words[i], uint64_t{0});
+        }
     }
     void freeHeap() noexcept
     {
@@ -114,7 +146,7 @@ private:
             std::free(heapText());
     }
 
-    char m_bytes[16] = {};
+    uint64_t m_words[2] = {}; // the text's bytes, or the heap pointer and the flag
 };
 
 struct CStringKey
@@ -125,6 +157,7 @@ struct CStringKey
 
     static uint64_t hash(Lookup key) noexcept { return hashText(key); }
     static bool equals(const Stored &stored, Lookup key) noexcept { return stored.equals(key); }
+    static UnheldMatch matchesUnheld(const Stored &stored, Lookup key) noexcept { return stored.matchesUnheld(key); }
     static Lookup view(const Stored &stored) noexcept { return stored.get(); }
     static Copy copy(Lookup key) { return Copy(key); }
     /// The map's own copy; throws BadAllocation when memory is exhausted.
@@ -134,11 +167,15 @@ struct CStringKey
 struct IntegerKey
 {
     using Lookup = uint64_t;
-    using Stored = uint64_t;
+    using Stored = RelaxedWord<uint64_t>;
     using Copy = uint64_t;
 
     static uint64_t hash(Lookup key) noexcept { return key; }
     static bool equals(Stored stored, Lookup key) noexcept { return stored == key; }
+    static UnheldMatch matchesUnheld(Stored stored, Lookup key) noexcept
+    {
+        return stored == key ? UnheldMatch::Yes : UnheldMatch::No;
+    }
     static Lookup view(Stored stored) noexcept { return stored; }
     static Copy copy(Lookup key) noexcept { return key; }
     static Stored store(Lookup key) noexcept { return key; }

@@ -245,5 +245,116 @@ TEST(ConcurrentHashMapConcurrency, SecondTableLockCallerAndWritersWaitForTheHold
     EXPECT_EQ(value, 2);
 }
 
+// Values that say whose they are: the high word a write's round, the low word the key's
+// number mixed with that round, so a value torn between two writes does not decode.
+uint64_t encodeValue(uint32_t key, uint32_t round) { return uint64_t{round} << 32 | (key ^ (round * 0x9E3779B9u)); }
+bool decodesTo(uint64_t value, uint32_t key)
+{
+    const auto round = static_cast<uint32_t>(value >> 32);
+    return static_cast<uint32_t>(value) == (key ^ (round * 0x9E3779B9u));
+}
+
+// Key kinds for the race below: texts (short ones inline, every tenth on the heap) and numbers.
+struct TextKeys
+{
+    using Map = ConcurrentHashMap<CStringKey, uint64_t>;
+    std::vector<std::string> texts;
+    explicit TextKeys(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            texts.push_back(i % 10 == 3 ? "a-long-key-kept-on-the-heap-" + std::to_string(i) : "k" + std::to_string(i));
+    }
+    const char *operator[](int i) const { return texts[static_cast<std::size_t>(i)].c_str(); }
+};
+
+struct NumberKeys
+{
+    using Map = ConcurrentHashMap<IntegerKey, uint64_t>;
+    explicit NumberKeys(int) {}
+    uint64_t operator[](int i) const { return static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ULL; }
+};
+
+// Finds that take no hold race writers that insert, assign, replace under a held find,
+// erase (moving other entries between slots), grow the map and purge it. A key present
+// throughout is always found, and every value found is whole and its key's.
+template <class Keys>
+void findsWithoutHoldRaceEveryWrite()
+{
+    constexpr int kKeys = 160; // few buckets, so that the finds meet the writes
+    constexpr int kWriters = 4;
+    const Keys keys(kKeys);
+    typename Keys::Map map;
+    const auto stable = [](int i) { return i % 8 == 0; };
+    for (int i = 0; i < kKeys; i += 8)
+        map.insert(keys[i], encodeValue(static_cast<uint32_t>(i), 0));
+    const uint64_t bucketsBefore = map.bucketCount();
+    std::atomic<int> writersDone{0};
+    std::atomic<bool> purged{false};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        threads.emplace_back([&, w] {
+            for (uint32_t round = 1; round <= 801; ++round) { // ends with every key in
+                for (int i = w; i < kKeys; i += kWriters) {
+                    const auto key = static_cast<uint32_t>(i);
+                    if (stable(i)) {
+                        auto held = map.findLocked(keys[i]);
+                        EXPECT_TRUE(static_cast<bool>(held)) << i;
+                        if (held)
+                            map.replaceLocked(std::move(held), encodeValue(key, round));
+                    } else if (round % 2 == 1) {
+                        map.insert(keys[i], encodeValue(key, round));
+                        map.insertOrAssign(keys[i], encodeValue(key, round + 100));
+                    } else {
+                        map.erase(map.hashKey(keys[i]), keys[i]);
+                    }
+                }
+            }
+            ++writersDone;
+        });
+    }
+    for (int r = 0; r < 8 - kWriters; ++r) {
+        threads.emplace_back([&, r] {
+            uint64_t step = 0;
+            while (!purged.load()) {
+                const int i = static_cast<int>((step++ * 7919 + static_cast<uint64_t>(r) * 131) % kKeys);
+                uint64_t value = 0;
+                const bool found = map.find(keys[i], value);
+                if (stable(i)) {
+                    ASSERT_TRUE(found) << i;
+                }
+                if (found) {
+                    ASSERT_TRUE(decodesTo(value, static_cast<uint32_t>(i))) << i << " " << value;
+                }
+            }
+        });
+    }
+    while (writersDone.load() < kWriters)
+        std::this_thread::yield();
+    map.markAllStale(); // a purge, under the finds, of every key but the stable ones
+    for (int i = 0; i < kKeys; i += 8)
+        map.insertOrAssign(keys[i], encodeValue(static_cast<uint32_t>(i), 99));
+    map.purgeStale([](auto, uint64_t) {});
+    purged = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_GT(map.bucketCount(), bucketsBefore) << "the map grew under the finds";
+    EXPECT_EQ(map.size(), static_cast<std::size_t>(kKeys / 8));
+    for (int i = 0; i < kKeys; i += 8) {
+        uint64_t value = 0;
+        EXPECT_TRUE(map.find(keys[i], value));
+        EXPECT_EQ(value, encodeValue(static_cast<uint32_t>(i), 99)) << i;
+    }
+}
+
+TEST(ConcurrentHashMapConcurrency, FindsWithoutHoldSeeWholeValuesUnderEveryWriteToTextKeys)
+{
+    findsWithoutHoldRaceEveryWrite<TextKeys>();
+}
+
+TEST(ConcurrentHashMapConcurrency, FindsWithoutHoldSeeWholeValuesUnderEveryWriteToNumberKeys)
+{
+    findsWithoutHoldRaceEveryWrite<NumberKeys>();
+}
+
 } // namespace
 } // namespace ztg
