@@ -13,6 +13,7 @@
 // table's calculation, which holds the offers table's lock meanwhile.
 #include "records/rows/OfferRow.h"
 #include "tables/processors/ConversionDependants.h"
+#include "tables/processors/ResolvedOffers.h"
 #include "tables/processors/TableEventsProcessor.h"
 
 #include <string>
@@ -37,13 +38,33 @@ public:
     void calcOffer(OfferRow &row);
 
 private:
-    void fillCalculatedFields(OfferRow &row, const HeldManager &owner, const std::string &baseCurrency);
-    void firePriceEvent(const OfferRow &row);
+    /// What a calculation reads from the manager: read once for all the offers that one
+    /// price change recomputes. No owner (the manager is going) or no instruments table:
+    /// nothing is calculated.
+    struct CalculationContext
+    {
+        HeldManager owner;
+        std::string baseCurrency;
+        Ref<InstrumentsTableImpl> instruments;
+        Ref<IZTGOffersTable> offers;
+    };
+    CalculationContext calculationContext() const;
+
+    /// calcOffer: what the offer was resolved to, or null (unknown instrument, no context).
+    std::shared_ptr<const ResolvedOffer> calculate(OfferRow &row, const CalculationContext &context);
+    std::shared_ptr<const ResolvedOffer> fillCalculatedFields(OfferRow &row, const CalculationContext &context);
+    /// The offer's resolution, with its route's rate at the present prices.
+    std::shared_ptr<const ResolvedOffer> resolve(const OfferData &offer, const CalculationContext &context,
+                                                 double &rate);
+    std::shared_ptr<const ResolvedOffer> resolveAfresh(const OfferData &offer, const CalculationContext &context);
+    /// resolved: the offer's resolution, whose entry saves looking it up; may be null.
+    void firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved);
     /// newlyPriced: the changed offer was not priced before (just added, or its mid was 0),
     /// so it may open a path that comes before the one an offer uses.
-    void recalcConvertedOffers(const OfferRow &changed, bool newlyPriced);
+    void recalcConvertedOffers(const OfferRow &changed, bool newlyPriced, const CalculationContext &context);
 
     ConversionDependants m_dependants;
+    ResolvedOffers m_resolved;
 };
 
 /// The offer's FractionalPipSize: Digits less the number of decimals of the point size;
