@@ -203,12 +203,17 @@ void storePipCost(OfferData &offer, const PipCostFigures &figures, double units)
 
 } // namespace
 
-int fractionalPipSize(int digits, double pointSize, int current)
+std::optional<int> pointSizeDecimals(double pointSize)
 {
     if (!(pointSize > 0.0) || !std::isfinite(pointSize))
-        return current;
-    const int decimals = static_cast<int>(std::fabs(std::log10(pointSize)) + 0.5);
-    return digits - decimals;
+        return std::nullopt;
+    return static_cast<int>(std::fabs(std::log10(pointSize)) + 0.5);
+}
+
+int fractionalPipSize(int digits, double pointSize, int current)
+{
+    const std::optional<int> decimals = pointSizeDecimals(pointSize);
+    return decimals ? digits - *decimals : current;
 }
 
 void OffersTableEventsProcessor::calcOffer(OfferRow &row) { calculate(row, calculationContext()); }
@@ -230,19 +235,25 @@ std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::calculate(Offer
 {
     if (!context.owner)
         return nullptr;
-    std::shared_ptr<const ResolvedOffer> resolved = fillCalculatedFields(row, context);
-    m_dependants.track(row.data(), context.baseCurrency);
+    const int modeBefore = row.data().PipCostMode;
+    bool reused = false;
+    std::shared_ptr<const ResolvedOffer> resolved = fillCalculatedFields(row, context, reused);
+    // The offer is filed by its last calculation, which used the same resolution: with its
+    // mode unchanged too, nothing its filing follows from has changed.
+    if (!(reused && row.data().PipCostMode == modeBefore))
+        m_dependants.track(row.data(), context.baseCurrency);
     return resolved;
 }
 
 std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::fillCalculatedFields(OfferRow &row,
-                                                                                      const CalculationContext &context)
+                                                                                      const CalculationContext &context,
+                                                                                      bool &reused)
 {
     OfferData &offer = row.data();
     if (!context.instruments)
         return nullptr;
     double rate = 1.0;
-    std::shared_ptr<const ResolvedOffer> resolved = resolve(offer, context, rate);
+    std::shared_ptr<const ResolvedOffer> resolved = resolve(offer, context, rate, reused);
     if (!resolved)
         return nullptr;
     const InstrumentInfo &info = *resolved->instrument;
@@ -257,19 +268,21 @@ std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::fillCalculatedF
     if (ownPricesDivide)
         storePipCost(offer, figures, units);
     offer.changedColumns.assign(offer.DefaultSortOrder, info.DefaultSortOrder, kDefaultSortOrderBit);
-    offer.changedColumns.assign(offer.FractionalPipSize,
-                                fractionalPipSize(offer.Digits, offer.PointSize, offer.FractionalPipSize),
+    const std::optional<int> decimals =
+        offer.PointSize == resolved->pointSize ? resolved->pointDecimals : pointSizeDecimals(offer.PointSize);
+    offer.changedColumns.assign(offer.FractionalPipSize, decimals ? offer.Digits - *decimals : offer.FractionalPipSize,
                                 kFractionalPipSizeBit);
     return resolved;
 }
 
 std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::resolve(const OfferData &offer,
                                                                          const CalculationContext &context,
-                                                                         double &rate)
+                                                                         double &rate, bool &reused)
 {
     std::shared_ptr<const ResolvedOffer> kept = m_resolved.find(offer.OfferID.view(), *context.instruments);
-    if (kept && kept->madeFor(offer, context.baseCurrency) && context.offers &&
-        priceRoute(*context.offers, kept->route, rate))
+    reused = kept && kept->madeFor(offer, context.baseCurrency) && context.offers &&
+             priceRoute(*context.offers, kept->route, rate);
+    if (reused)
         return kept;
     std::shared_ptr<const ResolvedOffer> fresh = resolveAfresh(offer, context);
     if (fresh)
@@ -294,6 +307,8 @@ std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::resolveAfresh(c
                             context.baseCurrency, info->InstrumentType);
     resolved->instrument = std::move(info);
     resolved->entry = instruments.findEntry(offer.OfferID.c_str());
+    resolved->pointSize = offer.PointSize;
+    resolved->pointDecimals = pointSizeDecimals(offer.PointSize);
     m_resolved.keep(offer.OfferID.view(), resolved, instruments, version);
     return resolved;
 }

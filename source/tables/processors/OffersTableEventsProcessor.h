@@ -16,6 +16,7 @@
 #include "tables/processors/ResolvedOffers.h"
 #include "tables/processors/TableEventsProcessor.h"
 
+#include <optional>
 #include <string>
 
 namespace ztg {
@@ -52,10 +53,12 @@ private:
 
     /// calcOffer: what the offer was resolved to, or null (unknown instrument, no context).
     std::shared_ptr<const ResolvedOffer> calculate(OfferRow &row, const CalculationContext &context);
-    std::shared_ptr<const ResolvedOffer> fillCalculatedFields(OfferRow &row, const CalculationContext &context);
+    /// reused: the offer's kept resolution served.
+    std::shared_ptr<const ResolvedOffer> fillCalculatedFields(OfferRow &row, const CalculationContext &context,
+                                                              bool &reused);
     /// The offer's resolution, with its route's rate at the present prices.
     std::shared_ptr<const ResolvedOffer> resolve(const OfferData &offer, const CalculationContext &context,
-                                                 double &rate);
+                                                 double &rate, bool &reused);
     std::shared_ptr<const ResolvedOffer> resolveAfresh(const OfferData &offer, const CalculationContext &context);
     /// resolved: the offer's resolution, whose entry saves looking it up; may be null.
     void firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved);
@@ -70,5 +73,9 @@ private:
 /// The offer's FractionalPipSize: Digits less the number of decimals of the point size;
 /// `current` for a point size not above 0.
 int fractionalPipSize(int digits, double pointSize, int current);
+
+/// The number of decimals of a point size (0.0001 gives 4), rounded; none for a point size
+/// not above 0 or not finite.
+std::optional<int> pointSizeDecimals(double pointSize);
 
 } // namespace ztg

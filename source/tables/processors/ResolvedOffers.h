@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -35,6 +36,8 @@ struct ResolvedOffer
     std::shared_ptr<const InstrumentInfo> instrument;
     std::shared_ptr<InstrumentEntry> entry; // of the offer's OfferID; null when there is none
     ConversionRoute route;
+    double pointSize = 0.0; // the offer's, and its number of decimals (none when not above 0)
+    std::optional<int> pointDecimals;
 
     bool madeFor(const OfferData &offer, std::string_view base) const noexcept
     {
