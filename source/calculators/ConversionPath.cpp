@@ -93,12 +93,17 @@ ConversionRoute routeOf(int mode, bool throughOwnPrice)
     return route;
 }
 
-double legRate(IZTGOffersTable &offers, const ConversionLeg &leg)
+double legRate(IZTGOffersTable &offers, const ConversionLeg &leg, IZTGOfferTableRow *atHand)
 {
-    IZTGOfferTableRow *found = nullptr;
-    if (!offers.findRow(leg.offerID.c_str(), found))
-        return 0.0;
-    const Ref<IZTGOfferTableRow> offer = Ref<IZTGOfferTableRow>::adopt(found);
+    Ref<IZTGOfferTableRow> offer;
+    if (const char *heldId = atHand ? atHand->getOfferID() : nullptr; heldId && leg.offerID == heldId) {
+        offer = Ref<IZTGOfferTableRow>::share(atHand);
+    } else {
+        IZTGOfferTableRow *found = nullptr;
+        if (!offers.findRow(leg.offerID.c_str(), found))
+            return 0.0;
+        offer = Ref<IZTGOfferTableRow>::adopt(found);
+    }
     const double mid = (offer->getBid() + offer->getAsk()) * 0.5;
     if (!isDivisorPrice(mid))
         return 0.0;
@@ -141,11 +146,11 @@ ConversionRoute findConversionRoute(ICommonTableManager *manager, const Instrume
     return routeOf(NoPath, false);
 }
 
-bool priceRoute(IZTGOffersTable &offers, const ConversionRoute &route, double &rate)
+bool priceRoute(IZTGOffersTable &offers, const ConversionRoute &route, double &rate, IZTGOfferTableRow *atHand)
 {
     double product = 1.0;
     for (int leg = 0; leg < route.legCount; ++leg) {
-        const double legPrice = legRate(offers, route.legs[leg]);
+        const double legPrice = legRate(offers, route.legs[leg], atHand);
         if (legPrice == 0.0)
             return false;
         product = leg == 0 ? legPrice : product * legPrice;

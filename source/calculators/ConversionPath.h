@@ -61,8 +61,10 @@ ConversionRoute findConversionRoute(ICommonTableManager *manager, const Instrume
 
 /// The route's rate (before any division by the instrument's own mid) from the present
 /// prices of its legs' offers; false when a leg's offer is gone or its mid is 0 or not
-/// finite, where the first path may be another one now.
-bool priceRoute(IZTGOffersTable &offers, const ConversionRoute &route, double &rate);
+/// finite, where the first path may be another one now. atHand: a row of the table that
+/// the caller holds (the one just stored), read in place of looking its id up; may be null.
+bool priceRoute(IZTGOffersTable &offers, const ConversionRoute &route, double &rate,
+                IZTGOfferTableRow *atHand = nullptr);
 
 struct PipCostFigures
 {

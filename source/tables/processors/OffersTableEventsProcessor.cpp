@@ -281,7 +281,7 @@ std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::resolve(const O
 {
     std::shared_ptr<const ResolvedOffer> kept = m_resolved.find(offer.OfferID.view(), *context.instruments);
     reused = kept && kept->madeFor(offer, context.baseCurrency) && context.offers &&
-             priceRoute(*context.offers, kept->route, rate);
+             priceRoute(*context.offers, kept->route, rate, context.changed);
     if (reused)
         return kept;
     std::shared_ptr<const ResolvedOffer> fresh = resolveAfresh(offer, context);
@@ -366,11 +366,13 @@ void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row, const Resol
         entry->priceEvent().fire();
 }
 
-void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed, bool newlyPriced,
-                                                       const CalculationContext &context)
+void OffersTableEventsProcessor::recalcConvertedOffers(OfferRow &changed, bool newlyPriced,
+                                                       const CalculationContext &changeContext)
 {
-    if (!context.owner)
+    if (!changeContext.owner)
         return;
+    CalculationContext context = changeContext;
+    context.changed = &changed;
     const std::string_view baseCurrency = context.baseCurrency;
     const CurrencyViews pair = currenciesOf(changed.data());
     if (!canBeAConversionLeg(pair, baseCurrency))

@@ -48,6 +48,7 @@ private:
         std::string baseCurrency;
         Ref<InstrumentsTableImpl> instruments;
         Ref<IZTGOffersTable> offers;
+        OfferRow *changed = nullptr; // the offer whose change is being passed on: the stored row of its id
     };
     CalculationContext calculationContext() const;
 
@@ -64,7 +65,7 @@ private:
     void firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved);
     /// newlyPriced: the changed offer was not priced before (just added, or its mid was 0),
     /// so it may open a path that comes before the one an offer uses.
-    void recalcConvertedOffers(const OfferRow &changed, bool newlyPriced, const CalculationContext &context);
+    void recalcConvertedOffers(OfferRow &changed, bool newlyPriced, const CalculationContext &changeContext);
 
     ConversionDependants m_dependants;
     ResolvedOffers m_resolved;
