@@ -1,7 +1,9 @@
 #include "calculators/ConversionPath.h"
 
+#include "calculators/ConversionRateCalculator.h"
+#include "calculators/IBidAskProvider.h"
+#include "calculators/OfferLookup.h"
 #include "common/Ref.h"
-#include "protocols/desk/InstrumentsTable.h"
 
 #include <array>
 #include <cmath>
@@ -12,56 +14,61 @@ namespace {
 constexpr std::array<const char *, 2> kIntermediateCurrencies{"USD", "EUR"};
 constexpr int kForex = 1;
 
-/// The pairs of a login's offers, by name, with the offer each price came from.
+/// The login's offers by pair name (the instruments table, then the offers table), noting
+/// the OfferID of the last pair found, so that a path can name the offers it read.
+class NotingPrices final : public IBidAskProvider
+{
+public:
+    explicit NotingPrices(ICommonTableManager *manager) : m_manager(manager) {}
+
+    bool getBidAsk(const char *symbol, double *bid, double *ask) override
+    {
+        const std::shared_ptr<const InstrumentInfo> info = findInstrument(m_manager, symbol);
+        const Ref<IZTGOfferTableRow> offer = info ? findOfferRow(m_manager, info->OfferID.c_str()) : nullptr;
+        if (!offer)
+            return false;
+        if (bid)
+            *bid = offer->getBid();
+        if (ask)
+            *ask = offer->getAsk();
+        lastSymbol = symbol;
+        lastOfferID = info->OfferID;
+        return true;
+    }
+
+    std::string lastSymbol;
+    std::string lastOfferID;
+
+private:
+    ICommonTableManager *const m_manager; // held by the caller
+};
+
+/// The rates of the login's pairs, with the leg each rate was read from.
 class PairPrices
 {
 public:
-    explicit PairPrices(ICommonTableManager *manager)
-        : m_instruments(Ref<InstrumentsTable>::adopt(manager ? manager->getInstrumentsTable() : nullptr)),
-          m_offers(Ref<IZTGOffersTable>::adopt(manager ? manager->getOffersTable() : nullptr))
+    PairPrices(ICommonTableManager *manager, const std::string &baseCurrency)
+        : m_prices(manager), m_rates(m_prices, baseCurrency)
     {
     }
 
     /// The pair a/b at its mid, or else b/a at 1 / its mid; false when neither is priced.
-    bool pairLeg(std::string_view a, std::string_view b, ConversionLeg &leg, double &rate) const
+    bool pairLeg(const std::string &a, const std::string &b, ConversionLeg &leg, double &rate)
     {
-        double mid = 0.0;
-        if (pricedPair(makePairSymbol(a, b), leg.offerID, mid)) {
-            leg.inverse = false;
-            rate = mid;
-            return true;
-        }
-        if (pricedPair(makePairSymbol(b, a), leg.offerID, mid)) {
-            leg.inverse = true;
-            rate = 1.0 / mid;
-            return true;
-        }
-        return false;
-    }
-
-private:
-    bool pricedPair(const std::string &symbol, std::string &offerID, double &mid) const
-    {
-        if (symbol.empty() || !m_instruments || !m_offers)
+        if (!m_rates.getPairRate(a, b, &rate))
             return false;
-        const std::shared_ptr<const InstrumentInfo> info = m_instruments->findByInstrument(symbol.c_str());
-        IZTGOfferTableRow *found = nullptr;
-        if (!info || !m_offers->findRow(info->OfferID.c_str(), found))
-            return false;
-        const Ref<IZTGOfferTableRow> offer = Ref<IZTGOfferTableRow>::adopt(found);
-        mid = (offer->getBid() + offer->getAsk()) * 0.5;
-        if (!isDivisorPrice(mid))
-            return false;
-        offerID = info->OfferID;
+        leg.offerID = m_prices.lastOfferID;
+        leg.inverse = m_prices.lastSymbol != makePairSymbol(a, b);
         return true;
     }
 
-    const Ref<InstrumentsTable> m_instruments;
-    const Ref<IZTGOffersTable> m_offers;
+private:
+    NotingPrices m_prices;
+    ConversionRateCalculator m_rates;
 };
 
 /// from to the base currency in one pair: from/base or base/from.
-bool directRoute(const PairPrices &prices, std::string_view from, std::string_view baseCurrency,
+bool directRoute(PairPrices &prices, const std::string &from, const std::string &baseCurrency,
                  ConversionRoute &route)
 {
     if (!prices.pairLeg(from, baseCurrency, route.legs[0], route.path.rate))
@@ -71,10 +78,10 @@ bool directRoute(const PairPrices &prices, std::string_view from, std::string_vi
 }
 
 /// from to the base currency through USD, or else EUR.
-bool crossRoute(const PairPrices &prices, std::string_view from, std::string_view baseCurrency,
+bool crossRoute(PairPrices &prices, const std::string &from, const std::string &baseCurrency,
                 ConversionRoute &route)
 {
-    for (const char *via : kIntermediateCurrencies) {
+    for (const std::string via : kIntermediateCurrencies) {
         double first = 0.0;
         double second = 0.0;
         if (prices.pairLeg(from, via, route.legs[0], first) && prices.pairLeg(via, baseCurrency, route.legs[1], second)) {
@@ -130,7 +137,7 @@ ConversionRoute findConversionRoute(ICommonTableManager *manager, const Instrume
         return routeOf(NoConversion, false);
     if (instrumentType == kForex && sameCurrency(baseCurrency, currencies.base))
         return routeOf(OwnPrice, true);
-    const PairPrices prices(manager);
+    PairPrices prices(manager, baseCurrency);
     ConversionRoute route = routeOf(QuotePair, false);
     if (directRoute(prices, currencies.quote, baseCurrency, route))
         return route;
