@@ -9,9 +9,11 @@
 // 3 a pair of the instrument's base and the base currency; 4 the quote through USD, then
 // EUR; 5 the instrument's base through USD, then EUR; -1 none (the value stays in the
 // quote currency). Paths 1, 3 and 5 divide by the instrument's own mid.
+#include "IZTGTable.h"
 #include "calculators/CurrencyPairs.h"
 #include "protocols/desk/ICommonTableManager.h"
 
+#include <array>
 #include <string>
 
 namespace ztg {
@@ -33,9 +35,36 @@ struct ConversionPath
     bool throughOwnPrice = false;
 };
 
+/// A pair a path prices through: the offer of that pair, at its mid or at 1 / its mid.
+struct ConversionLeg
+{
+    std::string offerID;
+    bool inverse = false;
+};
+
+/// A path with the offers it was priced through, so that it can be priced again from
+/// those offers' present prices without looking the pairs up by name.
+struct ConversionRoute
+{
+    ConversionPath path;
+    std::array<ConversionLeg, 2> legs; // the first legCount are used, in rate order
+    int legCount = 0;
+};
+
 /// The first path the offers table of the manager can price.
 ConversionPath findConversionPath(ICommonTableManager *manager, const InstrumentCurrencies &currencies,
                                   const std::string &baseCurrency, int instrumentType);
+
+/// findConversionPath, with the offers its rate was read from.
+ConversionRoute findConversionRoute(ICommonTableManager *manager, const InstrumentCurrencies &currencies,
+                                    const std::string &baseCurrency, int instrumentType);
+
+/// The route's rate (before any division by the instrument's own mid) from the present
+/// prices of its legs' offers; false when a leg's offer is gone or its mid is 0 or not
+/// finite, where the first path may be another one now. atHand: a row of the table that
+/// the caller holds (the one just stored), read in place of looking its id up; may be null.
+bool priceRoute(IZTGOffersTable &offers, const ConversionRoute &route, double &rate,
+                IZTGOfferTableRow *atHand = nullptr);
 
 struct PipCostFigures
 {

@@ -285,6 +285,24 @@ TEST_F(OffersProcessor, ADeletedOfferIsNoLongerRecomputedByItsPair)
     EXPECT_EQ(log->lines, (std::vector<std::string>{"deleted 12", "changed 1"}));
 }
 
+// A price update reuses what the offer's last calculation looked up; an instrument's
+// update (its units, or a pair's name) must still reach the next calculation.
+TEST_F(OffersProcessor, AnInstrumentUpdateReachesTheNextCalculationOfTheOffersItPricesOrConverts)
+{
+    tables->baseCurrency = "EUR";
+    tables->addInstrument({"1", "EUR/USD"}, 1.0999, 1.1001);
+    tables->addInstrument({"12", "GBP/USD"}, 1.25, 1.2502);
+    tables->quote("12", 1.26, 1.2602);
+    EXPECT_NEAR(tables->offer("12")->getPipCost(), 1 / 1.1, 1e-12);
+
+    tables->addInstrument({"12", "GBP/USD", 1, 100000}, 1.27, 1.2702);
+    EXPECT_NEAR(tables->offer("12")->getPipCost(), 10 / 1.1, 1e-12);
+
+    tables->addInstrument({"1", "EUR/USX"}, 1.0999, 1.1001); // renamed: no longer GBP/USD's pair
+    tables->quote("12", 1.28, 1.2802);
+    EXPECT_EQ(tables->offer("12")->data().PipCostMode, -1);
+}
+
 TEST_F(OffersProcessor, AnOfferOfAnUnknownInstrumentKeepsItsValuesAndStillFires)
 {
     listen();

@@ -12,6 +12,9 @@ namespace ztg {
 namespace {
 
 constexpr size_t kBlock = 16;
+// Room made for the rows before the first: a pushed update's header and its rows fit it,
+// so the row buffer is allocated once, not grown for each longer row.
+constexpr size_t kUsualRows = 512;
 
 size_t wholeBlocks(size_t bytes) { return (bytes + kBlock - 1) / kBlock * kBlock; }
 
@@ -58,6 +61,7 @@ void CResultSetTokenizer::tokenize(ITokenizerCallback *callback)
 {
     if (!callback || !callback->onBegin())
         return;
+    m_row.reserve(wholeBlocks(strnlen(m_text, kUsualRows) + 1));
     const char *cursor = m_text;
     int row = -1;
     while (*cursor != '\0') {

@@ -99,6 +99,7 @@ void InstrumentsTableImpl::update(std::unique_ptr<InstrumentInfo> record)
             m_names.insertOrAssign(published->Instr.c_str(), published->OfferID);
             change = Change::Added;
         }
+        m_version.fetch_add(1, std::memory_order_acq_rel);
     }
     fire(change, published);
 }

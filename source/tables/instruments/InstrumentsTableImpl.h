@@ -19,6 +19,8 @@
 #include "tables/instruments/IInstrumentsTableListener.h"
 #include "tables/instruments/InstrumentEntry.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +40,10 @@ public:
 
     /// The entry of that OfferID, or null.
     std::shared_ptr<InstrumentEntry> findEntry(const char *offerId) const;
+
+    /// Counts the updates published so far: what was read under one count may have
+    /// changed once it differs.
+    std::uint64_t version() const noexcept { return m_version.load(std::memory_order_acquire); }
 
     /// Held by a table's processor around connecting a row to a price event or
     /// disconnecting it; never while calculating or firing.
@@ -62,6 +68,7 @@ private:
     std::mutex m_listenersMutex;
     std::mutex m_priceLinkMutex;
     std::vector<Ref<IInstrumentsTableListener>> m_listeners; // guarded by m_listenersMutex
+    std::atomic<std::uint64_t> m_version{0};
 };
 
 } // namespace ztg

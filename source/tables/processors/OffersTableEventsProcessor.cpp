@@ -203,57 +203,125 @@ void storePipCost(OfferData &offer, const PipCostFigures &figures, double units)
 
 } // namespace
 
-int fractionalPipSize(int digits, double pointSize, int current)
+std::optional<int> pointSizeDecimals(double pointSize)
 {
     if (!(pointSize > 0.0) || !std::isfinite(pointSize))
-        return current;
-    const int decimals = static_cast<int>(std::fabs(std::log10(pointSize)) + 0.5);
-    return digits - decimals;
+        return std::nullopt;
+    return static_cast<int>(std::fabs(std::log10(pointSize)) + 0.5);
 }
 
-void OffersTableEventsProcessor::calcOffer(OfferRow &row)
+int fractionalPipSize(int digits, double pointSize, int current)
 {
-    const HeldManager owner = manager();
-    if (!owner)
-        return;
-    const std::string baseCurrency = owner->getBaseCurrency(); // read once: it is read under a lock
-    fillCalculatedFields(row, owner, baseCurrency);
-    m_dependants.track(row.data(), baseCurrency);
+    const std::optional<int> decimals = pointSizeDecimals(pointSize);
+    return decimals ? digits - *decimals : current;
 }
 
-void OffersTableEventsProcessor::fillCalculatedFields(OfferRow &row, const HeldManager &owner,
-                                                      const std::string &baseCurrency)
+void OffersTableEventsProcessor::calcOffer(OfferRow &row) { calculate(row, calculationContext()); }
+
+OffersTableEventsProcessor::CalculationContext OffersTableEventsProcessor::calculationContext() const
+{
+    CalculationContext context;
+    context.owner = manager();
+    if (!context.owner)
+        return context;
+    context.baseCurrency = context.owner->getBaseCurrency(); // read once: it is read under a lock
+    context.instruments = instrumentsTableOf(context.owner);
+    context.offers = Ref<IZTGOffersTable>::adopt(context.owner->getOffersTable());
+    return context;
+}
+
+std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::calculate(OfferRow &row,
+                                                                           const CalculationContext &context)
+{
+    if (!context.owner)
+        return nullptr;
+    const int modeBefore = row.data().PipCostMode;
+    bool reused = false;
+    std::shared_ptr<const ResolvedOffer> resolved = fillCalculatedFields(row, context, reused);
+    // The offer is filed by its last calculation, which used the same resolution: with its
+    // mode unchanged too, nothing its filing follows from has changed.
+    if (!(reused && row.data().PipCostMode == modeBefore))
+        m_dependants.track(row.data(), context.baseCurrency);
+    return resolved;
+}
+
+std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::fillCalculatedFields(OfferRow &row,
+                                                                                      const CalculationContext &context,
+                                                                                      bool &reused)
 {
     OfferData &offer = row.data();
-    const Ref<InstrumentsTableImpl> instruments = instrumentsTableOf(owner);
-    const std::shared_ptr<const InstrumentInfo> info =
-        instruments ? instruments->findByInstrument(offer.Instrument.c_str()) : nullptr;
-    if (!info)
-        return;
-    const double units = info->InstrumentType == kForex
-                             ? static_cast<double>(std::max(info->BaseUnitSize, owner->getLeastBaseUnitSize()))
-                             : info->BaseUnitSize * offer.ContractMultiplier;
-    const ConversionPath path =
-        findConversionPath(owner, splitSymbol(offer.Instrument.c_str(), offer.ContractCurrency.c_str()),
-                           baseCurrency, info->InstrumentType);
+    if (!context.instruments)
+        return nullptr;
+    double rate = 1.0;
+    std::shared_ptr<const ResolvedOffer> resolved = resolve(offer, context, rate, reused);
+    if (!resolved)
+        return nullptr;
+    const InstrumentInfo &info = *resolved->instrument;
+    const double units = info.InstrumentType == kForex
+                             ? static_cast<double>(std::max(info.BaseUnitSize, context.owner->getLeastBaseUnitSize()))
+                             : info.BaseUnitSize * offer.ContractMultiplier;
+    ConversionPath path = resolved->route.path;
+    path.rate = rate;
     const PipCostFigures figures = convertPipValue(path, offer.PointSize * units, offer.Bid, offer.Ask);
     const bool ownPricesDivide = !path.throughOwnPrice || (figures.priced && isDivisorPrice(offer.Bid) &&
                                                            isDivisorPrice(offer.Ask));
     if (ownPricesDivide)
         storePipCost(offer, figures, units);
-    offer.changedColumns.assign(offer.DefaultSortOrder, info->DefaultSortOrder, kDefaultSortOrderBit);
-    offer.changedColumns.assign(offer.FractionalPipSize,
-                                fractionalPipSize(offer.Digits, offer.PointSize, offer.FractionalPipSize),
+    offer.changedColumns.assign(offer.DefaultSortOrder, info.DefaultSortOrder, kDefaultSortOrderBit);
+    const std::optional<int> decimals =
+        offer.PointSize == resolved->pointSize ? resolved->pointDecimals : pointSizeDecimals(offer.PointSize);
+    offer.changedColumns.assign(offer.FractionalPipSize, decimals ? offer.Digits - *decimals : offer.FractionalPipSize,
                                 kFractionalPipSizeBit);
+    return resolved;
+}
+
+std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::resolve(const OfferData &offer,
+                                                                         const CalculationContext &context,
+                                                                         double &rate, bool &reused)
+{
+    std::shared_ptr<const ResolvedOffer> kept = m_resolved.find(offer.OfferID.view(), *context.instruments);
+    reused = kept && kept->madeFor(offer, context.baseCurrency) && context.offers &&
+             priceRoute(*context.offers, kept->route, rate, context.changed);
+    if (reused)
+        return kept;
+    std::shared_ptr<const ResolvedOffer> fresh = resolveAfresh(offer, context);
+    if (fresh)
+        rate = fresh->route.path.rate;
+    return fresh;
+}
+
+std::shared_ptr<const ResolvedOffer> OffersTableEventsProcessor::resolveAfresh(const OfferData &offer,
+                                                                               const CalculationContext &context)
+{
+    InstrumentsTableImpl &instruments = *context.instruments;
+    const std::uint64_t version = instruments.version(); // before anything is read
+    std::shared_ptr<const InstrumentInfo> info = instruments.findByInstrument(offer.Instrument.c_str());
+    if (!info)
+        return nullptr;
+    auto resolved = std::make_shared<ResolvedOffer>();
+    resolved->instrumentName = offer.Instrument.view();
+    resolved->contractCurrency = offer.ContractCurrency.view();
+    resolved->baseCurrency = context.baseCurrency;
+    resolved->route =
+        findConversionRoute(context.owner, splitSymbol(offer.Instrument.c_str(), offer.ContractCurrency.c_str()),
+                            context.baseCurrency, info->InstrumentType);
+    resolved->instrument = std::move(info);
+    resolved->entry = instruments.findEntry(offer.OfferID.c_str());
+    resolved->pointSize = offer.PointSize;
+    resolved->pointDecimals = pointSizeDecimals(offer.PointSize);
+    m_resolved.keep(offer.OfferID.view(), resolved, instruments, version);
+    return resolved;
 }
 
 void OffersTableEventsProcessor::onAdded(const char *rowID, IZTGRow *row)
 {
     auto &offer = *static_cast<OfferRow *>(row); // the table stores only its own rows
-    calcOffer(offer);
+    m_resolved.clear(); // a new offer may give other offers an earlier path
+    const CalculationContext context = calculationContext();
+    const std::shared_ptr<const ResolvedOffer> resolved = calculate(offer, context);
     offer.setEventsProcessor(this);
-    firePriceEvent(offer);
-    recalcConvertedOffers(offer, true);
+    firePriceEvent(offer, resolved.get());
+    recalcConvertedOffers(offer, true, context);
     fireAdded(rowID, row);
 }
 
@@ -261,17 +329,21 @@ void OffersTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
 {
     auto &offer = *static_cast<OfferRow *>(row);
     auto *old = static_cast<OfferRow *>(previous);
+    const bool newlyPriced = !old || !isDivisorPrice(midOf(old->data()));
+    if (newlyPriced)
+        m_resolved.clear(); // its pair may come before the paths other offers were given
     if (old) {
         completeFromPrevious(offer, *old);
         carryPipCost(offer.data(), old->data());
     }
-    calcOffer(offer);
+    const CalculationContext context = calculationContext();
+    const std::shared_ptr<const ResolvedOffer> resolved = calculate(offer, context);
     if (old)
         setChangeDirections(offer.data(), old->data());
     if (!offerChanged(offer, old))
         return;
-    firePriceEvent(offer);
-    recalcConvertedOffers(offer, !old || !isDivisorPrice(midOf(old->data())));
+    firePriceEvent(offer, resolved.get());
+    recalcConvertedOffers(offer, newlyPriced, context);
     fireChanged(rowID, row);
 }
 
@@ -280,21 +352,28 @@ void OffersTableEventsProcessor::onDeleted(const char *rowID, IZTGRow *row)
     auto &offer = *static_cast<OfferRow *>(row);
     offer.setEventsProcessor(nullptr);
     m_dependants.forget(offer.data().OfferID.view());
+    m_resolved.clear(); // paths through it are gone
     fireDeleted(rowID, row);
 }
 
-void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row)
+void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved)
 {
+    if (resolved && resolved->entry) {
+        resolved->entry->priceEvent().fire();
+        return;
+    }
     if (const std::shared_ptr<InstrumentEntry> entry = instrumentEntryOf(manager(), row.data().OfferID.c_str()))
         entry->priceEvent().fire();
 }
 
-void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed, bool newlyPriced)
+void OffersTableEventsProcessor::recalcConvertedOffers(OfferRow &changed, bool newlyPriced,
+                                                       const CalculationContext &changeContext)
 {
-    const HeldManager owner = manager();
-    if (!owner)
+    if (!changeContext.owner)
         return;
-    const std::string_view baseCurrency = owner->getBaseCurrency();
+    CalculationContext context = changeContext;
+    context.changed = &changed;
+    const std::string_view baseCurrency = context.baseCurrency;
     const CurrencyViews pair = currenciesOf(changed.data());
     if (!canBeAConversionLeg(pair, baseCurrency))
         return;
@@ -305,9 +384,9 @@ void OffersTableEventsProcessor::recalcConvertedOffers(const OfferRow &changed, 
         const double pipCost = data.PipCost;
         const double factor = data.ConversionFactor;
         const int mode = data.PipCostMode;
-        calcOffer(*offer);
+        const std::shared_ptr<const ResolvedOffer> resolved = calculate(*offer, context);
         if (!(pipCost == data.PipCost && factor == data.ConversionFactor && mode == data.PipCostMode))
-            firePriceEvent(*offer);
+            firePriceEvent(*offer, resolved.get());
     };
     const std::optional<std::vector<std::string>> dependants =
         newlyPriced ? std::nullopt : m_dependants.candidatesFor(pair, baseCurrency, changed.data().OfferID.view());

@@ -13,8 +13,10 @@
 // table's calculation, which holds the offers table's lock meanwhile.
 #include "records/rows/OfferRow.h"
 #include "tables/processors/ConversionDependants.h"
+#include "tables/processors/ResolvedOffers.h"
 #include "tables/processors/TableEventsProcessor.h"
 
+#include <optional>
 #include <string>
 
 namespace ztg {
@@ -37,17 +39,44 @@ public:
     void calcOffer(OfferRow &row);
 
 private:
-    void fillCalculatedFields(OfferRow &row, const HeldManager &owner, const std::string &baseCurrency);
-    void firePriceEvent(const OfferRow &row);
+    /// What a calculation reads from the manager: read once for all the offers that one
+    /// price change recomputes. No owner (the manager is going) or no instruments table:
+    /// nothing is calculated.
+    struct CalculationContext
+    {
+        HeldManager owner;
+        std::string baseCurrency;
+        Ref<InstrumentsTableImpl> instruments;
+        Ref<IZTGOffersTable> offers;
+        OfferRow *changed = nullptr; // the offer whose change is being passed on: the stored row of its id
+    };
+    CalculationContext calculationContext() const;
+
+    /// calcOffer: what the offer was resolved to, or null (unknown instrument, no context).
+    std::shared_ptr<const ResolvedOffer> calculate(OfferRow &row, const CalculationContext &context);
+    /// reused: the offer's kept resolution served.
+    std::shared_ptr<const ResolvedOffer> fillCalculatedFields(OfferRow &row, const CalculationContext &context,
+                                                              bool &reused);
+    /// The offer's resolution, with its route's rate at the present prices.
+    std::shared_ptr<const ResolvedOffer> resolve(const OfferData &offer, const CalculationContext &context,
+                                                 double &rate, bool &reused);
+    std::shared_ptr<const ResolvedOffer> resolveAfresh(const OfferData &offer, const CalculationContext &context);
+    /// resolved: the offer's resolution, whose entry saves looking it up; may be null.
+    void firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved);
     /// newlyPriced: the changed offer was not priced before (just added, or its mid was 0),
     /// so it may open a path that comes before the one an offer uses.
-    void recalcConvertedOffers(const OfferRow &changed, bool newlyPriced);
+    void recalcConvertedOffers(OfferRow &changed, bool newlyPriced, const CalculationContext &changeContext);
 
     ConversionDependants m_dependants;
+    ResolvedOffers m_resolved;
 };
 
 /// The offer's FractionalPipSize: Digits less the number of decimals of the point size;
 /// `current` for a point size not above 0.
 int fractionalPipSize(int digits, double pointSize, int current);
+
+/// The number of decimals of a point size (0.0001 gives 4), rounded; none for a point size
+/// not above 0 or not finite.
+std::optional<int> pointSizeDecimals(double pointSize);
 
 } // namespace ztg
