@@ -4,7 +4,9 @@
 // after the last element of each. A reference to an element stays valid until that
 // element is removed or the array is cleared, so texts handed out from a field group
 // survive later sets; and growing never copies what is already there.
-// A first block of an exact size (reserveFirst) makes a decoded group one block.
+// A first block of an exact size (reserveFirst) makes a decoded group one block; a first
+// block lent by its owner (adoptFirst: a part of a decoded message's one block) is not
+// freed here.
 // Not locked: one thread at a time.
 #include <cstddef>
 #include <cstdint>
@@ -91,9 +93,26 @@ public:
     T &operator[](size_t index) { return *slotAt(index); }
     const T &operator[](size_t index) const { return *slotAt(index); }
 
-    iterator begin() { return {m_first, m_firstCapacity, m_size}; }
+    /// The bytes a first block of count elements takes, with its link word.
+    static constexpr size_t blockBytes(size_t count) { return count * sizeof(T) + sizeof(T *); }
+
+    /// Makes memory (blockBytes(count) bytes, aligned for T, owned by the caller and
+    /// outliving this array) the first block; only before the first element is added.
+    void adoptFirst(void *memory, size_t count)
+    {
+        if (m_first || count == 0)
+            return;
+        m_first = static_cast<T *>(memory);
+        std::construct_at(linkAt(m_first + count), nullptr);
+        m_firstCapacity = static_cast<uint32_t>(count) | kLentMark;
+    }
+
+    /// Whether the first block is lent (adoptFirst) rather than this array's own.
+    bool firstBlockLent() const { return (m_firstCapacity & kLentMark) != 0; }
+
+    iterator begin() { return {m_first, firstCapacity(), m_size}; }
     iterator end() { return {}; }
-    const_iterator begin() const { return {m_first, m_firstCapacity, m_size}; }
+    const_iterator begin() const { return {m_first, firstCapacity(), m_size}; }
     const_iterator end() const { return {}; }
 
     void clear() noexcept
@@ -101,10 +120,13 @@ public:
         for (T &element : *this)
             std::destroy_at(&element);
         T *block = m_first;
-        size_t capacity = m_firstCapacity;
+        size_t capacity = firstCapacity();
+        bool own = !firstBlockLent();
         while (block) {
             T *next = *linkAt(block + capacity);
-            std::allocator<char>().deallocate(reinterpret_cast<char *>(block), blockBytes(capacity));
+            if (own)
+                std::allocator<char>().deallocate(reinterpret_cast<char *>(block), blockBytes(capacity));
+            own = true;
             block = next;
             capacity *= 2;
         }
@@ -114,7 +136,9 @@ public:
     }
 
 private:
-    static size_t blockBytes(size_t capacity) { return capacity * sizeof(T) + sizeof(T *); }
+    static constexpr uint32_t kLentMark = 0x80000000u;
+
+    size_t firstCapacity() const { return m_firstCapacity & ~kLentMark; }
     static T **linkAt(T *blockEnd) { return reinterpret_cast<T **>(blockEnd); }
 
     static T *allocateBlock(size_t capacity)
@@ -127,7 +151,7 @@ private:
     T *slotAt(size_t index) const
     {
         T *block = m_first;
-        size_t capacity = m_firstCapacity;
+        size_t capacity = firstCapacity();
         while (index >= capacity) {
             index -= capacity;
             block = *linkAt(block + capacity);
@@ -142,7 +166,7 @@ private:
         if (!m_first)
             reserveFirst(kFirstCapacity);
         T *block = m_first;
-        size_t capacity = m_firstCapacity;
+        size_t capacity = firstCapacity();
         size_t index = m_size;
         while (index >= capacity) {
             T **next = linkAt(block + capacity);

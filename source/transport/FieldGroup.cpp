@@ -94,20 +94,37 @@ FieldGroup &FieldGroup::operator=(const FieldGroup &other)
     return *this;
 }
 
-FieldGroup::FieldGroup(FieldGroup &&other) noexcept
-    : m_fields(std::move(other.m_fields)), m_tagBits(std::exchange(other.m_tagBits, 0)),
-      m_sessionId(std::move(other.m_sessionId))
+// A group whose fields another group's block holds is copied, not moved: the copy keeps
+// nothing lent, so it outlives that block. Not noexcept then: the copy may throw.
+FieldGroup::FieldGroup(FieldGroup &&other) noexcept(false)
 {
+    if (other.livesInAnotherBlock())
+        *this = static_cast<const FieldGroup &>(other);
+    else
+        take(other);
 }
 
-FieldGroup &FieldGroup::operator=(FieldGroup &&other) noexcept
+FieldGroup &FieldGroup::operator=(FieldGroup &&other) noexcept(false)
 {
-    if (this != &other) {
-        m_fields = std::move(other.m_fields);
-        m_tagBits = std::exchange(other.m_tagBits, 0);
-        m_sessionId = std::move(other.m_sessionId);
-    }
+    if (this == &other)
+        return *this;
+    if (other.livesInAnotherBlock())
+        return *this = static_cast<const FieldGroup &>(other);
+    // Taken before this group's fields go: other may be one of them, or inside one.
+    FieldGroup taken;
+    taken.take(other);
+    clear();
+    take(taken);
     return *this;
+}
+
+// The fields (and what they hold lent) go before the block they may live in.
+void FieldGroup::take(FieldGroup &other) noexcept
+{
+    m_fields = std::move(other.m_fields);
+    m_block = std::move(other.m_block);
+    m_tagBits = std::exchange(other.m_tagBits, 0);
+    m_sessionId = std::move(other.m_sessionId);
 }
 
 FieldGroup::~FieldGroup() { clear(); }
@@ -115,6 +132,7 @@ FieldGroup::~FieldGroup() { clear(); }
 void FieldGroup::clear() noexcept
 {
     m_fields.clear();
+    m_block.reset();
     m_tagBits = 0;
 }
 
@@ -219,9 +237,19 @@ void FieldGroup::setString(const char *tag, const char *text)
         removeField(tag);
         return;
     }
-    // Copied first: text may be a field of this group, moved or replaced by the set.
-    FieldText copy(text);
-    set(tag, std::move(copy));
+    const std::string_view name(tag), value(text);
+    const uint64_t bit = tagBit(name);
+    if (Field *field = const_cast<Field *>(find(name, bit))) {
+        // assign copes with text inside the field's own block; emplace would free it first.
+        if (auto *old = std::get_if<FieldText>(&field->value))
+            old->assign(value.data(), value.size());
+        else
+            field->value.emplace<FieldText>(value);
+        return;
+    }
+    // Fields never move, so text (perhaps another field's) stays put while this one is added.
+    m_tagBits |= bit;
+    m_fields.emplaceBack(name, FieldText(value));
 }
 
 const char *FieldGroup::getString(const char *tag) const
@@ -306,14 +334,23 @@ bool FieldGroup::sameContent(const FieldGroup &other) const
     return true;
 }
 
-FieldGroupList::FieldGroupList(const FieldGroupList &other)
+FieldGroupList::FieldGroupList(const FieldGroupList &other) { copyGroups(other); }
+
+void FieldGroupList::copyGroups(const FieldGroupList &other)
 {
     m_groups.reserveFirst(other.m_groups.size());
     for (const FieldGroup &group : other.m_groups)
         m_groups.emplaceBack(group);
 }
 
-FieldGroupList::FieldGroupList(FieldGroupList &&other) noexcept : m_groups(std::move(other.m_groups)) {}
+// A list inside a decoded message's block is copied, as FieldGroup's move does.
+FieldGroupList::FieldGroupList(FieldGroupList &&other) noexcept(false)
+{
+    if (other.m_groups.firstBlockLent())
+        copyGroups(other);
+    else
+        m_groups = std::move(other.m_groups);
+}
 
 void FieldGroupList::add(const IFieldGroup *group)
 {

@@ -9,8 +9,13 @@
 // look at the fields, so building a message appends each new tag at once, and only a tag
 // that shares a bit is compared.
 // Lists keep their groups in never-moving blocks too: adding to a list copies no group.
+// A decoded message is one heap block (besides its lists' own objects): the first block of
+// every group's fields and of every list's groups, and its long texts, lent to them
+// (FieldText::lent). The message (the group the decoder filled) owns that block; a group
+// or list inside it that is moved out is copied instead, so that it keeps nothing lent.
 // Not locked: one thread at a time (see IFieldGroup.h).
 #include "transport/ChunkedArray.h"
+#include "transport/FieldTag.h"
 #include "transport/FieldText.h"
 #include "transport/IFieldGroup.h"
 #include "transport/IFieldGroupList.h"
@@ -34,23 +39,24 @@ public:
     struct Field
     {
         explicit Field(std::string_view name) : tag(name) {}
-        Field(const FieldText &name, Value content) : tag(name), value(std::move(content)) {}
+        Field(const FieldTag &name, Value content) : tag(name), value(std::move(content)) {}
         template <class T>
         Field(std::string_view name, T &&content)
             : tag(name), value(std::in_place_type<std::decay_t<T>>, std::forward<T>(content))
         {
         }
 
-        FieldText tag;
+        FieldTag tag;
         Value value;
     };
+    static_assert(sizeof(Field) == 32);
 
     FieldGroup() = default;
     explicit FieldGroup(std::shared_ptr<const std::string> sessionId);
     FieldGroup(const FieldGroup &other);
     FieldGroup &operator=(const FieldGroup &other);
-    FieldGroup(FieldGroup &&other) noexcept;
-    FieldGroup &operator=(FieldGroup &&other) noexcept;
+    FieldGroup(FieldGroup &&other) noexcept(false);
+    FieldGroup &operator=(FieldGroup &&other) noexcept(false);
     ~FieldGroup() override;
 
     void setGroupList(const char *tag, const IFieldGroupList *list) override;
@@ -80,6 +86,12 @@ public:
     /// Makes the first block hold count fields (a decoded group's exact size); only for
     /// a group without fields.
     void reserveFields(size_t count);
+    /// The same with a first block lent from the message's one block (adoptBlock): memory
+    /// holds Fields::blockBytes(count) bytes.
+    void adoptFields(void *memory, size_t count) { m_fields.adoptFirst(memory, count); }
+    /// Makes this group own block, whose parts its fields and groups are lent; only for
+    /// an empty group, before any part is lent.
+    void adoptBlock(std::unique_ptr<char[]> block) { m_block = std::move(block); }
     /// The filter bit of a tag; tags with different bits differ.
     static uint64_t tagBit(std::string_view tag);
     const Field *find(std::string_view tag) const;
@@ -98,7 +110,11 @@ private:
     void setNumber(const char *tag, T number);
     void removeField(std::string_view tag);
     void clear() noexcept;
+    /// Whether this group's fields live in a block another group owns.
+    bool livesInAnotherBlock() const { return m_fields.firstBlockLent() && !m_block; }
+    void take(FieldGroup &other) noexcept;
 
+    std::unique_ptr<char[]> m_block; // a decoded message's one block; freed after the fields
     Fields m_fields;
     uint64_t m_tagBits = 0; // tagBit of every field's tag
     std::shared_ptr<const std::string> m_sessionId;
@@ -109,7 +125,7 @@ class FieldGroupList final : public IFieldGroupList
 public:
     FieldGroupList() = default;
     FieldGroupList(const FieldGroupList &other);
-    FieldGroupList(FieldGroupList &&other) noexcept;
+    FieldGroupList(FieldGroupList &&other) noexcept(false);
     FieldGroupList &operator=(const FieldGroupList &) = delete;
 
     void add(const IFieldGroup *group) override;
@@ -125,10 +141,14 @@ public:
     void add(FieldGroup &&group);
     /// Makes room for count groups (a decoded list's exact size); only for an empty list.
     void reserve(size_t count) { m_groups.reserveFirst(count); }
+    /// The same in memory lent from a decoded message's block (FieldGroup::adoptFields).
+    void adoptGroups(void *memory, size_t count) { m_groups.adoptFirst(memory, count); }
     const ChunkedArray<FieldGroup> &groups() const { return m_groups; }
     bool sameContent(const FieldGroupList &other) const;
 
 private:
+    void copyGroups(const FieldGroupList &other);
+
     // mutable: the list is handed out from const groups, and walking it moves the cursor.
     mutable ChunkedArray<FieldGroup> m_groups;
     size_t m_cursor = 0;

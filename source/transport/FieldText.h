@@ -4,6 +4,11 @@
 // message stays within a few bytes per frame byte: tags and most values (codes, ids,
 // prices) fit inside, and copying a short one is a few inline moves rather than a call
 // into the string library.
+// A long text of a decoded message may instead be lent: a view of bytes in the message's
+// one block (FieldGroup.h), never written through. Copying a lent text makes a text of
+// its own, so that a copy outlives the message; moving one keeps it lent.
+#include "transport/ShortBytes.h"
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -44,13 +49,38 @@ public:
     }
     ~FieldText() { freeHeap(); }
 
-    /// text may lie in this object's own heap block: that is freed after the copy.
+    /// A text of size bytes at text, NUL-terminated there; a long one is lent (text must
+    /// outlive this object and every object it is moved to), a short one copied inside.
+    static FieldText lent(const char *text, size_t size)
+    {
+        FieldText out;
+        if (size <= kInline) {
+            out.assign(text, size);
+        } else {
+            const auto size32 = static_cast<uint32_t>(size);
+            std::memcpy(out.m_bytes, &text, sizeof text);
+            std::memcpy(out.m_bytes + kHeapSizeAt, &size32, sizeof size32);
+            out.m_bytes[kTagAt] = static_cast<char>(kLentMark);
+        }
+        return out;
+    }
+
+    bool isLent() const { return tag() == kLentMark; }
+
+    /// text may lie in this object's own heap block (freed after the copy) or inside the
+    /// object itself (moved through a copy first).
     void assign(const char *text, size_t size)
     {
+        char inside[sizeof m_bytes];
+        const auto at = reinterpret_cast<uintptr_t>(text) - reinterpret_cast<uintptr_t>(m_bytes);
+        if (at < sizeof m_bytes) [[unlikely]] {
+            std::memcpy(inside, text, size);
+            text = inside;
+        }
         char *old = onHeap() ? heap() : nullptr;
         const size_t oldSize = old ? heapSize() : 0;
         if (size <= kInline) {
-            copyShort(m_bytes, text, size);
+            copyShortBytes(m_bytes, text, size);
             m_bytes[kTagAt] = static_cast<char>(kInline - size); // 0 for a full one: its terminator
             m_bytes[size] = '\0';
         } else {
@@ -66,18 +96,18 @@ public:
             std::allocator<char>().deallocate(old, oldSize + 1);
     }
 
-    const char *c_str() const { return onHeap() ? heap() : m_bytes; }
+    const char *c_str() const { return outside() ? heap() : m_bytes; }
     const char *data() const { return c_str(); }
-    size_t size() const { return onHeap() ? heapSize() : kInline - tag(); }
+    size_t size() const { return outside() ? heapSize() : kInline - tag(); }
     std::string_view view() const { return {c_str(), size()}; }
 
     /// Inline texts compare with a few word loads instead of a call into the string library.
     bool equals(std::string_view other) const
     {
-        if (onHeap())
+        if (outside())
             return view() == other;
         const size_t n = kInline - tag();
-        return n == other.size() && sameShort(m_bytes, other.data(), n);
+        return n == other.size() && sameShortBytes(m_bytes, other.data(), n);
     }
 
     friend bool operator==(const FieldText &a, const FieldText &b) { return a.equals(b.view()); }
@@ -86,13 +116,15 @@ public:
 private:
     // Inside: the bytes, their terminator, and in the last byte kInline - size (which is
     // the terminator of a text of kInline bytes). On the heap: the block's address, its
-    // size, and kHeapMark in the last byte.
+    // size, and kHeapMark in the last byte; lent: the same, with kLentMark.
     static constexpr size_t kTagAt = kInline;
     static constexpr size_t kHeapSizeAt = 8;
     static constexpr uint8_t kHeapMark = 0xff;
+    static constexpr uint8_t kLentMark = 0xfe;
 
     uint8_t tag() const { return static_cast<uint8_t>(m_bytes[kTagAt]); }
     bool onHeap() const { return tag() == kHeapMark; }
+    bool outside() const { return tag() >= kLentMark; }
     char *heap() const
     {
         char *block;
@@ -117,43 +149,6 @@ private:
         if (onHeap())
             std::allocator<char>().deallocate(heap(), heapSize() + 1);
         setEmpty();
-    }
-
-    /// Copies size (at most kInline) bytes with fixed-size moves that may overlap, so the
-    /// compiler emits plain loads and stores and never reads past the source.
-    static void copyShort(char *to, const char *from, size_t size)
-    {
-        if (size >= 8) {
-            std::memcpy(to, from, 8);
-            std::memcpy(to + size - 8, from + size - 8, 8);
-        } else if (size >= 4) {
-            std::memcpy(to, from, 4);
-            std::memcpy(to + size - 4, from + size - 4, 4);
-        } else {
-            for (size_t i = 0; i < size; ++i)
-                to[i] = from[i];
-        }
-    }
-
-    template <class Word>
-    static Word load(const char *at)
-    {
-        Word word;
-        std::memcpy(&word, at, sizeof word);
-        return word;
-    }
-
-    /// Whether size (at most kInline) bytes are alike, with the same overlapping loads.
-    static bool sameShort(const char *a, const char *b, size_t size)
-    {
-        if (size >= 8)
-            return load<uint64_t>(a) == load<uint64_t>(b) && load<uint64_t>(a + size - 8) == load<uint64_t>(b + size - 8);
-        if (size >= 4)
-            return load<uint32_t>(a) == load<uint32_t>(b) && load<uint32_t>(a + size - 4) == load<uint32_t>(b + size - 4);
-        for (size_t i = 0; i < size; ++i)
-            if (a[i] != b[i])
-                return false;
-        return true;
     }
 
     void take(FieldText &other) noexcept

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ztg::transport {
@@ -84,15 +86,17 @@ public:
         *m_at++ = static_cast<char>(value);
     }
 
-    void text(const FieldText &t)
+    /// A text or a tag; a short one is copied as its whole object (inside which it lies):
+    /// one fixed move, not a call. The output has room behind the last one.
+    template <class Text>
+    void text(const Text &t)
     {
         const size_t n = t.size();
         varint(n);
-        // A short text is copied as its whole 16-byte object: one fixed move, not a call.
-        if (n <= FieldText::kInline)
-            std::memcpy(m_at, t.data(), sizeof(FieldText));
+        if (n <= Text::kInline)
+            std::memcpy(m_at, t.c_str(), sizeof(Text));
         else
-            std::memcpy(m_at, t.data(), n);
+            std::memcpy(m_at, t.c_str(), n);
         m_at += n;
     }
 
@@ -144,14 +148,147 @@ private:
 
 // ---- reading ------------------------------------------------------------------------
 
-bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull; }
-
-uint64_t loadWord(const char *at)
+/// The size of a decoded message's one block: the first block of every group's fields and
+/// of every list's groups, then the long texts. A plain walk that checks only what keeps
+/// it inside the bytes; the decoder checks the rest, and decodes without a block where
+/// this walk gives up.
+class BlockSizer
 {
-    uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    return word;
-}
+public:
+    BlockSizer(const uint8_t *data, size_t size) : m_pos(data), m_end(data + size) {}
+
+    size_t blockBytes() const { return m_blocks; }
+    size_t textBytes() const { return m_texts; }
+
+    bool group(int depth)
+    {
+        uint64_t count;
+        if (!varint(count) || count > remaining())
+            return false;
+        if (count > 0)
+            m_blocks += FieldGroup::Fields::blockBytes(count);
+        for (uint64_t i = 0; i < count; ++i) {
+            uint64_t tagLength;
+            if (!varint(tagLength) || !skip(tagLength) || !skip(1) || !value(m_pos[-1], depth))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
+
+    bool skip(uint64_t bytes)
+    {
+        if (bytes > remaining())
+            return false;
+        m_pos += bytes;
+        return true;
+    }
+
+    bool varint(uint64_t &out)
+    {
+        if (m_pos != m_end && *m_pos < 0x80) [[likely]] {
+            out = *m_pos++;
+            return true;
+        }
+        out = 0;
+        for (int shift = 0; shift < 64 && m_pos != m_end; shift += 7) {
+            const uint8_t byte = *m_pos++;
+            out |= static_cast<uint64_t>(byte & 0x7f) << shift;
+            if (!(byte & 0x80))
+                return true;
+        }
+        return false;
+    }
+
+    bool value(uint8_t kind, int depth)
+    {
+        uint64_t n;
+        switch (static_cast<FieldKind>(kind)) {
+        case FieldKind::Text:
+            if (!varint(n) || !skip(n))
+                return false;
+            if (n > FieldText::kInline)
+                m_texts += n + 1;
+            return true;
+        case FieldKind::Int:
+        case FieldKind::Int64:
+            return varint(n);
+        case FieldKind::Double:
+            return skip(8);
+        case FieldKind::GroupList:
+            if (depth >= kMaxNestingDepth || !varint(n) || n > remaining())
+                return false;
+            if (n > 0)
+                m_blocks += ChunkedArray<FieldGroup>::blockBytes(n);
+            for (uint64_t i = 0; i < n; ++i)
+                if (!group(depth + 1))
+                    return false;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    const uint8_t *m_pos;
+    const uint8_t *m_end;
+    size_t m_blocks = 0;
+    size_t m_texts = 0;
+};
+
+/// A decoded message's block, handed out front to back: first blocks, then texts.
+/// Without a block (or past its end, which the sizer rules out) parts come from the heap.
+class BlockParts
+{
+public:
+    BlockParts() = default;
+    BlockParts(char *block, size_t blockBytes, size_t textBytes)
+        : m_at(block), m_textsAt(block + blockBytes), m_end(block + blockBytes + textBytes)
+    {
+    }
+
+    void fields(FieldGroup &group, size_t count)
+    {
+        if (void *memory = take(FieldGroup::Fields::blockBytes(count)))
+            group.adoptFields(memory, count);
+        else
+            group.reserveFields(count);
+    }
+
+    void groups(FieldGroupList &list, size_t count)
+    {
+        if (void *memory = take(ChunkedArray<FieldGroup>::blockBytes(count)))
+            list.adoptGroups(memory, count);
+        else
+            list.reserve(count);
+    }
+
+    FieldText text(std::string_view t)
+    {
+        if (t.size() <= FieldText::kInline || t.size() >= static_cast<size_t>(m_end - m_textsAt))
+            return FieldText(t);
+        char *copy = m_textsAt;
+        std::memcpy(copy, t.data(), t.size());
+        copy[t.size()] = '\0';
+        m_textsAt += t.size() + 1;
+        return FieldText::lent(copy, t.size());
+    }
+
+private:
+    void *take(size_t bytes)
+    {
+        if (bytes > static_cast<size_t>(m_textsAt - m_at))
+            return nullptr;
+        return std::exchange(m_at, m_at + bytes);
+    }
+
+    char *m_at = nullptr;      // the next first block
+    char *m_textsAt = nullptr; // the next text; first blocks end here
+    char *m_end = nullptr;
+};
+
+bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull; }
 
 /// Whether bytes holds a zero byte, eight bytes at a time; the last word overlaps the
 /// one before it, so a text of 8 bytes or more has no byte-by-byte tail.
@@ -164,9 +301,9 @@ bool hasNul(const char *bytes, size_t size)
         return false;
     }
     for (size_t i = 0; i + 8 < size; i += 8)
-        if (wordHasNul(loadWord(bytes + i)))
+        if (wordHasNul(loadWord<uint64_t>(bytes + i)))
             return true;
-    return wordHasNul(loadWord(bytes + size - 8));
+    return wordHasNul(loadWord<uint64_t>(bytes + size - 8));
 }
 
 class Reader
@@ -177,6 +314,21 @@ public:
         : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error),
           m_budget(kDecodedBytesPerFrameByte * size + kDecodedBytesBase)
     {
+    }
+
+    /// Gives message one block for all its parts, when the frame's size walk succeeds
+    /// within the budget.
+    void lendBlock(FieldGroup &message)
+    {
+        BlockSizer sizer(m_pos, remaining());
+        if (!sizer.group(0))
+            return;
+        const size_t bytes = sizer.blockBytes() + sizer.textBytes();
+        if (bytes == 0 || bytes > m_budget)
+            return;
+        auto block = std::make_unique_for_overwrite<char[]>(bytes);
+        m_parts = BlockParts(block.get(), sizer.blockBytes(), sizer.textBytes());
+        message.adoptBlock(std::move(block));
     }
 
     bool group(FieldGroup &out, int depth)
@@ -190,7 +342,8 @@ public:
         if (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup::Field))))
             return false;
         out.setSessionId(m_sessionId);
-        out.reserveFields(count);
+        if (count > 0)
+            m_parts.fields(out, count);
         // Small groups look each tag up in the group (whose filter compares bytes only
         // when a bit repeats); large ones sort their tags afterwards, so that a hostile
         // frame cannot make the check quadratic. The sorted copy is counted while it lives.
@@ -321,7 +474,7 @@ private:
             std::string_view t;
             if (!text(t, "text") || !spendText(t.size()))
                 return false;
-            out.emplace<FieldText>().assign(t.data(), t.size());
+            out.emplace<FieldText>(m_parts.text(t));
             return true;
         }
         case FieldKind::Int: {
@@ -374,7 +527,8 @@ private:
             (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup)))))
             return false;
         auto groups = std::make_unique<FieldGroupList>();
-        groups->reserve(count);
+        if (count > 0)
+            m_parts.groups(*groups, count);
         for (uint64_t i = 0; i < count; ++i)
             if (!group(groups->appendGroup(), depth + 1))
                 return false;
@@ -387,6 +541,7 @@ private:
     const std::shared_ptr<const std::string> &m_sessionId;
     std::string &m_error;
     size_t m_budget;
+    BlockParts m_parts;
 };
 
 uint32_t readLength(const uint8_t *data)
@@ -443,6 +598,7 @@ DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameByte
     kind = static_cast<FrameKind>(body[1]);
     group = FieldGroup();
     Reader reader(body + 2, length - 2, sessionId, error);
+    reader.lendBlock(group);
     if (!reader.group(group, 0))
         return DecodeResult::Malformed;
     if (!reader.atEnd()) {

@@ -190,5 +190,17 @@ TEST(FieldGroupTest, TextsTagsAndListsHandedOutStayValidWhileTheGroupGrows)
     EXPECT_EQ(param->getInt("p99"), 99);
 }
 
+TEST(FieldGroupTest, AGroupMovedOverTheGroupThatHoldsItKeepsItsFields)
+{
+    FieldGroup message;
+    auto rows = std::make_unique<FieldGroupList>();
+    rows->appendGroup().setString("name", "a text long enough for the heap");
+    message.setGroupList(std::string_view("rows"), std::move(rows));
+    message = std::move(*dynamic_cast<FieldGroup *>(message.getGroupList("rows")->get(0)));
+    EXPECT_STREQ(message.getString("name"), "a text long enough for the heap");
+    EXPECT_EQ(message.getGroupList("rows"), nullptr);
+    EXPECT_EQ(message.getFieldCount(), 1);
+}
+
 } // namespace
 } // namespace ztg::transport

@@ -1,0 +1,115 @@
+#pragma once
+// The tag of a field: NUL-terminated, up to 6 bytes inside the object, which is one word,
+// and longer ones in a heap block of their own. Tags are short codes ("35", "9012"), so a
+// field spends one word on its tag, and comparing a tag is a few loads.
+#include "transport/ShortBytes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+namespace ztg::transport {
+
+class FieldTag
+{
+public:
+    static constexpr size_t kInline = 6;
+
+    FieldTag() noexcept { setEmpty(); }
+    explicit FieldTag(std::string_view text) { assign(text); }
+    FieldTag(const FieldTag &other) { assign(other.view()); }
+    FieldTag(FieldTag &&other) noexcept { take(other); }
+    FieldTag &operator=(const FieldTag &other)
+    {
+        if (this != &other) {
+            FieldTag copy(other);
+            *this = std::move(copy);
+        }
+        return *this;
+    }
+    FieldTag &operator=(FieldTag &&other) noexcept
+    {
+        if (this != &other) {
+            freeHeap();
+            take(other);
+        }
+        return *this;
+    }
+    ~FieldTag() { freeHeap(); }
+
+    const char *c_str() const { return onHeap() ? heap() + kSizeBytes : m_bytes; }
+    size_t size() const { return onHeap() ? heapSize() : kInline + 1 - mark(); }
+    std::string_view view() const { return {c_str(), size()}; }
+
+    bool equals(std::string_view other) const
+    {
+        if (onHeap())
+            return view() == other;
+        const size_t n = kInline + 1 - mark();
+        return n == other.size() && sameShortBytes(m_bytes, other.data(), n);
+    }
+
+    friend bool operator==(const FieldTag &a, const FieldTag &b) { return a.equals(b.view()); }
+    friend bool operator==(const FieldTag &a, std::string_view b) { return a.equals(b); }
+
+private:
+    // Inside: the bytes, their terminator, and in the last byte 7 - size (1 to 7). On the
+    // heap: the block's address, whose last byte is 0 (user-space addresses on x86-64
+    // Linux lie below 2^47); the block holds the size, then the bytes and a terminator.
+    static constexpr size_t kMarkAt = sizeof(char *) - 1;
+    static constexpr size_t kSizeBytes = sizeof(uint32_t);
+
+    uint8_t mark() const { return static_cast<uint8_t>(m_bytes[kMarkAt]); }
+    bool onHeap() const { return mark() == 0; }
+    char *heap() const
+    {
+        char *block;
+        std::memcpy(&block, m_bytes, sizeof block);
+        return block;
+    }
+    size_t heapSize() const { return loadWord<uint32_t>(heap()); }
+
+    void setEmpty() noexcept
+    {
+        m_bytes[0] = '\0';
+        m_bytes[kMarkAt] = static_cast<char>(kInline + 1);
+    }
+
+    /// Only on an object without a heap block.
+    void assign(std::string_view text)
+    {
+        const size_t size = text.size();
+        if (size <= kInline) {
+            copyShortBytes(m_bytes, text.data(), size);
+            m_bytes[size] = '\0';
+            m_bytes[kMarkAt] = static_cast<char>(kInline + 1 - size);
+            return;
+        }
+        char *block = std::allocator<char>().allocate(kSizeBytes + size + 1);
+        const auto size32 = static_cast<uint32_t>(size);
+        std::memcpy(block, &size32, sizeof size32);
+        std::memcpy(block + kSizeBytes, text.data(), size);
+        block[kSizeBytes + size] = '\0';
+        std::memcpy(m_bytes, &block, sizeof block);
+    }
+
+    void freeHeap() noexcept
+    {
+        if (onHeap())
+            std::allocator<char>().deallocate(heap(), kSizeBytes + heapSize() + 1);
+        setEmpty();
+    }
+
+    void take(FieldTag &other) noexcept
+    {
+        std::memcpy(m_bytes, other.m_bytes, sizeof m_bytes);
+        other.setEmpty();
+    }
+
+    alignas(8) char m_bytes[sizeof(char *)];
+};
+
+static_assert(sizeof(FieldTag) == 8);
+
+} // namespace ztg::transport
