@@ -240,11 +240,13 @@ void FieldGroup::setString(const char *tag, const char *text)
     const std::string_view name(tag), value(text);
     const uint64_t bit = tagBit(name);
     if (Field *field = const_cast<Field *>(find(name, bit))) {
-        // assign copes with text inside the field's own block; emplace would free it first.
+        // assign copes with text inside the field's own block; emplace would free the old
+        // value (a list, say, that holds the text) before it reads the text, so the new
+        // text is made first.
         if (auto *old = std::get_if<FieldText>(&field->value))
             old->assign(value.data(), value.size());
         else
-            field->value.emplace<FieldText>(value);
+            field->value.emplace<FieldText>(FieldText(value));
         return;
     }
     // Fields never move, so text (perhaps another field's) stays put while this one is added.

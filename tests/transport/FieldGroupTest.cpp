@@ -160,6 +160,18 @@ TEST(FieldGroupTest, ATextOrTagTakenFromTheGroupItselfSurvivesItsGrowth)
     EXPECT_STREQ(group.getString("name"), "short");
 }
 
+TEST(FieldGroupTest, ATextTakenFromTheListItReplacesSurvivesTheSet)
+{
+    // The text lives inside the list that the set replaces.
+    FieldGroup group;
+    auto rows = std::make_unique<FieldGroupList>();
+    rows->appendGroup().setString("name", "a text long enough for the heap");
+    group.setGroupList(std::string_view("L"), std::move(rows));
+    group.setString("L", group.getGroupList("L")->get(0)->getString("name"));
+    EXPECT_STREQ(group.getString("L"), "a text long enough for the heap");
+    EXPECT_EQ(group.getGroupList("L"), nullptr);
+}
+
 TEST(FieldGroupTest, TextsTagsAndListsHandedOutStayValidWhileTheGroupGrows)
 {
     // A text, a tag and a list are read first; the group then grows far past its first
