@@ -53,11 +53,11 @@ public:
         m_settled = true;
         m_changed.notify_all();
     }
-    /// True once the status is reached; false when the login failed first or ten seconds passed.
-    bool waitFor(ZTGSessionStatus status)
+    /// True once the status is reached; false when the login failed first or limit passed.
+    bool waitFor(ZTGSessionStatus status, std::chrono::seconds limit = std::chrono::seconds(10))
     {
         std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_status == status || m_failed; });
+        m_changed.wait_for(lock, limit, [&] { return m_status == status || m_failed; });
         return m_status == status;
     }
     /// Waits until a login has either succeeded or ended (at most ten seconds).

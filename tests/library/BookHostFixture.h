@@ -167,7 +167,10 @@ public:
         m_session->subscribeSessionStatus(m_status);
         m_session->subscribeResponse(m_outcomes);
         m_session->useTableManager(Yes, nullptr);
-        m_connected = m_session->login("demo", "demo-ac311eb9f703", url.c_str(), "Demo") && m_status->waitFor(Connected);
+        // A login into a book of a thousand orders takes seconds under ThreadSanitizer on a
+        // busy machine: the same bound as every other wait of these tests.
+        m_connected = m_session->login("demo", "demo-ac311eb9f703", url.c_str(), "Demo") &&
+                      m_status->waitFor(Connected, std::chrono::seconds(30));
         if (!m_connected)
             return;
         m_manager = m_session->getTableManager();
