@@ -20,6 +20,7 @@
 #include "common/BucketStateWord.h"
 #include "common/RelaxedWord.h"
 #include "platform/CurrentThread.h"
+#include "platform/LargeBlock.h"
 
 #include <atomic>
 #include <cstddef>
@@ -139,11 +140,12 @@ struct alignas(128) Bucket : BucketHead<Key, Value>
     BucketSlot<Key, Value> slots[kInlineSlots]{};
 };
 
-/// Where the bucket tables of the maps get their memory; tests swap in one that fails.
+/// Where the bucket tables of the maps get their memory (large tables on huge pages, as
+/// every lookup lands on a random page); tests swap in one that fails.
 struct HeapMemory
 {
-    static void *allocate(std::size_t size) noexcept { return ::operator new(size, std::nothrow); }
-    static void deallocate(void *block) noexcept { ::operator delete(block); }
+    static void *allocate(std::size_t size) noexcept { return platform::allocateLargeBlock(size); }
+    static void deallocate(void *block) noexcept { platform::freeLargeBlock(block); }
 };
 
 template <class Key, class Value, class Memory>

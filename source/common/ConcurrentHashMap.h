@@ -108,16 +108,17 @@ public:
     /// True and the value when the key is present; out is untouched otherwise.
     bool find(Lookup key, Out &out) const
     {
-        const uint64_t hash = Key::hash(key);
         if constexpr (kFindsUnheld) {
+            const typename Key::Probe probe = Key::probe(key);
             Value value{};
-            const UnheldMatch match = findUnheld(hash, key, value);
+            const UnheldMatch match = findUnheld(probe, value);
             if (match == UnheldMatch::Yes)
                 out = value;
             if (match != UnheldMatch::Unknown)
                 return match == UnheldMatch::Yes;
+            return findHeld(Key::hashOf(probe), key, out);
         }
-        return findHeld(hash, key, out);
+        return findHeld(Key::hash(key), key, out);
     }
 
     /// What an operation runs when the caller gives it nothing to run.
@@ -395,8 +396,9 @@ private:
     static constexpr unsigned kUnheldAttempts = 2;
     static constexpr unsigned kUnheldSteps = 16; // overflow nodes; a stale link may loop
 
-    UnheldMatch findUnheld(uint64_t hash, Lookup key, Value &value) const noexcept
+    UnheldMatch findUnheld(const typename Key::Probe &probe, Value &value) const noexcept
     {
+        const uint64_t hash = Key::hashOf(probe);
         for (unsigned attempt = 0; attempt < kUnheldAttempts; ++attempt) {
             const Table &table = *m_table.load(std::memory_order_acquire);
             const BucketType &bucket = table.bucketFor(hash);
@@ -404,19 +406,20 @@ private:
             const uint32_t seen = bucket.lock.version();
             if (BucketLock::isHeld(seen))
                 return UnheldMatch::Unknown;
-            const UnheldMatch match = scanUnheld(bucket, hash, key, value);
+            const UnheldMatch match = scanUnheld(bucket, hash, probe, value);
             if (bucket.lock.unchangedSince(seen))
                 return match;
         }
         return UnheldMatch::Unknown;
     }
 
-    // What a bucket read without a hold says of key; Yes puts the value read in value.
-    static UnheldMatch scanUnheld(const BucketType &bucket, uint64_t hash, Lookup key, Value &value) noexcept
+    // What a bucket read without a hold says of the probed key; Yes puts the value read in value.
+    static UnheldMatch scanUnheld(const BucketType &bucket, uint64_t hash, const typename Key::Probe &probe,
+                                  Value &value) noexcept
     {
         const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i) {
-            const UnheldMatch match = matchUnheld(bucket.slots[i], hash, key, value);
+            const UnheldMatch match = matchUnheld(bucket.slots[i], hash, probe, value);
             if (match != UnheldMatch::No)
                 return match;
         }
@@ -424,7 +427,7 @@ private:
         for (unsigned steps = 0; node; node = node->next) {
             if (++steps > kUnheldSteps)
                 return UnheldMatch::Unknown;
-            const UnheldMatch match = matchUnheld(*node, hash, key, value);
+            const UnheldMatch match = matchUnheld(*node, hash, probe, value);
             if (match != UnheldMatch::No)
                 return match;
         }
@@ -432,11 +435,12 @@ private:
     }
 
     template <class Entry>
-    static UnheldMatch matchUnheld(const Entry &entry, uint64_t hash, Lookup key, Value &value) noexcept
+    static UnheldMatch matchUnheld(const Entry &entry, uint64_t hash, const typename Key::Probe &probe,
+                                   Value &value) noexcept
     {
         if (entry.hash != hash)
             return UnheldMatch::No;
-        const UnheldMatch match = Key::matchesUnheld(entry.key, key);
+        const UnheldMatch match = Key::matchesUnheld(entry.key, probe);
         if (match == UnheldMatch::Yes)
             value = relaxedLoad(entry.value);
         return match;

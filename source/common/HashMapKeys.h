@@ -5,8 +5,10 @@
 //    with hashText.
 //  - IntegerKey: a 64-bit number (object addresses among others); the key is its own hash.
 // Each kind says what callers pass (Lookup), what a slot keeps (Stored) and what a walk
-// hands out (Copy), and how a find that holds no bucket compares a stored key
-// (matchesUnheld: it reads the stored key only through whole relaxed words).
+// hands out (Copy), and how a find that holds no bucket compares a stored key: the key
+// is made ready once (Probe: its hash and, for a text, its stored image) and compared by
+// matchesUnheld, which reads the stored key only through whole relaxed words. A kind that
+// hashes otherwise gives its probe the same hash.
 #include "common/BadAllocation.h"
 #include "common/RelaxedWord.h"
 
@@ -17,16 +19,46 @@
 
 namespace ztg {
 
+inline constexpr uint64_t kHashMultiplier = 0xc6a4a7935bd1e995ULL;
+
+/// The first half of Boost's 64-bit hash_combine step: k's own mixing.
+constexpr uint64_t mixHashWord(uint64_t k) noexcept
+{
+    k *= kHashMultiplier;
+    k ^= k >> 47;
+    return k * kHashMultiplier;
+}
+
+/// The second half: the mixed word folded into the running hash.
+constexpr uint64_t hashCombineMixed(uint64_t hash, uint64_t mixed) noexcept
+{
+    hash ^= mixed;
+    hash *= kHashMultiplier;
+    return hash + 0xe6546b64ULL;
+}
+
 /// Boost's 64-bit hash_combine step: mixes k into the running hash.
 constexpr uint64_t hashCombineStep(uint64_t hash, uint64_t k) noexcept
 {
-    constexpr uint64_t kM = 0xc6a4a7935bd1e995ULL;
-    k *= kM;
-    k ^= k >> 47;
-    k *= kM;
-    hash ^= k;
-    hash *= kM;
-    return hash + 0xe6546b64ULL;
+    return hashCombineMixed(hash, mixHashWord(k));
+}
+
+/// mixHashWord of each signed 8-bit value (index byte + 128): a text's hash then costs
+/// one multiply a byte.
+inline constexpr auto kByteMixes = [] {
+    struct Mixes
+    {
+        uint64_t of[256];
+    } mixes{};
+    for (int byte = -128; byte < 128; ++byte)
+        mixes.of[byte + 128] = mixHashWord(static_cast<uint64_t>(static_cast<int64_t>(byte)));
+    return mixes;
+}();
+
+/// hashCombineStep of one byte, taken as a signed 8-bit value.
+inline uint64_t hashCombineByte(uint64_t hash, char byte) noexcept
+{
+    return hashCombineMixed(hash, kByteMixes.of[static_cast<signed char>(byte) + 128]);
 }
 
 /// Boost's hash_range over the bytes before the terminating zero, each taken as a signed
@@ -35,8 +67,34 @@ inline uint64_t hashText(const char *text) noexcept
 {
     uint64_t hash = 0;
     for (const char *p = text; *p != '\0'; ++p)
-        hash = hashCombineStep(hash, static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(*p))));
+        hash = hashCombineByte(hash, *p);
     return hash;
+}
+
+/// A text key made ready, in one pass, for finds that hold no bucket: its hash and, for a
+/// text of up to 15 bytes, the two words an inline StoredText of it holds (the bytes, then
+/// zeros), so that comparing a stored key is comparing two words.
+struct TextProbe
+{
+    const char *text;
+    uint64_t hash;
+    uint64_t image[2];
+    bool fitsInline;
+};
+
+inline TextProbe probeText(const char *text) noexcept
+{
+    unsigned char bytes[16] = {};
+    uint64_t hash = 0;
+    std::size_t length = 0;
+    for (const char *p = text; *p != '\0'; ++p, ++length) {
+        hash = hashCombineByte(hash, *p);
+        if (length < sizeof bytes)
+            bytes[length] = static_cast<unsigned char>(*p);
+    }
+    TextProbe probe{text, hash, {}, length < sizeof bytes};
+    std::memcpy(probe.image, bytes, sizeof bytes); // a 16-byte text leaves no zero: fitsInline is false
+    return probe;
 }
 
 /// What a compare made without the bucket's hold can tell.
@@ -104,22 +162,16 @@ public:
         }
     }
 
-    /// The compare of a find that holds no bucket: on a copy of the two words, at most 16
-    /// bytes (a torn copy may lack its zero). A heap text is not followed, since an eraser
-    /// may free it meanwhile.
-    UnheldMatch matchesUnheld(const char *text) const noexcept
+    /// The compare of a find that holds no bucket: on a copy of the two words (a torn copy
+    /// is caught by the find's version check). A heap text is not followed, since an eraser
+    /// may free it meanwhile. An inline text is zero after its end, as the probe's image.
+    UnheldMatch matchesUnheld(const TextProbe &probe) const noexcept
     {
         const uint64_t words[2] = {relaxedLoad(m_words[0]), relaxedLoad(m_words[1])};
-        const char *mine = reinterpret_cast<const char *>(words);
-        if (mine[kFlag] != 0)
+        if (reinterpret_cast<const char *>(words)[kFlag] != 0)
             return UnheldMatch::Unknown;
-        for (std::size_t i = 0; i < sizeof words; ++i) {
-            if (mine[i] != text[i])
-                return UnheldMatch::No;
-            if (mine[i] == '\0')
-                return UnheldMatch::Yes;
-        }
-        return UnheldMatch::No;
+        const bool same = probe.fitsInline && words[0] == probe.image[0] && words[1] == probe.image[1];
+        return same ? UnheldMatch::Yes : UnheldMatch::No;
     }
 
 private:
@@ -155,9 +207,16 @@ struct CStringKey
     using Stored = StoredText;
     using Copy = std::string;
 
+    using Probe = TextProbe;
+
     static uint64_t hash(Lookup key) noexcept { return hashText(key); }
+    static Probe probe(Lookup key) noexcept { return probeText(key); }
+    static uint64_t hashOf(const Probe &probe) noexcept { return probe.hash; }
     static bool equals(const Stored &stored, Lookup key) noexcept { return stored.equals(key); }
-    static UnheldMatch matchesUnheld(const Stored &stored, Lookup key) noexcept { return stored.matchesUnheld(key); }
+    static UnheldMatch matchesUnheld(const Stored &stored, const Probe &probe) noexcept
+    {
+        return stored.matchesUnheld(probe);
+    }
     static Lookup view(const Stored &stored) noexcept { return stored.get(); }
     static Copy copy(Lookup key) { return Copy(key); }
     /// The map's own copy; throws BadAllocation when memory is exhausted.
@@ -170,9 +229,13 @@ struct IntegerKey
     using Stored = RelaxedWord<uint64_t>;
     using Copy = uint64_t;
 
+    using Probe = uint64_t;
+
     static uint64_t hash(Lookup key) noexcept { return key; }
+    static Probe probe(Lookup key) noexcept { return key; }
+    static uint64_t hashOf(Probe probe) noexcept { return probe; }
     static bool equals(Stored stored, Lookup key) noexcept { return stored == key; }
-    static UnheldMatch matchesUnheld(Stored stored, Lookup key) noexcept
+    static UnheldMatch matchesUnheld(Stored stored, Probe key) noexcept
     {
         return stored == key ? UnheldMatch::Yes : UnheldMatch::No;
     }

@@ -33,6 +33,8 @@ TEST(ConcurrentHashMap, HashesTextLikeBoostHashRangeOverSignedBytes)
     EXPECT_EQ(TextMap::hashKey("abc"), 0x591bb2c715e44a7bULL);
     EXPECT_EQ(TextMap::hashKey("\xE9"), 0xb2743b6c937200b8ULL);
     EXPECT_EQ(AddressMap::hashKey(0x7f00deadbeefULL), 0x7f00deadbeefULL);
+    for (const char *text : {"", "abc", "\xE9", "\x80\xFF\x7F\x01", "123456789012345", "1234567890123456"})
+        EXPECT_EQ(probeText(text).hash, hashText(text)) << "a find's probe hashes alike: " << text;
 }
 
 TEST(ConcurrentHashMap, InsertFindEraseKeepOneValuePerKey)
@@ -108,6 +110,12 @@ TEST(ConcurrentHashMap, TextsOfUpTo15BytesAreKeptInTheSlotAndLongerOnesOnTheHeap
 struct CollidingTextKey : CStringKey
 {
     static uint64_t hash(Lookup) noexcept { return 42; }
+    static Probe probe(Lookup key) noexcept
+    {
+        Probe probe = probeText(key);
+        probe.hash = 42;
+        return probe;
+    }
 };
 
 TEST(ConcurrentHashMap, KeysOfOneHashAreToldApartAcrossTheInlineBoundary)
