@@ -87,8 +87,11 @@ private:
                 if (fds[from].revents == 0)
                     continue;
                 const ssize_t n = ::read(fds[from].fd, buffer.data(), buffer.size());
+                if (n <= 0)
+                    return Relay::Ended;
                 asio::error_code ec;
-                if (n <= 0 || asio::write(from == 0 ? simulator : client, asio::buffer(buffer.data(), n), ec) == 0)
+                asio::write(from == 0 ? simulator : client, asio::buffer(buffer.data(), static_cast<size_t>(n)), ec);
+                if (ec)
                     return Relay::Ended;
             }
         }
