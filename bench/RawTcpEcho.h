@@ -8,6 +8,17 @@
 
 namespace ztg::bench {
 
+/// The peer's side of the ping-pong: blocks until a whole block of size bytes is in, sends
+/// it back, and so on until the connection ends.
+inline void echoBlocks(asio::ip::tcp::socket &peer, std::size_t size)
+{
+    peer.set_option(asio::ip::tcp::no_delay(true));
+    std::vector<char> buffer(size);
+    asio::error_code ec;
+    while (asio::read(peer, asio::buffer(buffer), ec) == size && !ec)
+        asio::write(peer, asio::buffer(buffer), ec);
+}
+
 class RawTcpEcho
 {
 public:
@@ -17,11 +28,7 @@ public:
     {
         m_echo = std::thread([this, size] {
             asio::ip::tcp::socket peer = m_acceptor.accept();
-            peer.set_option(asio::ip::tcp::no_delay(true));
-            std::vector<char> buffer(size);
-            asio::error_code ec;
-            while (asio::read(peer, asio::buffer(buffer), ec) == size && !ec)
-                asio::write(peer, asio::buffer(buffer), ec);
+            echoBlocks(peer, size);
         });
         m_socket.connect(m_acceptor.local_endpoint());
         m_socket.set_option(asio::ip::tcp::no_delay(true));

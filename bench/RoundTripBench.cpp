@@ -3,8 +3,11 @@
 // three ways: a thread that sends and waits for the answer, the same thread spinning
 // until it is there, and the message listener sending the next request as each answer
 // arrives (the connection's own thread, as a reacting strategy would). The raw yardsticks
-// are a blocking loop and a busy-polling one. Each run reports the median and the 99th
-// percentile of its round trips beside the mean.
+// are a blocking loop and a busy-polling one. The same three run again against the raw
+// loop's own blocking echo peer ("EchoPeer..."; the simulator only logs the connection in),
+// so that the transport's cost shows apart from the simulator's decode, rule and encode.
+// Each run reports the median and the 99th percentile of its round trips beside the mean.
+#include "FrameEchoPeer.h"
 #include "RawTcpEcho.h"
 #include "SimMessages.h"
 #include "BenchServer.h"
@@ -55,10 +58,15 @@ size_t frameSize(const FieldGroup &group)
     return bytes.size();
 }
 
-/// The simulator answering every request with a copy of it (same size both ways).
-struct Simulator
+/// Who answers the requests: the simulator, with a copy of each (same size both ways), or
+/// the raw loop's own echo peer once the simulator has logged the connection in (the
+/// transport's cost alone beside the raw loop).
+enum class Peer { Simulator, EchoPeer };
+
+/// A connection of the transport, logged in, whose every request comes back.
+struct Connection
 {
-    Simulator()
+    explicit Connection(Peer peer)
     {
         server = bench::startBenchServer();
         sim::SimRule echo;
@@ -69,23 +77,28 @@ struct Simulator
             return answer;
         };
         server->addRule(echo);
+        if (peer == Peer::EchoPeer)
+            echoPeer = std::make_unique<bench::FrameEchoPeer>(server->port());
         ConnectionManagerEx::init(true);
         ConnectionManagerEx::setTcpTimeout(10000);
-        session = ConnectionManagerEx::createUserSession(server->url().c_str(), "Demo", "bench", bench::kBenchPassword,
-                                                         "bench");
+        session = ConnectionManagerEx::createUserSession((echoPeer ? echoPeer->url() : server->url()).c_str(),
+                                                         "Demo", "bench", bench::kBenchPassword, "bench");
         session->loadStationDescriptor();
         session->open("");
+        if (echoPeer)
+            echoPeer->echoBlocksOf(frameSize(typicalRequest()));
     }
 
-    ~Simulator()
+    ~Connection()
     {
         session->close();
         ConnectionManagerEx::freeUserSession(session);
         session->release();
-        ConnectionManagerEx::fullFinalize();
+        ConnectionManagerEx::fullFinalize(); // the connection's socket is closed: the peer ends
     }
 
     std::unique_ptr<sim::SimServer> server;
+    std::unique_ptr<bench::FrameEchoPeer> echoPeer;
     IUserSession *session = nullptr;
 };
 
@@ -161,54 +174,77 @@ private:
     std::atomic<long> m_count{0};
 };
 
-void transportRoundTrips(benchmark::State &state, bool spin)
+void transportRoundTrips(benchmark::State &state, Peer peer, bool spin)
 {
-    Simulator sim;
+    Connection connection(peer);
     auto answers = makeRef<Answers>();
-    sim.session->subscribeMessageListener(answers.get());
+    connection.session->subscribeMessageListener(answers.get());
     FieldGroup request = typicalRequest();
     long sent = 0;
     {
         Latencies latencies(state);
         for (auto _ : state)
             latencies.measure([&] {
-                sim.session->sendMessage(&request);
+                connection.session->sendMessage(&request);
                 if (spin)
                     answers->spinFor(++sent);
                 else
                     answers->waitFor(++sent);
             });
     }
-    sim.session->unsubscribeMessageListener(answers.get());
+    connection.session->unsubscribeMessageListener(answers.get());
     state.counters["frame_bytes"] = static_cast<double>(frameSize(request));
 }
 
-void TransportRoundTripWaitingThread(benchmark::State &state) { transportRoundTrips(state, false); }
-BENCHMARK(TransportRoundTripWaitingThread)->UseRealTime();
-
-void TransportRoundTripSpinningThread(benchmark::State &state) { transportRoundTrips(state, true); }
-BENCHMARK(TransportRoundTripSpinningThread)->UseRealTime();
-
 constexpr int kChain = 100;
 
-void TransportRoundTripFromCallback(benchmark::State &state)
+void transportRoundTripsFromCallback(benchmark::State &state, Peer peer)
 {
-    Simulator sim;
+    Connection connection(peer);
     auto answers = makeRef<Answers>();
     FieldGroup request = typicalRequest();
     answers->resend = &request;
-    sim.session->subscribeMessageListener(answers.get());
+    connection.session->subscribeMessageListener(answers.get());
     long chains = 0;
     for (auto _ : state) {
         answers->remaining = kChain - 1; // written before the send; read on the I/O thread after it
-        sim.session->sendMessage(&request);
+        connection.session->sendMessage(&request);
         answers->waitFor(++chains);
     }
-    sim.session->unsubscribeMessageListener(answers.get());
+    connection.session->unsubscribeMessageListener(answers.get());
     state.counters["round_trip"] = benchmark::Counter(static_cast<double>(state.iterations()) * kChain,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void TransportRoundTripWaitingThread(benchmark::State &state) { transportRoundTrips(state, Peer::Simulator, false); }
+BENCHMARK(TransportRoundTripWaitingThread)->UseRealTime();
+
+void TransportRoundTripSpinningThread(benchmark::State &state) { transportRoundTrips(state, Peer::Simulator, true); }
+BENCHMARK(TransportRoundTripSpinningThread)->UseRealTime();
+
+void TransportRoundTripFromCallback(benchmark::State &state)
+{
+    transportRoundTripsFromCallback(state, Peer::Simulator);
+}
 BENCHMARK(TransportRoundTripFromCallback)->UseRealTime();
+
+void EchoPeerTransportRoundTripWaitingThread(benchmark::State &state)
+{
+    transportRoundTrips(state, Peer::EchoPeer, false);
+}
+BENCHMARK(EchoPeerTransportRoundTripWaitingThread)->UseRealTime();
+
+void EchoPeerTransportRoundTripSpinningThread(benchmark::State &state)
+{
+    transportRoundTrips(state, Peer::EchoPeer, true);
+}
+BENCHMARK(EchoPeerTransportRoundTripSpinningThread)->UseRealTime();
+
+void EchoPeerTransportRoundTripFromCallback(benchmark::State &state)
+{
+    transportRoundTripsFromCallback(state, Peer::EchoPeer);
+}
+BENCHMARK(EchoPeerTransportRoundTripFromCallback)->UseRealTime();
 
 void rawPingPongs(benchmark::State &state, bool busyPoll)
 {
