@@ -27,7 +27,7 @@ public:
     CompactText &operator=(const CompactText &other);
     CompactText &operator=(CompactText &&other) noexcept;
     CompactText &operator=(std::string_view text);
-    CompactText &operator=(const char *text) { return *this = std::string_view(text ? text : ""); }
+    CompactText &operator=(const char *text);
     ~CompactText() { freeHeap(); }
 
     const char *c_str() const noexcept;
@@ -45,6 +45,7 @@ private:
     bool isInline() const noexcept { return (m_word[0] & 1u) != 0; }
     char *heapPointer() const noexcept;
     void setInline(std::string_view text) noexcept;
+    void assignShort(const char *text, std::size_t length) noexcept; // length <= kInlineCapacity
     void assignFresh(std::string_view text);
     void freeHeap() noexcept;
 
