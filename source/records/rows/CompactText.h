@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace ztg {
@@ -35,7 +36,14 @@ public:
     std::size_t size() const noexcept { return view().size(); }
     bool empty() const noexcept { return size() == 0; }
 
-    friend bool operator==(const CompactText &a, const CompactText &b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const CompactText &a, const CompactText &b) noexcept
+    {
+        // An inline word is zero after its NUL, so two inline texts are equal exactly when
+        // their words are; equal heap pointers are one text.
+        if (a.word() == b.word())
+            return true;
+        return !(a.isInline() && b.isInline()) && a.view() == b.view();
+    }
     friend bool operator==(const CompactText &a, std::string_view b) noexcept { return a.view() == b; }
 
 private:
@@ -43,6 +51,12 @@ private:
     static_assert(sizeof(char *) == 8, "one machine word of eight bytes");
 
     bool isInline() const noexcept { return (m_word[0] & 1u) != 0; }
+    uint64_t word() const noexcept
+    {
+        uint64_t word;
+        std::memcpy(&word, m_word, sizeof word);
+        return word;
+    }
     char *heapPointer() const noexcept;
     void setInline(std::string_view text) noexcept;
     void assignShort(const char *text, std::size_t length) noexcept; // length <= kInlineCapacity
