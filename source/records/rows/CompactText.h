@@ -21,7 +21,7 @@ class CompactText
 public:
     static constexpr std::size_t kInlineCapacity = 6;
 
-    CompactText() noexcept { setInline({}); }
+    CompactText() noexcept : m_word{kEmptyTag} {}
     explicit CompactText(std::string_view text) { assignFresh(text); }
     CompactText(const CompactText &other) { assignFresh(other.view()); }
     CompactText(CompactText &&other) noexcept;
@@ -29,7 +29,11 @@ public:
     CompactText &operator=(CompactText &&other) noexcept;
     CompactText &operator=(std::string_view text);
     CompactText &operator=(const char *text);
-    ~CompactText() { freeHeap(); }
+    ~CompactText()
+    {
+        if (!isInline()) // most texts are: their records go without a call per text
+            freeHeap();
+    }
 
     const char *c_str() const noexcept;
     std::string_view view() const noexcept;
@@ -49,6 +53,8 @@ public:
 private:
     static_assert(std::endian::native == std::endian::little, "the inline tag is the pointer's low byte");
     static_assert(sizeof(char *) == 8, "one machine word of eight bytes");
+
+    static constexpr unsigned char kEmptyTag = 1; // (length 0 << 1) | 1
 
     bool isInline() const noexcept { return (m_word[0] & 1u) != 0; }
     uint64_t word() const noexcept
