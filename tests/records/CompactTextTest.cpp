@@ -46,6 +46,9 @@ TEST(CompactTextTest, TextsAreEqualByTheirCharactersHoweverTheyWereWritten)
     fromHeap = std::string_view("ab");
     CompactText fromItself("xxab");
     fromItself = fromItself.c_str() + 2;
+    CompactText emptied("abc");
+    emptied = std::string_view(); // a view of no characters at all
+    EXPECT_EQ(emptied, CompactText());
     CompactText viaNul("ab");
     viaNul = std::string_view("ab\0cd", 5);
     for (const CompactText *same : {&shortened, &fromHeap, &fromItself, &viaNul}) {

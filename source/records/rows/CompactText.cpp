@@ -65,7 +65,8 @@ void CompactText::assignShort(const char *text, std::size_t length) noexcept
 {
     unsigned char word[sizeof m_word] = {};
     word[0] = static_cast<unsigned char>((length << 1) | 1u);
-    std::memcpy(word + 1, text, length); // before freeHeap: text may be ours
+    if (length != 0) // an empty view may have no characters at all
+        std::memcpy(word + 1, text, length); // before freeHeap: text may be ours
     freeHeap();
     std::memcpy(m_word, word, sizeof m_word);
 }
