@@ -5,12 +5,14 @@
 // takeExpired, clear), so an entry stays valid for whoever walks the map.
 // Threads: sending threads insert, the transport's callback thread erases and takes the
 // expired ones, the session's reset clears; m_mutex guards m_requests, held only for
-// the map operation itself. References leave outside the lock.
+// the map operation itself. References leave outside the lock. takeExpired of an empty
+// map takes no lock.
 #include "IZTGRequest.h"
 #include "common/Ref.h"
 #include "platform/Mutex.h"
 #include "protocols/requests/BaseRequest.h"
 
+#include <atomic>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
@@ -41,6 +43,7 @@ public:
 private:
     mutable platform::Mutex m_mutex;
     std::unordered_map<IZTGRequest *, Ref<BaseRequest>> m_requests; // guarded by m_mutex
+    std::atomic<std::size_t> m_count{0}; // m_requests.size(), written under m_mutex
 };
 
 } // namespace ztg

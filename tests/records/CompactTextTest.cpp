@@ -1,5 +1,5 @@
 // The record's text field: short texts in the word, long ones on the heap, a text ends
-// at its first NUL, copies are deep.
+// at its first NUL, copies are deep, equality is by characters whatever the storage.
 #include "records/rows/CompactText.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +34,47 @@ TEST(CompactTextTest, CopiesAreDeepAndAssignmentsReplace)
     EXPECT_STREQ(moved.c_str(), "text longer than the word");
     moved = nullptr;
     EXPECT_STREQ(moved.c_str(), "");
+}
+
+TEST(CompactTextTest, TextsAreEqualByTheirCharactersHoweverTheyWereWritten)
+{
+    // Rewritten fields: a short text over a longer short one, over a heap one, and a
+    // text assigned from a view of its own characters.
+    CompactText shortened("abcdef");
+    shortened = "ab";
+    CompactText fromHeap("a long heap text");
+    fromHeap = std::string_view("ab");
+    CompactText fromItself("xxab");
+    fromItself = fromItself.c_str() + 2;
+    CompactText emptied("abc");
+    emptied = std::string_view(); // a view of no characters at all
+    EXPECT_EQ(emptied, CompactText());
+    CompactText viaNul("ab");
+    viaNul = std::string_view("ab\0cd", 5);
+    for (const CompactText *same : {&shortened, &fromHeap, &fromItself, &viaNul}) {
+        EXPECT_EQ(*same, CompactText("ab")) << same->c_str();
+        EXPECT_STREQ(same->c_str(), "ab");
+    }
+    const struct
+    {
+        const char *one;
+        const char *other;
+        bool equal;
+    } cases[] = {
+        {"", "", true},
+        {"a", "", false},
+        {"ab", "ac", false},
+        {"123456", "1234567", false},
+        {"1234567", "1234567", true},
+        {"a long heap text", "a long heap texT", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(CompactText(c.one) == CompactText(c.other), c.equal) << c.one << " / " << c.other;
+        EXPECT_EQ(CompactText(c.other) == CompactText(c.one), c.equal) << c.other << " / " << c.one;
+    }
+    const CompactText heap("a long heap text");
+    const CompactText copy(heap);
+    EXPECT_EQ(heap, copy);
 }
 
 TEST(CompactTextTest, ATextEndsAtItsFirstNul)

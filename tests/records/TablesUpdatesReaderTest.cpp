@@ -48,6 +48,35 @@ protected:
     }
 };
 
+TEST_F(TablesUpdatesReaderTest, ItsServerTimeIsTheHeadersWholeFieldThoughTheClockReadsOnly32Characters)
+{
+    const struct
+    {
+        const char *header;
+        double readerTime;
+        bool clockReads;
+    } cases[] = {
+        {"H;01152024103000;\n", 45306.4375, true},
+        {"H;01152024103000500;\n", 45306.4375 + 0.5 / 86400, true}, // 17 digits: milliseconds
+        {"H;not a time;\n", 0.0, false},
+        {"H;;\n", 0.0, false},
+        // 32 digits, then a letter: the clock stops before the letter, the header's field
+        // as a whole is no timestamp.
+        {"H;01152024103000123456789012345678x;\n", 0.0, true},
+        {"H;01152024103000123456789012345678;\n", 45306.4375, true},
+        {"H;01152024103000\n", 45306.4375, false}, // the clock's field runs into the next row
+    };
+    for (const auto &c : cases) {
+        const std::string data = std::string(c.header) + "ACCT;I;A1\n";
+        const Ref<Response> update = push(data.c_str());
+        const auto reader = Ref<IZTGTablesUpdatesReader>::adopt(factory->createTablesUpdatesReader(update.get()));
+        ASSERT_TRUE(reader) << c.header;
+        EXPECT_NEAR(reader->getServerTime(), c.readerTime, 1e-9) << c.header;
+        double clock = 0.0;
+        EXPECT_EQ(factory->getServerTime(update.get(), &clock), c.clockReads) << c.header;
+    }
+}
+
 TEST_F(TablesUpdatesReaderTest, ReadsEachKnownRowWithItsTableKindAndServerTime)
 {
     const Ref<IZTGTablesUpdatesReader> reader = read("H;01152024103000\nACCT;I;A1\nFOO;U;x\nORDER;D;O1\n");

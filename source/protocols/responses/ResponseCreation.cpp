@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 
 namespace ztg {
@@ -69,6 +70,14 @@ std::string marketDataRejectText(const CMarketDataRequestReject &reject)
 
 Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
 {
+    if (!message)
+        return nullptr;
+    // A push's text goes straight into its response: reading it into a message object
+    // first would copy every push once more.
+    const char *type = message->getString(transport::IFixDefs::FLDTAG_MSGTYPE);
+    if (type && std::strcmp(type, transport::IFixDefs::MSGTYPE_QELMESSAGE) == 0)
+        return makeRef<QelTableUpdatesResponse>(message->getString(transport::IFixDefs::FLDTAG_TEXT),
+                                                message->getSessionID());
     // A decoded message's class is its wire type: the casts here and below read that type.
     const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
     if (auto *qel = dynamic_cast<CQelMessage *>(object.get()))

@@ -40,8 +40,35 @@ CompactText &CompactText::operator=(CompactText &&other) noexcept
 
 CompactText &CompactText::operator=(std::string_view text)
 {
-    CompactText replacement(text); // text may point into this one
-    return *this = std::move(replacement);
+    text = upToNul(text);
+    if (text.size() > kInlineCapacity) {
+        CompactText replacement(text); // text may point into this one
+        return *this = std::move(replacement);
+    }
+    assignShort(text.data(), text.size());
+    return *this;
+}
+
+CompactText &CompactText::operator=(const char *text)
+{
+    if (!text)
+        text = "";
+    // Most texts of a record are short: they take no block, and no temporary either.
+    const std::size_t length = strnlen(text, kInlineCapacity + 1);
+    if (length > kInlineCapacity)
+        return *this = std::string_view(text);
+    assignShort(text, length);
+    return *this;
+}
+
+void CompactText::assignShort(const char *text, std::size_t length) noexcept
+{
+    unsigned char word[sizeof m_word] = {};
+    word[0] = static_cast<unsigned char>((length << 1) | 1u);
+    if (length != 0) // an empty view may have no characters at all
+        std::memcpy(word + 1, text, length); // before freeHeap: text may be ours
+    freeHeap();
+    std::memcpy(m_word, word, sizeof m_word);
 }
 
 const char *CompactText::c_str() const noexcept

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace ztg {
@@ -20,31 +21,51 @@ class CompactText
 public:
     static constexpr std::size_t kInlineCapacity = 6;
 
-    CompactText() noexcept { setInline({}); }
+    CompactText() noexcept : m_word{kEmptyTag} {}
     explicit CompactText(std::string_view text) { assignFresh(text); }
     CompactText(const CompactText &other) { assignFresh(other.view()); }
     CompactText(CompactText &&other) noexcept;
     CompactText &operator=(const CompactText &other);
     CompactText &operator=(CompactText &&other) noexcept;
     CompactText &operator=(std::string_view text);
-    CompactText &operator=(const char *text) { return *this = std::string_view(text ? text : ""); }
-    ~CompactText() { freeHeap(); }
+    CompactText &operator=(const char *text);
+    ~CompactText()
+    {
+        if (!isInline()) // most texts are: their records go without a call per text
+            freeHeap();
+    }
 
     const char *c_str() const noexcept;
     std::string_view view() const noexcept;
     std::size_t size() const noexcept { return view().size(); }
     bool empty() const noexcept { return size() == 0; }
 
-    friend bool operator==(const CompactText &a, const CompactText &b) noexcept { return a.view() == b.view(); }
+    friend bool operator==(const CompactText &a, const CompactText &b) noexcept
+    {
+        // An inline word is zero after its NUL, so two inline texts are equal exactly when
+        // their words are; equal heap pointers are one text.
+        if (a.word() == b.word())
+            return true;
+        return !(a.isInline() && b.isInline()) && a.view() == b.view();
+    }
     friend bool operator==(const CompactText &a, std::string_view b) noexcept { return a.view() == b; }
 
 private:
     static_assert(std::endian::native == std::endian::little, "the inline tag is the pointer's low byte");
     static_assert(sizeof(char *) == 8, "one machine word of eight bytes");
 
+    static constexpr unsigned char kEmptyTag = 1; // (length 0 << 1) | 1
+
     bool isInline() const noexcept { return (m_word[0] & 1u) != 0; }
+    uint64_t word() const noexcept
+    {
+        uint64_t word;
+        std::memcpy(&word, m_word, sizeof word);
+        return word;
+    }
     char *heapPointer() const noexcept;
     void setInline(std::string_view text) noexcept;
+    void assignShort(const char *text, std::size_t length) noexcept; // length <= kInlineCapacity
     void assignFresh(std::string_view text);
     void freeHeap() noexcept;
 

@@ -9,6 +9,7 @@
 #include "ZTGUpdateTypes.h"
 #include "tables/manager/ManagedTables.h"
 #include "tables/manager/TableUpdateItems.h"
+#include "tables/manager/UpdateBatchListeners.h"
 
 namespace ztg {
 
@@ -35,19 +36,21 @@ bool applyTableUpdate(Table &table, int kind, IZTGRow *row)
 }
 
 /// One batch of pushed items between the manager's Started and Finished (none for an
-/// empty batch): apply(table, kind, row) for each item, the row's reference held for it.
+/// empty batch), both told to the listeners subscribed at the batch's start:
+/// apply(table, kind, row) for each item, the row's reference held for it.
 template <class Manager, class Apply>
 void applyUpdateBatch(Manager &manager, TableUpdateItems &items, Apply apply)
 {
     const int count = items.size();
     if (count <= 0)
         return;
-    manager.fireTablesUpdates(Started);
+    const UpdateBatchListeners::Snapshot listeners = manager.updateBatchListeners().snapshot();
+    UpdateBatchListeners::fireTablesUpdates(listeners, Started);
     for (int i = 0; i < count; ++i) {
         const Ref<IZTGRow> row = Ref<IZTGRow>::adopt(items.getRow(i));
         apply(items.getUpdateTable(i), items.getUpdateType(i), row.get());
     }
-    manager.fireTablesUpdates(Finished);
+    UpdateBatchListeners::fireTablesUpdates(listeners, Finished);
 }
 
 /// Makes room for one closed-trade insert of row under the history limit.

@@ -194,8 +194,6 @@ void TablesManager::unlockAllTables()
     unlockInReverse(*m_offers, *m_accounts, *m_orders, *m_trades, *m_closedTrades, *m_messages, *m_summary);
 }
 
-void TablesManager::fireTablesUpdates(ZTGUpdatesProcessStatus status) { m_updateBatchListeners.fireTablesUpdates(status); }
-
 void TablesManager::applyInstrumentsUpdate(const char *text, const std::string &nonChangedValue)
 {
     const ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot snapshot = m_updateBatchListeners.snapshot();
@@ -386,15 +384,14 @@ std::unique_ptr<TableUpdateItems> TablesManager::readUpdates(IZTGResponse *respo
     return readers ? readUpdateItems(*readers, response) : nullptr;
 }
 
-void TablesManager::applyQuotes(IZTGResponse *response)
+void TablesManager::applyQuotes(ResponseReaderFactory &readers, IZTGResponse *response)
 {
-    const Ref<ResponseReaderFactory> readers = responseReaders();
-    if (!readers || !response)
+    if (!response)
         return;
     std::vector<std::unique_ptr<OfferData>> quotes;
-    if (const auto quote = Ref<IZTGMarketDataResponseReader>::adopt(readers->createMarketDataReader(response)))
+    if (const auto quote = Ref<IZTGMarketDataResponseReader>::adopt(readers.createMarketDataReader(response)))
         quotes.push_back(marketDataOffer(*quote));
-    if (const auto level2 = Ref<IZTGLevel2MarketDataUpdatesReader>::adopt(readers->createLevel2MarketDataReader(response)))
+    if (const auto level2 = Ref<IZTGLevel2MarketDataUpdatesReader>::adopt(readers.createLevel2MarketDataReader(response)))
         for (std::unique_ptr<OfferData> &quote : level2Offers(*level2))
             quotes.push_back(std::move(quote));
     if (quotes.empty() || m_offers->getStatus() == Initial)

@@ -125,10 +125,13 @@ public:
     /// The items of a pushed message as the protocol's response readers read them (table
     /// rows), or null without a protocol or when the message holds no table update.
     std::unique_ptr<TableUpdateItems> readUpdates(IZTGResponse *response);
-    /// The offers of a pushed market-data or level-2 quote into the offers table (as
-    /// inserts, replacing the rows of their OfferIDs), unless the table is Initial; a
-    /// quote whose instrument the login does not know is dropped.
-    void applyQuotes(IZTGResponse *response);
+    /// The offers of a pushed market-data or level-2 quote, as the protocol's response
+    /// readers read them, into the offers table (as inserts, replacing the rows of their
+    /// OfferIDs), unless the table is Initial; a quote whose instrument the login does not
+    /// know is dropped.
+    void applyQuotes(ResponseReaderFactory &readers, IZTGResponse *response);
+    /// The protocol's response-reader factory, or null without a protocol.
+    Ref<ResponseReaderFactory> responseReaders();
 
     /// The items of a pushed message as the updates listener reads them.
     std::unique_ptr<TableUpdateItems> readPushedUpdates(IZTGResponse *response);
@@ -152,8 +155,8 @@ public:
     void setProfileRefreshController(ProfileRefreshController *controller);
     /// What the accounts' updates report profile changes to, or null.
     ProfileRefreshController *profileRefreshController() { return m_profileRefresh.load(); }
-    /// Tells the update-batch listeners of a batch of table updates.
-    void fireTablesUpdates(ZTGUpdatesProcessStatus status);
+    /// The listeners of the bounds of each batch of table updates.
+    UpdateBatchListeners &updateBatchListeners() { return m_updateBatchListeners; }
     OffersTable &offers() { return *m_offers; }
     AccountsTable &accounts() { return *m_accounts; }
     ManagedTable<GenericOrdersTable> &orders() { return *m_orders; }
@@ -180,8 +183,6 @@ protected:
 private:
     RefreshProvider *refreshProviderOf(ZTGTableType type);
     void copyLeverageProfileToTrades(IZTGAccountRow *account);
-    /// The protocol's response-reader factory, or null without a protocol.
-    Ref<ResponseReaderFactory> responseReaders();
     /// visit (the table of that type); Result{} for a type outside 0 to 6.
     template <class Result, class Visit>
     Result visitTable(ZTGTableType type, Visit visit);

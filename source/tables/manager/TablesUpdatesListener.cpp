@@ -1,5 +1,6 @@
 #include "tables/manager/TablesUpdatesListener.h"
 
+#include "tables/manager/ReaderUpdateItems.h"
 #include "tables/manager/TableUpdateApplying.h"
 #include "tables/manager/TablesManager.h"
 
@@ -14,6 +15,14 @@ void TablesUpdatesListener::setUpdatesReading(UpdatesReading reading)
 
 std::unique_ptr<TableUpdateItems> TablesUpdatesListener::readItems(IZTGResponse *response)
 {
+    TablesManager *manager = m_manager.load(std::memory_order_acquire);
+    const Ref<ResponseReaderFactory> readers = manager ? manager->responseReaders() : nullptr;
+    return readItems(response, readers.get());
+}
+
+std::unique_ptr<TableUpdateItems> TablesUpdatesListener::readItems(IZTGResponse *response,
+                                                                   ResponseReaderFactory *readers)
+{
     std::shared_ptr<const UpdatesReading> reading;
     {
         platform::MutexGuard guard(m_readingMutex);
@@ -23,19 +32,21 @@ std::unique_ptr<TableUpdateItems> TablesUpdatesListener::readItems(IZTGResponse 
         return nullptr;
     if (reading && *reading)
         return (*reading)(response);
-    TablesManager *manager = m_manager.load(std::memory_order_acquire);
-    return manager ? manager->readUpdates(response) : nullptr;
+    return readers ? readUpdateItems(*readers, response) : nullptr;
 }
 
 void TablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
 {
     if (!response)
         return;
+    // The protocol's readers are taken once for the quotes and the items of the message.
+    TablesManager *manager = m_manager.load(std::memory_order_acquire);
+    const Ref<ResponseReaderFactory> readers = manager ? manager->responseReaders() : nullptr;
     // Quotes go into the offers only from the manager's own listener, never from the
     // per-account managers that read the same messages through readItems.
-    if (TablesManager *manager = m_manager.load(std::memory_order_acquire))
-        manager->applyQuotes(response);
-    if (std::unique_ptr<TableUpdateItems> items = readItems(response))
+    if (readers)
+        manager->applyQuotes(*readers, response);
+    if (std::unique_ptr<TableUpdateItems> items = readItems(response, readers.get()))
         applyTablesUpdates(*items);
 }
 

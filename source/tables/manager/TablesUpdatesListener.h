@@ -22,6 +22,7 @@
 
 namespace ztg {
 
+class ResponseReaderFactory;
 class TablesManager;
 
 class TablesUpdatesListener final : public TThreadSafeAddRefImpl<IZTGResponseListener>
@@ -51,6 +52,8 @@ public:
 
 private:
     ~TablesUpdatesListener() override = default;
+    /// readers: the protocol's response readers of the manager (null: none).
+    std::unique_ptr<TableUpdateItems> readItems(IZTGResponse *response, ResponseReaderFactory *readers);
     void applyClosedTradeInsert(TablesManager &manager, IZTGRow *row);
 
     std::atomic<TablesManager *> m_manager;

@@ -14,14 +14,18 @@ public:
     void add(IZTGUpdatesProcessStatusListener *listener) { m_listeners.add(listener); }
     void remove(IZTGUpdatesProcessStatusListener *listener) { m_listeners.remove(listener); }
 
-    void fireTablesUpdates(ZTGUpdatesProcessStatus status)
+    using Snapshot = ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot;
+
+    /// A batch's Started and Finished go to the listeners of one snapshot, so that each
+    /// listener hears both or neither, and the list is read once per batch.
+    static void fireTablesUpdates(const Snapshot &listeners, ZTGUpdatesProcessStatus status)
     {
-        for (const Ref<IZTGUpdatesProcessStatusListener> &listener : snapshot())
+        for (const Ref<IZTGUpdatesProcessStatusListener> &listener : listeners)
             listener->onTablesUpdatesProcessStatus(status);
     }
-    ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot snapshot()
+    Snapshot snapshot()
     {
-        ListenerList<IZTGUpdatesProcessStatusListener>::Snapshot listeners;
+        Snapshot listeners;
         m_listeners.getSnapshot(listeners);
         return listeners;
     }

@@ -1,6 +1,6 @@
 #include "records/readers/factory/QelResponseReaderFactory.h"
 
-#include "common/DigitTimestamp.h"
+#include "protocols/qel/QelServerTime.h"
 #include "protocols/desk/TableSession.h"
 #include "common/ExactTypeCast.h"
 #include "protocols/qel/QelTableUpdatesResponse.h"
@@ -23,14 +23,10 @@
 #include "records/readers/tables/TGenericTableResponseReader.h"
 #include "records/readers/updates/QelMessageProcessor.h"
 
-#include <algorithm>
 #include <string>
 
 namespace ztg {
 namespace {
-
-/// The longest server-time field read.
-constexpr std::size_t kMaxTimeField = 32;
 
 /// The host hands responses back: one may be of a class of the host's own.
 Response *ownResponse(IZTGResponse *response) { return asOwnResponse(response); }
@@ -80,7 +76,10 @@ IZTGTablesUpdatesReader *QelResponseReaderFactory::readUpdates(IZTGResponse *res
         return nullptr;
     const OfferRowFactory offers(instrumentsOf(manager));
     auto reader = makeRef<TablesUpdatesReader>();
-    QelMessageProcessor processor(tradeDesk.get(), reader.get(), &offers, getNonChangedValue(), readerRows);
+    const std::string nonChangedValue = getNonChangedValue();
+    QelMessageProcessor processor(tradeDesk.get(), reader.get(), &offers, nonChangedValue, readerRows);
+    if (const auto *update = exactCast<QelTableUpdatesResponse>(response))
+        processor.useServerTime(update->serverTime());
     tokenizeResponse(response, processor);
     return reader.detach();
 }
@@ -224,17 +223,12 @@ bool QelResponseReaderFactory::getServerTime(IZTGResponse *response, double *ser
     if (const Ref<ResponseReaderFactory> chained = getChained(); chained && chained->isServerTimeResponse(response))
         return chained->getServerTime(response, serverTime);
     Response *own = ownResponse(response);
-    if (!own || own->getData().empty())
+    if (!own)
         return false;
-    const std::string &data = own->getData();
-    const std::size_t separator = data.find(';');
-    if (separator == std::string::npos)
-        return false;
-    const std::size_t end = std::min(data.find(';', separator + 1), data.size());
-    const std::string field = data.substr(separator + 1, std::min(end - separator - 1, kMaxTimeField));
+    const auto *update = exactCast<QelTableUpdatesResponse>(response);
+    const double read = update ? update->serverTime() : readQelServerTime(own->getData());
     // A field that is no timestamp must not set the server clock to 0, which would time
     // out every request waiting for its answer.
-    const double read = parseDigitTimestamp(field.c_str());
     if (read == 0.0)
         return false;
     if (serverTime)

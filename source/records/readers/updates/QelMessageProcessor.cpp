@@ -1,6 +1,7 @@
 #include "records/readers/updates/QelMessageProcessor.h"
 
 #include "common/DigitTimestamp.h"
+#include "protocols/qel/QelServerTime.h"
 #include "records/instruments/InstrumentsLayout.h"
 #include "records/readers/UpdateKinds.h"
 #include "records/readers/updates/InstrumentUpdateParser.h"
@@ -72,6 +73,15 @@ UpdateParser *QelMessageProcessor::findParser(const char *code)
     return nullptr;
 }
 
+double QelMessageProcessor::serverTimeOf(const char *text) const
+{
+    // The time read before came from the same field of the raw text, cut at its length
+    // limit: it stands for this field only when the field is no longer.
+    if (m_knownServerTime != 0.0 && text && std::strlen(text) <= kMaxQelServerTimeField)
+        return m_knownServerTime;
+    return parseDigitTimestamp(text);
+}
+
 bool QelMessageProcessor::onRowBegin(int)
 {
     m_current = nullptr;
@@ -83,7 +93,7 @@ bool QelMessageProcessor::onField(int row, int column, const char *text)
 {
     if (row == 0) {
         if (column == kServerTimeColumn)
-            m_reader->setServerTime(parseDigitTimestamp(text));
+            m_reader->setServerTime(serverTimeOf(text));
         return true;
     }
     switch (column) {

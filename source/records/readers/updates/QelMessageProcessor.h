@@ -4,8 +4,9 @@
 // (column 0), its kind (column 1: "I", "U" or "D") and carries the record from column 2
 // on. A row of an unknown table or kind is dropped; a kind is recorded exactly for each
 // row appended, so the reader's lists stay in step.
-// Lives for one tokenizer run, on that run's thread; the trade desk and the offer row
-// factory are not owned and outlive it; one reference is held on the reader. A table's
+// Lives for one tokenizer run, on that run's thread; the trade desk, the offer row
+// factory and the non-changed value are not owned and outlive it; one reference is held
+// on the reader. A table's
 // parser is made on the first row of that table: a push names one or two tables, and
 // making all eight for each message would cost more than reading it.
 #include "common/Ref.h"
@@ -29,6 +30,10 @@ public:
     QelMessageProcessor(TradeDesk *tradeDesk, TablesUpdatesReader *reader, const OfferRowFactory *factory,
                         const std::string &nonChangedValue, bool readerRows);
 
+    /// The server time already read from the message's text (0.0: none), which the
+    /// header row then gives without a second reading.
+    void useServerTime(double serverTime) { m_knownServerTime = serverTime; }
+
     /// The parser registered under exactly that table code (made on first use), or null.
     UpdateParser *findParser(const char *code);
 
@@ -41,14 +46,16 @@ public:
 private:
     static constexpr std::size_t kTables = 8;
     std::unique_ptr<UpdateParser> makeParser(std::size_t table) const;
+    double serverTimeOf(const char *headerField) const;
 
     TradeDesk *const m_tradeDesk;
     const OfferRowFactory *const m_factory;
-    const std::string m_nonChangedValue;
+    const std::string &m_nonChangedValue;
     const bool m_readerRows;
     std::array<std::unique_ptr<UpdateParser>, kTables> m_parsers; // by kTableCodes' order
     UpdateParser *m_current = nullptr;
     int32_t m_kind = -1;
+    double m_knownServerTime = 0.0;
     const Ref<TablesUpdatesReader> m_reader;
 };
 

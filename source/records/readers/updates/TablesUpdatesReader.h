@@ -1,7 +1,7 @@
 #pragma once
 // TablesUpdatesReader: the rows of one pushed update, each with its table and its kind,
-// as the host (reader rows) or the table manager (table rows) reads them. Entry i of
-// the three lists belongs to one update; a kind is added only for an appended row.
+// as the host (reader rows) or the table manager (table rows) reads them. One entry per
+// update, so a push of one row takes one block; a kind is set only for an appended row.
 // Filled once by the update message processor on the thread that asks the factory for
 // it, then read-only: any thread may read it. Holds one reference per row.
 #include "IZTGTablesUpdatesReader.h"
@@ -24,7 +24,7 @@ class TablesUpdatesReader final : public TThreadSafeAddRefImpl<IZTGTablesUpdates
 {
 public:
     double getServerTime() override { return m_serverTime; }
-    int size() override { return static_cast<int>(m_rows.size()); }
+    int size() override { return static_cast<int>(m_updates.size()); }
     ZTGTableUpdateType getUpdateType(int index) override;
     ZTGTableType getUpdateTable(int index) override;
     IZTGOfferRow *getOfferRow(int index) override { return rowAs<IZTGOfferRow, OfferRow>(index); }
@@ -38,31 +38,37 @@ public:
     IZTGMessageRow *getMessageRow(int index) override { return rowAs<IZTGMessageRow, MessageRow>(index); }
 
     /// The row at index (null when out of range), for the table manager to insert.
-    Ref<IZTGRow> getRow(int index) const { return inRange(index) ? m_rows[index] : nullptr; }
+    Ref<IZTGRow> getRow(int index) const { return inRange(index) ? m_updates[index].row : nullptr; }
 
     void setServerTime(double serverTime) { m_serverTime = serverTime; }
     /// Appends the row (taking a reference) and its table.
     void addRow(IZTGRow *row, ZTGTableType table);
-    void addUpdateType(ZTGTableUpdateType kind) { m_kinds.push_back(kind); }
+    /// The kind of the row appended last.
+    void addUpdateType(ZTGTableUpdateType kind);
 
 private:
     ~TablesUpdatesReader() override = default;
 
-    bool inRange(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_rows.size(); }
+    bool inRange(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_updates.size(); }
 
     // The row as RowInterface; it is normally the library's RowClass.
     template <class RowInterface, class RowClass>
     RowInterface *rowAs(int index) const
     {
-        auto *row = inRange(index) ? castExpecting<RowInterface, RowClass>(m_rows[index].get()) : nullptr;
+        auto *row = inRange(index) ? castExpecting<RowInterface, RowClass>(m_updates[index].row.get()) : nullptr;
         if (row)
             row->addRef();
         return row;
     }
 
-    std::vector<Ref<IZTGRow>> m_rows;
-    std::vector<int32_t> m_kinds;
-    std::vector<int32_t> m_tables;
+    struct Update
+    {
+        Ref<IZTGRow> row;
+        int32_t table;
+        int32_t kind = -1; // -1 until the row's kind is known
+    };
+
+    std::vector<Update> m_updates;
     double m_serverTime = 0.0;
 };
 

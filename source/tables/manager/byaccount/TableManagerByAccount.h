@@ -91,7 +91,7 @@ public:
     std::unique_ptr<TableUpdateItems> readUpdates(IZTGResponse *response);
     /// Whether an item of that AccountID belongs to this manager.
     bool isOwnAccount(const char *accountId) const;
-    void fireTablesUpdates(ZTGUpdatesProcessStatus status) { m_updateBatchListeners.fireTablesUpdates(status); }
+    UpdateBatchListeners &updateBatchListeners() { return m_updateBatchListeners; }
     SingleAccountTable &accounts() { return *m_accounts; }
     OrdersByAccountTable &orders() { return *m_orders; }
     TradesByAccountTable &trades() { return *m_trades; }
