@@ -117,24 +117,45 @@ void FieldGroup::clear() noexcept
 
 void FieldGroup::reserveFields(size_t count) { m_fields.reserveFirst(count); }
 
-uint64_t FieldGroup::tagBit(std::string_view tag)
+namespace {
+
+/// Spreads a word over the filter's 64 bits.
+uint64_t bitOfWord(uint64_t word) { return uint64_t(1) << ((word * 0x9E3779B97F4A7C15ull) >> 58); }
+
+/// A long tag's filter word: its size, first, middle and last bytes.
+uint64_t longTagWord(std::string_view tag)
 {
     const size_t n = tag.size();
-    if (n == 0)
-        return 1;
-    const uint64_t key = static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
-                         static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
-    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
+    return static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
+           static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
 }
 
-const FieldGroup::Field *FieldGroup::find(std::string_view tag) const { return find(tag, tagBit(tag)); }
+} // namespace
 
-const FieldGroup::Field *FieldGroup::find(std::string_view tag, uint64_t bit) const
+[[gnu::always_inline]] inline FieldGroup::TagKey::TagKey(std::string_view tag)
+    : text(tag), word(tag.size() <= FieldTag::kInline ? FieldTag::inlineWord(tag) : 0),
+      bit(bitOfWord(word ? word : longTagWord(tag)))
 {
-    if (!(m_tagBits & bit))
+}
+
+uint64_t FieldGroup::tagBit(const FieldTag &tag) { return TagKey(tag.view()).bit; }
+
+const FieldGroup::Field *FieldGroup::find(std::string_view tag) const { return find(TagKey(tag)); }
+
+FieldGroup::Field *FieldGroup::find(const TagKey &key) const
+{
+    if (!(m_tagBits & key.bit))
         return nullptr;
-    for (const Field &field : fields())
-        if (field.tag == tag)
+    // Fields never move and the group hands them out for writing through its own sets.
+    auto &fields = const_cast<Fields &>(m_fields);
+    if (key.word) {
+        for (Field &field : fields)
+            if (field.tag.word() == key.word)
+                return &field;
+        return nullptr;
+    }
+    for (Field &field : fields)
+        if (field.tag == key.text)
             return &field;
     return nullptr;
 }
@@ -154,7 +175,7 @@ void FieldGroup::removeField(std::string_view tag)
     m_fields.popBack();
     m_tagBits = 0;
     for (const Field &kept : fields())
-        m_tagBits |= tagBit(kept.tag.view());
+        m_tagBits |= tagBit(kept.tag);
 }
 
 // The value is built in its place, a new field's with its tag, without passing through
@@ -162,28 +183,29 @@ void FieldGroup::removeField(std::string_view tag)
 template <class T>
 void FieldGroup::set(std::string_view tag, T &&value)
 {
-    const uint64_t bit = tagBit(tag);
-    if (Field *field = const_cast<Field *>(find(tag, bit))) {
+    const TagKey key(tag);
+    if (Field *field = find(key)) {
         field->value.set(std::forward<T>(value));
         return;
     }
-    m_tagBits |= bit;
-    m_fields.emplaceBack(tag, std::forward<T>(value));
+    m_tagBits |= key.bit;
+    m_fields.emplaceBack(key.tag(), Value(std::forward<T>(value)));
 }
 
 FieldGroup::Field *FieldGroup::appendNewField(std::string_view tag)
 {
-    const uint64_t bit = tagBit(tag);
-    if (find(tag, bit))
+    const TagKey key(tag);
+    if (find(key))
         return nullptr;
-    m_tagBits |= bit;
-    return &m_fields.emplaceBack(tag);
+    m_tagBits |= key.bit;
+    return &m_fields.emplaceBack(key.tag());
 }
 
 FieldGroup::Field &FieldGroup::appendField(std::string_view tag)
 {
-    m_tagBits |= tagBit(tag);
-    return m_fields.emplaceBack(tag);
+    const TagKey key(tag);
+    m_tagBits |= key.bit;
+    return m_fields.emplaceBack(key.tag());
 }
 
 void FieldGroup::setSessionId(std::shared_ptr<const std::string> sessionId)
@@ -217,8 +239,8 @@ void FieldGroup::setString(const char *tag, const char *text)
         return;
     }
     const std::string_view name(tag), value(text);
-    const uint64_t bit = tagBit(name);
-    if (Field *field = const_cast<Field *>(find(name, bit))) {
+    const TagKey key(name);
+    if (Field *field = find(key)) {
         // assign copes with text inside the field's own block; another kind of value (a
         // list, say, that holds the text) goes only after the new text is made.
         if (auto *old = field->value.as<FieldText>())
@@ -228,8 +250,8 @@ void FieldGroup::setString(const char *tag, const char *text)
         return;
     }
     // Fields never move, so text (perhaps another field's) stays put while this one is added.
-    m_tagBits |= bit;
-    m_fields.emplaceBack(name, FieldText(value));
+    m_tagBits |= key.bit;
+    m_fields.emplaceBack(key.tag(), Value(FieldText(value)));
 }
 
 const char *FieldGroup::getString(const char *tag) const

@@ -7,7 +7,7 @@
 // and a text read from a group stays where it is while the group grows. Beside them a
 // 64-bit filter holds one bit per tag set: a tag whose bit is clear is absent without a
 // look at the fields, so building a message appends each new tag at once, and only a tag
-// that shares a bit is compared.
+// that shares a bit is compared: one word per field for a tag of up to 6 bytes (FieldTag.h).
 // Lists keep their groups in never-moving blocks too: adding to a list copies no group.
 // A field is 24 bytes: its tag's word and a FieldValue.
 // A decoded message is one heap block: at its front the message's own fields, then the
@@ -38,12 +38,8 @@ public:
     using Value = FieldValue;
     struct Field
     {
-        explicit Field(std::string_view name) : tag(name) {}
-        Field(const FieldTag &name, const Value &content) : tag(name), value(content) {}
-        template <class T>
-        Field(std::string_view name, T &&content) : tag(name), value(std::forward<T>(content))
-        {
-        }
+        explicit Field(FieldTag name) noexcept : tag(std::move(name)) {}
+        Field(FieldTag name, Value content) noexcept : tag(std::move(name)), value(std::move(content)) {}
 
         FieldTag tag;
         Value value;
@@ -92,8 +88,6 @@ public:
     /// first block of count fields, followed by restBytes for the message's other parts,
     /// which are lent to them. Returns those. The block goes after this group's fields.
     char *adoptMessageBlock(size_t count, size_t restBytes) { return m_fields.allocateOwning(count, restBytes); }
-    /// The filter bit of a tag; tags with different bits differ.
-    static uint64_t tagBit(std::string_view tag);
     const Field *find(std::string_view tag) const;
     void setSessionId(std::shared_ptr<const std::string> sessionId);
     const std::shared_ptr<const std::string> &sessionId() const { return m_sessionId; }
@@ -103,9 +97,20 @@ public:
     bool sameContent(const FieldGroup &other) const;
 
 private:
+    /// A tag looked up: its text, its word when it fits inside a FieldTag (else 0) and its
+    /// filter bit (tags with different bits differ); made once per call.
+    struct TagKey
+    {
+        explicit TagKey(std::string_view tag);
+        FieldTag tag() const { return word ? FieldTag::fromInlineWord(word) : FieldTag(text); }
+        std::string_view text;
+        uint64_t word;
+        uint64_t bit;
+    };
+    static uint64_t tagBit(const FieldTag &tag);
     template <class T>
     void set(std::string_view tag, T &&value);
-    const Field *find(std::string_view tag, uint64_t bit) const;
+    Field *find(const TagKey &key) const;
     template <class T>
     void setNumber(const char *tag, T number);
     void removeField(std::string_view tag);

@@ -84,6 +84,12 @@ public:
         FieldValue made(std::forward<T>(value));
         replaceWith(made);
     }
+    /// set for a value without content (a field just added): nothing to release first.
+    template <class T>
+    void fill(T &&value) noexcept
+    {
+        std::construct_at(this, std::forward<T>(value));
+    }
     /// Makes the value a list placed in memory its owner frees (a decoded message's block).
     FieldGroupList &lendList(void *memory);
 

@@ -480,6 +480,7 @@ private:
         return true;
     }
 
+    /// out is a field just appended, without content.
     bool value(FieldGroup::Value &out, int depth)
     {
         if (m_pos == m_end)
@@ -490,7 +491,7 @@ private:
             std::string_view t;
             if (!text(t, "text") || !spendText(t.size()))
                 return false;
-            out.set(m_parts.text(t));
+            out.fill(m_parts.text(t));
             return true;
         }
         case FieldKind::Int: {
@@ -500,14 +501,14 @@ private:
             const int64_t v = unzigzag(raw);
             if (v < INT32_MIN || v > INT32_MAX)
                 return fail("int field out of range");
-            out.set(static_cast<int32_t>(v));
+            out.fill(static_cast<int32_t>(v));
             return true;
         }
         case FieldKind::Int64: {
             uint64_t raw;
             if (!varint(raw, "int64"))
                 return false;
-            out.set(unzigzag(raw));
+            out.fill(unzigzag(raw));
             return true;
         }
         case FieldKind::Double: {
@@ -519,7 +520,7 @@ private:
             m_pos += 8;
             double d;
             std::memcpy(&d, &bits, sizeof d);
-            out.set(d);
+            out.fill(d);
             return true;
         }
         case FieldKind::GroupList:
