@@ -23,23 +23,22 @@ std::string renderGroup(const transport::FieldGroup &group)
 std::string renderValue(const transport::FieldGroup::Value &value)
 {
     using transport::FieldKind;
-    switch (static_cast<FieldKind>(value.index())) {
+    switch (value.kind()) {
     case FieldKind::Text:
-        return std::string(std::get<transport::FieldText>(value).view());
+        return std::string(value.as<transport::FieldText>()->view());
     case FieldKind::Int:
-        return std::to_string(std::get<int32_t>(value));
+        return std::to_string(*value.as<int32_t>());
     case FieldKind::Int64:
-        return std::to_string(std::get<int64_t>(value));
+        return std::to_string(*value.as<int64_t>());
     case FieldKind::Double: {
         std::ostringstream out;
-        out << std::get<double>(value);
+        out << *value.as<double>();
         return out.str();
     }
     case FieldKind::GroupList: {
         std::string text = "[";
         bool first = true;
-        for (const transport::FieldGroup &group :
-             std::get<std::unique_ptr<transport::FieldGroupList>>(value)->groups()) {
+        for (const transport::FieldGroup &group : value.list()->groups()) {
             text.append(first ? "" : ",").append(renderGroup(group));
             first = false;
         }

@@ -6,7 +6,8 @@
 // survive later sets; and growing never copies what is already there.
 // A first block of an exact size (reserveFirst) makes a decoded group one block; a first
 // block lent by its owner (adoptFirst: a part of a decoded message's one block) is not
-// freed here.
+// freed here. The owner's own first block is the front of that block (allocateOwning),
+// which goes when the owner's elements have gone.
 // Not locked: one thread at a time.
 #include <cstddef>
 #include <cstdint>
@@ -110,6 +111,22 @@ public:
     /// Whether the first block is lent (adoptFirst) rather than this array's own.
     bool firstBlockLent() const { return (m_firstCapacity & kLentMark) != 0; }
 
+    /// Makes the first block the front of a new block with restBytes behind it, freed
+    /// with this array, and returns those bytes (aligned for T); only before the first
+    /// element is added.
+    char *allocateOwning(size_t count, size_t restBytes)
+    {
+        if (m_first || count == 0)
+            return nullptr;
+        const size_t bytes = kOwnedSizeBytes + blockBytes(count) + restBytes;
+        char *block = std::allocator<char>().allocate(bytes);
+        std::construct_at(reinterpret_cast<size_t *>(block), bytes);
+        m_first = reinterpret_cast<T *>(block + kOwnedSizeBytes);
+        std::construct_at(linkAt(m_first + count), nullptr);
+        m_firstCapacity = static_cast<uint32_t>(count) | kOwningMark;
+        return block + kOwnedSizeBytes + blockBytes(count);
+    }
+
     iterator begin() { return {m_first, firstCapacity(), m_size}; }
     iterator end() { return {}; }
     const_iterator begin() const { return {m_first, firstCapacity(), m_size}; }
@@ -121,14 +138,13 @@ public:
             std::destroy_at(&element);
         T *block = m_first;
         size_t capacity = firstCapacity();
-        bool own = !firstBlockLent();
-        while (block) {
-            T *next = *linkAt(block + capacity);
-            if (own)
-                std::allocator<char>().deallocate(reinterpret_cast<char *>(block), blockBytes(capacity));
-            own = true;
+        T *next = block ? *linkAt(block + capacity) : nullptr;
+        freeFirstBlock();
+        while (next) {
             block = next;
             capacity *= 2;
+            next = *linkAt(block + capacity);
+            std::allocator<char>().deallocate(reinterpret_cast<char *>(block), blockBytes(capacity));
         }
         m_first = nullptr;
         m_size = 0;
@@ -137,8 +153,25 @@ public:
 
 private:
     static constexpr uint32_t kLentMark = 0x80000000u;
+    static constexpr uint32_t kOwningMark = 0x40000000u;
+    // In front of an owning first block: the size of the whole block.
+    static constexpr size_t kOwnedSizeBytes = sizeof(size_t);
+    static_assert(kOwnedSizeBytes % alignof(T) == 0);
 
-    size_t firstCapacity() const { return m_firstCapacity & ~kLentMark; }
+    size_t firstCapacity() const { return m_firstCapacity & ~(kLentMark | kOwningMark); }
+
+    void freeFirstBlock() noexcept
+    {
+        if (!m_first || firstBlockLent())
+            return;
+        auto *block = reinterpret_cast<char *>(m_first);
+        if (m_firstCapacity & kOwningMark) {
+            block -= kOwnedSizeBytes;
+            std::allocator<char>().deallocate(block, *reinterpret_cast<size_t *>(block));
+        } else {
+            std::allocator<char>().deallocate(block, blockBytes(firstCapacity()));
+        }
+    }
     static T **linkAt(T *blockEnd) { return reinterpret_cast<T **>(blockEnd); }
 
     static T *allocateBlock(size_t capacity)

@@ -31,16 +31,16 @@ T numberAs(const FieldGroup::Field *field)
 {
     if (!field)
         return 0;
-    if (const auto *v = std::get_if<double>(&field->value)) {
+    if (const auto *v = field->value.as<double>()) {
         if constexpr (std::is_floating_point_v<T>)
             return *v;
         else
             return inRange<T>(*v) ? static_cast<T>(*v) : 0;
     }
     int64_t whole = 0;
-    if (const auto *v = std::get_if<int32_t>(&field->value))
+    if (const auto *v = field->value.as<int32_t>())
         whole = *v;
-    else if (const auto *v = std::get_if<int64_t>(&field->value))
+    else if (const auto *v = field->value.as<int64_t>())
         whole = *v;
     else
         return 0;
@@ -48,25 +48,6 @@ T numberAs(const FieldGroup::Field *field)
         if (whole < std::numeric_limits<T>::min() || whole > std::numeric_limits<T>::max())
             return 0;
     return static_cast<T>(whole);
-}
-
-FieldGroup::Value copyValue(const FieldGroup::Value &value)
-{
-    switch (static_cast<FieldKind>(value.index())) {
-    case FieldKind::Text:
-        return std::get<FieldText>(value);
-    case FieldKind::Int:
-        return std::get<int32_t>(value);
-    case FieldKind::Int64:
-        return std::get<int64_t>(value);
-    case FieldKind::Double:
-        return std::get<double>(value);
-    case FieldKind::GroupList:
-        return std::make_unique<FieldGroupList>(*std::get<std::unique_ptr<FieldGroupList>>(value));
-    case FieldKind::None:
-        break;
-    }
-    return std::monostate{};
 }
 
 } // namespace
@@ -81,7 +62,7 @@ FieldGroup::FieldGroup(const FieldGroup &other) : FieldGroup(other.m_sessionId)
 {
     reserveFields(other.m_fields.size());
     for (const Field &field : other.fields())
-        m_fields.emplaceBack(field.tag, copyValue(field.value));
+        m_fields.emplaceBack(field.tag, field.value);
     m_tagBits = other.m_tagBits;
 }
 
@@ -122,7 +103,6 @@ FieldGroup &FieldGroup::operator=(FieldGroup &&other) noexcept(false)
 void FieldGroup::take(FieldGroup &other) noexcept
 {
     m_fields = std::move(other.m_fields);
-    m_block = std::move(other.m_block);
     m_tagBits = std::exchange(other.m_tagBits, 0);
     m_sessionId = std::move(other.m_sessionId);
 }
@@ -132,30 +112,50 @@ FieldGroup::~FieldGroup() { clear(); }
 void FieldGroup::clear() noexcept
 {
     m_fields.clear();
-    m_block.reset();
     m_tagBits = 0;
 }
 
 void FieldGroup::reserveFields(size_t count) { m_fields.reserveFirst(count); }
 
-uint64_t FieldGroup::tagBit(std::string_view tag)
+namespace {
+
+/// Spreads a word over the filter's 64 bits.
+uint64_t bitOfWord(uint64_t word) { return uint64_t(1) << ((word * 0x9E3779B97F4A7C15ull) >> 58); }
+
+/// A long tag's filter word: its size, first, middle and last bytes.
+uint64_t longTagWord(std::string_view tag)
 {
     const size_t n = tag.size();
-    if (n == 0)
-        return 1;
-    const uint64_t key = static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
-                         static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
-    return uint64_t(1) << ((key * 0x9E3779B97F4A7C15ull) >> 58);
+    return static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
+           static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
 }
 
-const FieldGroup::Field *FieldGroup::find(std::string_view tag) const { return find(tag, tagBit(tag)); }
+} // namespace
 
-const FieldGroup::Field *FieldGroup::find(std::string_view tag, uint64_t bit) const
+[[gnu::always_inline]] inline FieldGroup::TagKey::TagKey(std::string_view tag)
+    : text(tag), word(tag.size() <= FieldTag::kInline ? FieldTag::inlineWord(tag) : 0),
+      bit(bitOfWord(word ? word : longTagWord(tag)))
 {
-    if (!(m_tagBits & bit))
+}
+
+uint64_t FieldGroup::tagBit(const FieldTag &tag) { return TagKey(tag.view()).bit; }
+
+const FieldGroup::Field *FieldGroup::find(std::string_view tag) const { return find(TagKey(tag)); }
+
+FieldGroup::Field *FieldGroup::find(const TagKey &key) const
+{
+    if (!(m_tagBits & key.bit))
         return nullptr;
-    for (const Field &field : fields())
-        if (field.tag == tag)
+    // Fields never move and the group hands them out for writing through its own sets.
+    auto &fields = const_cast<Fields &>(m_fields);
+    if (key.word) {
+        for (Field &field : fields)
+            if (field.tag.word() == key.word)
+                return &field;
+        return nullptr;
+    }
+    for (Field &field : fields)
+        if (field.tag == key.text)
             return &field;
     return nullptr;
 }
@@ -175,7 +175,7 @@ void FieldGroup::removeField(std::string_view tag)
     m_fields.popBack();
     m_tagBits = 0;
     for (const Field &kept : fields())
-        m_tagBits |= tagBit(kept.tag.view());
+        m_tagBits |= tagBit(kept.tag);
 }
 
 // The value is built in its place, a new field's with its tag, without passing through
@@ -183,28 +183,29 @@ void FieldGroup::removeField(std::string_view tag)
 template <class T>
 void FieldGroup::set(std::string_view tag, T &&value)
 {
-    const uint64_t bit = tagBit(tag);
-    if (Field *field = const_cast<Field *>(find(tag, bit))) {
-        field->value.template emplace<std::decay_t<T>>(std::forward<T>(value));
+    const TagKey key(tag);
+    if (Field *field = find(key)) {
+        field->value.set(std::forward<T>(value));
         return;
     }
-    m_tagBits |= bit;
-    m_fields.emplaceBack(tag, std::forward<T>(value));
+    m_tagBits |= key.bit;
+    m_fields.emplaceBack(key.tag(), Value(std::forward<T>(value)));
 }
 
 FieldGroup::Field *FieldGroup::appendNewField(std::string_view tag)
 {
-    const uint64_t bit = tagBit(tag);
-    if (find(tag, bit))
+    const TagKey key(tag);
+    if (find(key))
         return nullptr;
-    m_tagBits |= bit;
-    return &m_fields.emplaceBack(tag);
+    m_tagBits |= key.bit;
+    return &m_fields.emplaceBack(key.tag());
 }
 
 FieldGroup::Field &FieldGroup::appendField(std::string_view tag)
 {
-    m_tagBits |= tagBit(tag);
-    return m_fields.emplaceBack(tag);
+    const TagKey key(tag);
+    m_tagBits |= key.bit;
+    return m_fields.emplaceBack(key.tag());
 }
 
 void FieldGroup::setSessionId(std::shared_ptr<const std::string> sessionId)
@@ -238,20 +239,19 @@ void FieldGroup::setString(const char *tag, const char *text)
         return;
     }
     const std::string_view name(tag), value(text);
-    const uint64_t bit = tagBit(name);
-    if (Field *field = const_cast<Field *>(find(name, bit))) {
-        // assign copes with text inside the field's own block; emplace would free the old
-        // value (a list, say, that holds the text) before it reads the text, so the new
-        // text is made first.
-        if (auto *old = std::get_if<FieldText>(&field->value))
+    const TagKey key(name);
+    if (Field *field = find(key)) {
+        // assign copes with text inside the field's own block; another kind of value (a
+        // list, say, that holds the text) goes only after the new text is made.
+        if (auto *old = field->value.as<FieldText>())
             old->assign(value.data(), value.size());
         else
-            field->value.emplace<FieldText>(FieldText(value));
+            field->value.set(FieldText(value));
         return;
     }
     // Fields never move, so text (perhaps another field's) stays put while this one is added.
-    m_tagBits |= bit;
-    m_fields.emplaceBack(name, FieldText(value));
+    m_tagBits |= key.bit;
+    m_fields.emplaceBack(key.tag(), Value(FieldText(value)));
 }
 
 const char *FieldGroup::getString(const char *tag) const
@@ -259,7 +259,7 @@ const char *FieldGroup::getString(const char *tag) const
     const Field *field = tag ? find(tag) : nullptr;
     if (!field)
         return nullptr;
-    const auto *text = std::get_if<FieldText>(&field->value);
+    const auto *text = field->value.as<FieldText>();
     return text ? text->c_str() : nullptr;
 }
 
@@ -268,8 +268,7 @@ IFieldGroupList *FieldGroup::getGroupList(const char *tag) const
     const Field *field = tag ? find(tag) : nullptr;
     if (!field)
         return nullptr;
-    const auto *list = std::get_if<std::unique_ptr<FieldGroupList>>(&field->value);
-    return list ? list->get() : nullptr;
+    return field->value.list();
 }
 
 template <class T>
@@ -306,7 +305,7 @@ const char *FieldGroup::getFieldTag(int index) const
 FieldKind FieldGroup::getFieldKind(const char *tag) const
 {
     const Field *field = tag ? find(tag) : nullptr;
-    return field ? static_cast<FieldKind>(field->value.index()) : FieldKind::None;
+    return field ? field->value.kind() : FieldKind::None;
 }
 
 IFieldGroup *FieldGroup::clone() const { return std::make_unique<FieldGroup>(*this).release(); }
@@ -319,19 +318,8 @@ bool FieldGroup::sameContent(const FieldGroup &other) const
     for (const Field &a : m_fields) {
         const Field &b = *theirs;
         ++theirs;
-        if (a.tag != b.tag || a.value.index() != b.value.index())
+        if (a.tag != b.tag || !a.value.sameContent(b.value))
             return false;
-        if (const auto *list = std::get_if<std::unique_ptr<FieldGroupList>>(&a.value)) {
-            if (!(*list)->sameContent(*std::get<std::unique_ptr<FieldGroupList>>(b.value)))
-                return false;
-        } else if (const auto *d = std::get_if<double>(&a.value)) {
-            // Bitwise, so that NaN equals NaN and -0.0 differs from 0.0.
-            const double e = std::get<double>(b.value);
-            if (std::memcmp(d, &e, sizeof e) != 0)
-                return false;
-        } else if (a.value != b.value) {
-            return false;
-        }
     }
     return true;
 }

@@ -7,23 +7,25 @@
 // and a text read from a group stays where it is while the group grows. Beside them a
 // 64-bit filter holds one bit per tag set: a tag whose bit is clear is absent without a
 // look at the fields, so building a message appends each new tag at once, and only a tag
-// that shares a bit is compared.
+// that shares a bit is compared: one word per field for a tag of up to 6 bytes (FieldTag.h).
 // Lists keep their groups in never-moving blocks too: adding to a list copies no group.
-// A decoded message is one heap block (besides its lists' own objects): the first block of
-// every group's fields and of every list's groups, and its long texts, lent to them
-// (FieldText::lent). The message (the group the decoder filled) owns that block; a group
-// or list inside it that is moved out is copied instead, so that it keeps nothing lent.
+// A field is 24 bytes: its tag's word and a FieldValue.
+// A decoded message is one heap block: at its front the message's own fields, then the
+// first block of every other group's fields, every list object and the first block of its
+// groups, and the long texts, lent to them (FieldText::lent, FieldValue::lendList). The
+// message (the group the decoder filled) owns that block through its fields; a group or
+// list inside it that is moved out is copied instead, so that it keeps nothing lent.
 // Not locked: one thread at a time (see IFieldGroup.h).
 #include "transport/ChunkedArray.h"
 #include "transport/FieldTag.h"
 #include "transport/FieldText.h"
+#include "transport/FieldValue.h"
 #include "transport/IFieldGroup.h"
 #include "transport/IFieldGroupList.h"
 
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 namespace ztg::transport {
@@ -33,23 +35,16 @@ class FieldGroupList;
 class FieldGroup final : public IFieldGroup
 {
 public:
-    /// Index order follows FieldKind (None, Text, Int, Int64, Double, GroupList).
-    using Value = std::variant<std::monostate, FieldText, int32_t, int64_t, double,
-                               std::unique_ptr<FieldGroupList>>;
+    using Value = FieldValue;
     struct Field
     {
-        explicit Field(std::string_view name) : tag(name) {}
-        Field(const FieldTag &name, Value content) : tag(name), value(std::move(content)) {}
-        template <class T>
-        Field(std::string_view name, T &&content)
-            : tag(name), value(std::in_place_type<std::decay_t<T>>, std::forward<T>(content))
-        {
-        }
+        explicit Field(FieldTag name) noexcept : tag(std::move(name)) {}
+        Field(FieldTag name, Value content) noexcept : tag(std::move(name)), value(std::move(content)) {}
 
         FieldTag tag;
         Value value;
     };
-    static_assert(sizeof(Field) == 32);
+    static_assert(sizeof(Field) == 24);
 
     FieldGroup() = default;
     explicit FieldGroup(std::shared_ptr<const std::string> sessionId);
@@ -86,14 +81,13 @@ public:
     /// Makes the first block hold count fields (a decoded group's exact size); only for
     /// a group without fields.
     void reserveFields(size_t count);
-    /// The same with a first block lent from the message's one block (adoptBlock): memory
-    /// holds Fields::blockBytes(count) bytes.
+    /// The same with a first block lent from the message's one block (adoptMessageBlock):
+    /// memory holds Fields::blockBytes(count) bytes.
     void adoptFields(void *memory, size_t count) { m_fields.adoptFirst(memory, count); }
-    /// Makes this group own block, whose parts its fields and groups are lent; only for
-    /// an empty group, before any part is lent.
-    void adoptBlock(std::unique_ptr<char[]> block) { m_block = std::move(block); }
-    /// The filter bit of a tag; tags with different bits differ.
-    static uint64_t tagBit(std::string_view tag);
+    /// Makes this group, without fields, the owner of a decoded message's one block: its
+    /// first block of count fields, followed by restBytes for the message's other parts,
+    /// which are lent to them. Returns those. The block goes after this group's fields.
+    char *adoptMessageBlock(size_t count, size_t restBytes) { return m_fields.allocateOwning(count, restBytes); }
     const Field *find(std::string_view tag) const;
     void setSessionId(std::shared_ptr<const std::string> sessionId);
     const std::shared_ptr<const std::string> &sessionId() const { return m_sessionId; }
@@ -103,22 +97,34 @@ public:
     bool sameContent(const FieldGroup &other) const;
 
 private:
+    /// A tag looked up: its text, its word when it fits inside a FieldTag (else 0) and its
+    /// filter bit (tags with different bits differ); made once per call.
+    struct TagKey
+    {
+        explicit TagKey(std::string_view tag);
+        FieldTag tag() const { return word ? FieldTag::fromInlineWord(word) : FieldTag(text); }
+        std::string_view text;
+        uint64_t word;
+        uint64_t bit;
+    };
+    static uint64_t tagBit(const FieldTag &tag);
     template <class T>
     void set(std::string_view tag, T &&value);
-    const Field *find(std::string_view tag, uint64_t bit) const;
+    Field *find(const TagKey &key) const;
     template <class T>
     void setNumber(const char *tag, T number);
     void removeField(std::string_view tag);
     void clear() noexcept;
     /// Whether this group's fields live in a block another group owns.
-    bool livesInAnotherBlock() const { return m_fields.firstBlockLent() && !m_block; }
+    bool livesInAnotherBlock() const { return m_fields.firstBlockLent(); }
     void take(FieldGroup &other) noexcept;
 
-    std::unique_ptr<char[]> m_block; // a decoded message's one block; freed after the fields
     Fields m_fields;
     uint64_t m_tagBits = 0; // tagBit of every field's tag
     std::shared_ptr<const std::string> m_sessionId;
 };
+
+static_assert(sizeof(FieldGroup) == 48);
 
 class FieldGroupList final : public IFieldGroupList
 {

@@ -1,7 +1,9 @@
 #pragma once
 // The tag of a field: NUL-terminated, up to 6 bytes inside the object, which is one word,
 // and longer ones in a heap block of their own. Tags are short codes ("35", "9012"), so a
-// field spends one word on its tag, and comparing a tag is a few loads.
+// field spends one word on its tag, and an inside tag is its word: the bytes after the
+// terminator are zero, so two such tags are alike exactly when their words are, and a
+// lookup compares one word per field.
 #include "transport/ShortBytes.h"
 
 #include <cstdint>
@@ -38,6 +40,31 @@ public:
     }
     ~FieldTag() { freeHeap(); }
 
+    /// The word of a tag of at most kInline bytes, as inlineWord() gives it.
+    /// Two loads that may overlap (their common bytes agree), without a stack copy.
+    static uint64_t inlineWord(std::string_view text)
+    {
+        const char *p = text.data();
+        const size_t n = text.size();
+        uint64_t bytes = 0;
+        if (n >= 4)
+            bytes = loadWord<uint32_t>(p) | uint64_t(loadWord<uint32_t>(p + n - 4)) << (8 * (n - 4));
+        else if (n >= 2)
+            bytes = loadWord<uint16_t>(p) | uint64_t(loadWord<uint16_t>(p + n - 2)) << (8 * (n - 2));
+        else if (n == 1)
+            bytes = static_cast<uint8_t>(p[0]);
+        return bytes | uint64_t(kInline + 1 - n) << (8 * kMarkAt);
+    }
+    /// The tag of a word inlineWord gave.
+    static FieldTag fromInlineWord(uint64_t word) noexcept
+    {
+        FieldTag tag;
+        std::memcpy(tag.m_bytes, &word, sizeof word);
+        return tag;
+    }
+    /// This tag's word: for a tag inside, inlineWord of its text; never that for another.
+    uint64_t word() const { return loadWord<uint64_t>(m_bytes); }
+
     const char *c_str() const { return onHeap() ? heap() + kSizeBytes : m_bytes; }
     size_t size() const { return onHeap() ? heapSize() : kInline + 1 - mark(); }
     std::string_view view() const { return {c_str(), size()}; }
@@ -50,7 +77,10 @@ public:
         return n == other.size() && sameShortBytes(m_bytes, other.data(), n);
     }
 
-    friend bool operator==(const FieldTag &a, const FieldTag &b) { return a.equals(b.view()); }
+    friend bool operator==(const FieldTag &a, const FieldTag &b)
+    {
+        return a.onHeap() || b.onHeap() ? a.view() == b.view() : a.word() == b.word();
+    }
     friend bool operator==(const FieldTag &a, std::string_view b) { return a.equals(b); }
 
 private:
@@ -72,8 +102,8 @@ private:
 
     void setEmpty() noexcept
     {
-        m_bytes[0] = '\0';
-        m_bytes[kMarkAt] = static_cast<char>(kInline + 1);
+        const uint64_t empty = inlineWord({});
+        std::memcpy(m_bytes, &empty, sizeof empty);
     }
 
     /// Only on an object without a heap block.
@@ -81,9 +111,8 @@ private:
     {
         const size_t size = text.size();
         if (size <= kInline) {
-            copyShortBytes(m_bytes, text.data(), size);
-            m_bytes[size] = '\0';
-            m_bytes[kMarkAt] = static_cast<char>(kInline + 1 - size);
+            const uint64_t word = inlineWord(text);
+            std::memcpy(m_bytes, &word, sizeof word);
             return;
         }
         char *block = std::allocator<char>().allocate(kSizeBytes + size + 1);

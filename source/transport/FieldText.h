@@ -22,16 +22,15 @@ public:
     static constexpr size_t kInline = 15;
 
     FieldText() noexcept { setEmpty(); }
+    /// A new object's text needs no check for text inside it, nor an old block to free.
     explicit FieldText(std::string_view text)
     {
-        setEmpty();
-        assign(text.data(), text.size());
+        if (text.size() <= kInline)
+            placeInside(text.data(), text.size());
+        else
+            placeOnHeap(text.data(), text.size());
     }
-    FieldText(const FieldText &other)
-    {
-        setEmpty();
-        assign(other.data(), other.size());
-    }
+    FieldText(const FieldText &other) : FieldText(other.view()) {}
     FieldText(FieldText &&other) noexcept { take(other); }
     FieldText &operator=(const FieldText &other)
     {
@@ -79,19 +78,10 @@ public:
         }
         char *old = onHeap() ? heap() : nullptr;
         const size_t oldSize = old ? heapSize() : 0;
-        if (size <= kInline) {
-            copyShortBytes(m_bytes, text, size);
-            m_bytes[kTagAt] = static_cast<char>(kInline - size); // 0 for a full one: its terminator
-            m_bytes[size] = '\0';
-        } else {
-            char *block = std::allocator<char>().allocate(size + 1);
-            std::memcpy(block, text, size);
-            block[size] = '\0';
-            const auto size32 = static_cast<uint32_t>(size);
-            std::memcpy(m_bytes, &block, sizeof block);
-            std::memcpy(m_bytes + kHeapSizeAt, &size32, sizeof size32);
-            m_bytes[kTagAt] = static_cast<char>(kHeapMark);
-        }
+        if (size <= kInline)
+            placeInside(text, size);
+        else
+            placeOnHeap(text, size);
         if (old)
             std::allocator<char>().deallocate(old, oldSize + 1);
     }
@@ -142,6 +132,24 @@ private:
     {
         m_bytes[0] = '\0';
         m_bytes[kTagAt] = static_cast<char>(kInline);
+    }
+
+    /// Writes over this object's bytes without looking at them.
+    void placeInside(const char *text, size_t size) noexcept
+    {
+        copyShortBytes(m_bytes, text, size);
+        m_bytes[kTagAt] = static_cast<char>(kInline - size); // 0 for a full one: its terminator
+        m_bytes[size] = '\0';
+    }
+    void placeOnHeap(const char *text, size_t size)
+    {
+        char *block = std::allocator<char>().allocate(size + 1);
+        std::memcpy(block, text, size);
+        block[size] = '\0';
+        const auto size32 = static_cast<uint32_t>(size);
+        std::memcpy(m_bytes, &block, sizeof block);
+        std::memcpy(m_bytes + kHeapSizeAt, &size32, sizeof size32);
+        m_bytes[kTagAt] = static_cast<char>(kHeapMark);
     }
 
     void freeHeap() noexcept

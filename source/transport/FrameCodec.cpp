@@ -38,19 +38,19 @@ size_t groupSize(const FieldGroup &group);
 
 size_t valueSize(const FieldGroup::Value &value)
 {
-    switch (static_cast<FieldKind>(value.index())) {
+    switch (value.kind()) {
     case FieldKind::Text: {
-        const size_t n = std::get<FieldText>(value).size();
+        const size_t n = value.as<FieldText>()->size();
         return varintSize(n) + n;
     }
     case FieldKind::Int:
-        return varintSize(zigzag(std::get<int32_t>(value)));
+        return varintSize(zigzag(*value.as<int32_t>()));
     case FieldKind::Int64:
-        return varintSize(zigzag(std::get<int64_t>(value)));
+        return varintSize(zigzag(*value.as<int64_t>()));
     case FieldKind::Double:
         return 8;
     case FieldKind::GroupList: {
-        const auto &groups = std::get<std::unique_ptr<FieldGroupList>>(value)->groups();
+        const auto &groups = value.list()->groups();
         size_t n = varintSize(groups.size());
         for (const FieldGroup &group : groups)
             n += groupSize(group);
@@ -111,27 +111,27 @@ public:
 
     void value(const FieldGroup::Value &v)
     {
-        byte(static_cast<uint8_t>(v.index()));
-        switch (static_cast<FieldKind>(v.index())) {
+        const FieldKind kind = v.kind();
+        byte(static_cast<uint8_t>(kind));
+        switch (kind) {
         case FieldKind::Text:
-            text(std::get<FieldText>(v));
+            text(*v.as<FieldText>());
             break;
         case FieldKind::Int:
-            varint(zigzag(std::get<int32_t>(v)));
+            varint(zigzag(*v.as<int32_t>()));
             break;
         case FieldKind::Int64:
-            varint(zigzag(std::get<int64_t>(v)));
+            varint(zigzag(*v.as<int64_t>()));
             break;
         case FieldKind::Double: {
             uint64_t bits;
-            const double d = std::get<double>(v);
-            std::memcpy(&bits, &d, sizeof bits);
+            std::memcpy(&bits, v.as<double>(), sizeof bits);
             for (int i = 0; i < 8; ++i)
                 byte(static_cast<uint8_t>(bits >> (8 * i)));
             break;
         }
         case FieldKind::GroupList: {
-            const auto &groups = std::get<std::unique_ptr<FieldGroupList>>(v)->groups();
+            const auto &groups = v.list()->groups();
             varint(groups.size());
             for (const FieldGroup &g : groups)
                 group(g);
@@ -148,8 +148,8 @@ private:
 
 // ---- reading ------------------------------------------------------------------------
 
-/// The size of a decoded message's one block: the first block of every group's fields and
-/// of every list's groups, then the long texts. A plain walk that checks only what keeps
+/// The size of a decoded message's one block: the first block of every group's fields,
+/// every list object and the first block of its groups, then the long texts. A plain walk that checks only what keeps
 /// it inside the bytes; the decoder checks the rest, and decodes without a block where
 /// this walk gives up.
 class BlockSizer
@@ -159,12 +159,15 @@ public:
 
     size_t blockBytes() const { return m_blocks; }
     size_t textBytes() const { return m_texts; }
+    size_t messageFields() const { return m_messageFields; }
 
     bool group(int depth)
     {
         uint64_t count;
         if (!varint(count) || count > remaining())
             return false;
+        if (depth == 0)
+            m_messageFields = count;
         if (count > 0)
             m_blocks += FieldGroup::Fields::blockBytes(count);
         for (uint64_t i = 0; i < count; ++i) {
@@ -220,6 +223,7 @@ private:
         case FieldKind::GroupList:
             if (depth >= kMaxNestingDepth || !varint(n) || n > remaining())
                 return false;
+            m_blocks += sizeof(FieldGroupList);
             if (n > 0)
                 m_blocks += ChunkedArray<FieldGroup>::blockBytes(n);
             for (uint64_t i = 0; i < n; ++i)
@@ -235,9 +239,11 @@ private:
     const uint8_t *m_end;
     size_t m_blocks = 0;
     size_t m_texts = 0;
+    size_t m_messageFields = 0;
 };
 
-/// A decoded message's block, handed out front to back: first blocks, then texts.
+/// A decoded message's block behind the message's own fields, handed out front to back:
+/// first blocks and list objects, then texts.
 /// Without a block (or past its end, which the sizer rules out) parts come from the heap.
 class BlockParts
 {
@@ -262,6 +268,15 @@ public:
             list.adoptGroups(memory, count);
         else
             list.reserve(count);
+    }
+
+    FieldGroupList &list(FieldGroup::Value &value)
+    {
+        static_assert(sizeof(FieldGroupList) % alignof(FieldGroupList) == 0);
+        if (void *memory = take(sizeof(FieldGroupList)))
+            return value.lendList(memory);
+        value.set(std::make_unique<FieldGroupList>());
+        return *value.list();
     }
 
     FieldText text(std::string_view t)
@@ -317,18 +332,19 @@ public:
     }
 
     /// Gives message one block for all its parts, when the frame's size walk succeeds
-    /// within the budget.
+    /// within the budget: the message's fields at its front, the other parts behind.
     void lendBlock(FieldGroup &message)
     {
         BlockSizer sizer(m_pos, remaining());
-        if (!sizer.group(0))
+        if (!sizer.group(0) || sizer.messageFields() == 0)
             return;
         const size_t bytes = sizer.blockBytes() + sizer.textBytes();
-        if (bytes == 0 || bytes > m_budget)
+        if (bytes > m_budget)
             return;
-        auto block = std::make_unique_for_overwrite<char[]>(bytes);
-        m_parts = BlockParts(block.get(), sizer.blockBytes(), sizer.textBytes());
-        message.adoptBlock(std::move(block));
+        const size_t own = FieldGroup::Fields::blockBytes(sizer.messageFields());
+        char *rest = message.adoptMessageBlock(sizer.messageFields(), bytes - own);
+        m_parts = BlockParts(rest, sizer.blockBytes() - own, sizer.textBytes());
+        m_messageBlock = true;
     }
 
     bool group(FieldGroup &out, int depth)
@@ -342,7 +358,7 @@ public:
         if (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup::Field))))
             return false;
         out.setSessionId(m_sessionId);
-        if (count > 0)
+        if (count > 0 && !(depth == 0 && m_messageBlock))
             m_parts.fields(out, count);
         // Small groups look each tag up in the group (whose filter compares bytes only
         // when a bit repeats); large ones sort their tags afterwards, so that a hostile
@@ -464,6 +480,7 @@ private:
         return true;
     }
 
+    /// out is a field just appended, without content.
     bool value(FieldGroup::Value &out, int depth)
     {
         if (m_pos == m_end)
@@ -474,7 +491,7 @@ private:
             std::string_view t;
             if (!text(t, "text") || !spendText(t.size()))
                 return false;
-            out.emplace<FieldText>(m_parts.text(t));
+            out.fill(m_parts.text(t));
             return true;
         }
         case FieldKind::Int: {
@@ -484,14 +501,14 @@ private:
             const int64_t v = unzigzag(raw);
             if (v < INT32_MIN || v > INT32_MAX)
                 return fail("int field out of range");
-            out.emplace<int32_t>(static_cast<int32_t>(v));
+            out.fill(static_cast<int32_t>(v));
             return true;
         }
         case FieldKind::Int64: {
             uint64_t raw;
             if (!varint(raw, "int64"))
                 return false;
-            out.emplace<int64_t>(unzigzag(raw));
+            out.fill(unzigzag(raw));
             return true;
         }
         case FieldKind::Double: {
@@ -503,7 +520,7 @@ private:
             m_pos += 8;
             double d;
             std::memcpy(&d, &bits, sizeof d);
-            out.emplace<double>(d);
+            out.fill(d);
             return true;
         }
         case FieldKind::GroupList:
@@ -526,13 +543,12 @@ private:
         if (!spend(heapBlockCost(sizeof(FieldGroupList))) ||
             (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup)))))
             return false;
-        auto groups = std::make_unique<FieldGroupList>();
+        FieldGroupList &groups = m_parts.list(out);
         if (count > 0)
-            m_parts.groups(*groups, count);
+            m_parts.groups(groups, count);
         for (uint64_t i = 0; i < count; ++i)
-            if (!group(groups->appendGroup(), depth + 1))
+            if (!group(groups.appendGroup(), depth + 1))
                 return false;
-        out = std::move(groups);
         return true;
     }
 
@@ -542,6 +558,7 @@ private:
     std::string &m_error;
     size_t m_budget;
     BlockParts m_parts;
+    bool m_messageBlock = false; // the message's own fields are the block's front
 };
 
 uint32_t readLength(const uint8_t *data)

@@ -1,5 +1,5 @@
-// A decoded message lives in one block that lends its long texts, its groups and its
-// lists' groups to them: what is read from it stays valid after the frame's bytes are gone
+// A decoded message lives in one block that lends its long texts, its groups, its lists
+// and their groups to them: what is read from it stays valid after the frame's bytes are gone
 // and while it grows; a set never writes into the block; copies, clones and parts moved
 // out of it keep nothing lent, so they outlive it.
 #include "FrameSamples.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -90,6 +91,39 @@ TEST(DecodedMessageLifetimeTest, ASetOverALentTextLeavesTheOtherTextsOfTheBlockA
     EXPECT_EQ(decoded->getInt("long"), 3);
     EXPECT_EQ(rowText, kLong);
     EXPECT_EQ(decoded->getGroupList("rows")->get(1)->getString("long"), kLong);
+}
+
+TEST(DecodedMessageLifetimeTest, ALentListReplacedOrRemovedLeavesTheRestOfTheBlockAlone)
+{
+    // The list object itself lies in the block: each way of ending it destroys it there.
+    FieldGroupList other;
+    other.appendGroup().setString("name", "other");
+    const struct
+    {
+        const char *name;
+        std::function<void(FieldGroup &)> change;
+        FieldKind kindAfter;
+    } changes[] = {
+        {"another list", [&](FieldGroup &m) { m.setGroupList("rows", &other); }, FieldKind::GroupList},
+        {"a number", [](FieldGroup &m) { m.setInt("rows", 1); }, FieldKind::Int},
+        {"a text", [](FieldGroup &m) { m.setString("rows", kOtherLong.c_str()); }, FieldKind::Text},
+        {"removed", [](FieldGroup &m) { m.setGroupList("rows", nullptr); }, FieldKind::None},
+        {"a field before it removed", [](FieldGroup &m) { m.setString("short", nullptr); }, FieldKind::GroupList},
+    };
+    for (const auto &change : changes) {
+        SCOPED_TRACE(change.name);
+        auto decoded = decodedFromFreedBytes(messageWithLongTexts());
+        const char *longText = decoded->getString("long");
+        change.change(*decoded);
+        EXPECT_EQ(decoded->getFieldKind("rows"), change.kindAfter);
+        EXPECT_EQ(longText, kLong);
+        if (IFieldGroupList *rows = decoded->getGroupList("rows")) {
+            EXPECT_NE(rows->get(0)->getString("name"), nullptr);
+        }
+        const FieldGroup copy(*decoded);
+        decoded.reset();
+        EXPECT_EQ(copy.getString("long"), kLong);
+    }
 }
 
 TEST(DecodedMessageLifetimeTest, ClonesCopiesAndPartsMovedOutOutliveTheMessage)

@@ -116,7 +116,7 @@ TEST(FieldGroupTest, TextsOfEveryLengthAroundTheInlineSizeSurviveCopiesMovesAndR
             EXPECT_EQ(moved.getString("t"), second);
             EXPECT_EQ(moved.find("t")->tag, std::string_view("t"));
             copied = moved;
-            EXPECT_EQ(std::get<FieldText>(copied.find("t")->value).size(), after);
+            EXPECT_EQ(copied.find("t")->value.as<FieldText>()->size(), after);
         }
 }
 
