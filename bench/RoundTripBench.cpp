@@ -9,6 +9,7 @@
 // Each run reports the median and the 99th percentile of its round trips beside the mean.
 #include "FrameEchoPeer.h"
 #include "RawTcpEcho.h"
+#include "SimEchoRule.h"
 #include "SimMessages.h"
 #include "BenchServer.h"
 #include "SimServer.h"
@@ -69,14 +70,7 @@ struct Connection
     explicit Connection(Peer peer)
     {
         server = bench::startBenchServer();
-        sim::SimRule echo;
-        echo.messageType = IFixDefs::MSGTYPE_ZELQREQUEST;
-        echo.answer = [](const sim::SimRequest &r) {
-            FieldGroup answer = *r.message;
-            answer.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_ZELQRESPONSE);
-            return answer;
-        };
-        server->addRule(echo);
+        server->addRule(sim::echoRule());
         if (peer == Peer::EchoPeer)
             echoPeer = std::make_unique<bench::FrameEchoPeer>(server->port());
         ConnectionManagerEx::init(true);

@@ -1,6 +1,7 @@
 // Listeners and connections used from several threads at once (run under TSan).
 #include "TransportTestSupport.h"
 
+#include "SimEchoRule.h"
 #include "SimMessages.h"
 
 #include <algorithm>
@@ -194,14 +195,7 @@ TEST_F(ConcurrencyTest, LargeAndSmallMessagesFromManyThreadsArriveWholeAndInEach
 TEST_F(ConcurrencyTest, EchoesLargeAndSmallArriveWholeAndInOrderWhileTheListenerSendsToo)
 {
     IUserSession *session = logIn();
-    sim::SimRule echo;
-    echo.messageType = IFixDefs::MSGTYPE_ZELQREQUEST;
-    echo.answer = [](const sim::SimRequest &request) {
-        FieldGroup answer = *request.message;
-        answer.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_ZELQRESPONSE);
-        return answer;
-    };
-    server->addRule(echo);
+    server->addRule(sim::echoRule());
     constexpr int kThreads = 4;
     constexpr int kEach = 60;
     constexpr int kFromCallback = kThreads; // the "thread" of the listener's own sends
