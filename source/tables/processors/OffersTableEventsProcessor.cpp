@@ -317,7 +317,7 @@ void OffersTableEventsProcessor::onAdded(const char *rowID, IZTGRow *row)
 {
     auto &offer = *static_cast<OfferRow *>(row); // the table stores only its own rows
     m_resolved.clear(); // a new offer may give other offers an earlier path
-    const CalculationContext context = calculationContext();
+    CalculationContext context = calculationContext();
     const std::shared_ptr<const ResolvedOffer> resolved = calculate(offer, context);
     offer.setEventsProcessor(this);
     firePriceEvent(offer, resolved.get());
@@ -336,7 +336,7 @@ void OffersTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
         completeFromPrevious(offer, *old);
         carryPipCost(offer.data(), old->data());
     }
-    const CalculationContext context = calculationContext();
+    CalculationContext context = calculationContext();
     const std::shared_ptr<const ResolvedOffer> resolved = calculate(offer, context);
     if (old)
         setChangeDirections(offer.data(), old->data());
@@ -367,11 +367,10 @@ void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row, const Resol
 }
 
 void OffersTableEventsProcessor::recalcConvertedOffers(OfferRow &changed, bool newlyPriced,
-                                                       const CalculationContext &changeContext)
+                                                       CalculationContext &context)
 {
-    if (!changeContext.owner)
+    if (!context.owner)
         return;
-    CalculationContext context = changeContext;
     context.changed = &changed;
     const std::string_view baseCurrency = context.baseCurrency;
     const CurrencyViews pair = currenciesOf(changed.data());

@@ -64,8 +64,9 @@ private:
     /// resolved: the offer's resolution, whose entry saves looking it up; may be null.
     void firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved);
     /// newlyPriced: the changed offer was not priced before (just added, or its mid was 0),
-    /// so it may open a path that comes before the one an offer uses.
-    void recalcConvertedOffers(OfferRow &changed, bool newlyPriced, const CalculationContext &changeContext);
+    /// so it may open a path that comes before the one an offer uses. The change's own
+    /// context serves (not copied), its changed offer set to this one.
+    void recalcConvertedOffers(OfferRow &changed, bool newlyPriced, CalculationContext &context);
 
     ConversionDependants m_dependants;
     ResolvedOffers m_resolved;
