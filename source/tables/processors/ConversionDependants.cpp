@@ -161,15 +161,18 @@ std::optional<std::vector<std::string>> ConversionDependants::candidatesFor(cons
                                                                             std::string_view baseCurrency,
                                                                             std::string_view changedID) const
 {
-    const PairKey key(pair.base, pair.quote);
     std::vector<std::string> ids;
     std::lock_guard lock(m_mutex);
+    // One base currency is the usual case: it is compared, not hashed.
     const bool filedUnderAnother = m_offersByBaseCurrency.size() > 1 ||
-                                   (m_offersByBaseCurrency.size() == 1 && !m_offersByBaseCurrency.contains(baseCurrency));
+                                   (m_offersByBaseCurrency.size() == 1 && m_offersByBaseCurrency.begin()->first != baseCurrency);
     if (filedUnderAnother)
         return std::nullopt;
-    if (const auto filed = m_byPair.find(key.view()); filed != m_byPair.end())
-        ids = filed->second;
+    // No offer converting through another pair (a few forex offers of the base currency):
+    // no key to build.
+    if (!m_byPair.empty())
+        if (const auto filed = m_byPair.find(PairKey(pair.base, pair.quote).view()); filed != m_byPair.end())
+            ids = filed->second;
     ids.insert(ids.end(), m_pathless.begin(), m_pathless.end());
     std::erase(ids, changedID);
     return ids;
