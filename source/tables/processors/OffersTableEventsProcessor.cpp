@@ -356,6 +356,16 @@ void OffersTableEventsProcessor::onDeleted(const char *rowID, IZTGRow *row)
     fireDeleted(rowID, row);
 }
 
+IZTGOffersTable *OffersTableEventsProcessor::offersTable()
+{
+    IZTGOffersTable *offers = m_offersTable.load(std::memory_order_relaxed);
+    if (!offers) {
+        offers = dynamic_cast<IZTGOffersTable *>(&table());
+        m_offersTable.store(offers, std::memory_order_relaxed);
+    }
+    return offers;
+}
+
 void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved)
 {
     if (resolved && resolved->entry) {
@@ -398,7 +408,7 @@ void OffersTableEventsProcessor::recalcConvertedOffers(OfferRow &changed, bool n
             recalc(Ref<OfferRow>::adopt(static_cast<OfferRow *>(found)));
         return;
     }
-    auto *offers = dependants->empty() ? nullptr : dynamic_cast<IZTGOffersTable *>(&table());
+    IZTGOffersTable *offers = dependants->empty() ? nullptr : offersTable();
     for (const std::string &id : *dependants) {
         IZTGOfferTableRow *found = nullptr;
         if (offers && offers->findRow(id.c_str(), found))

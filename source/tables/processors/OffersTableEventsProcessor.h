@@ -16,6 +16,7 @@
 #include "tables/processors/ResolvedOffers.h"
 #include "tables/processors/TableEventsProcessor.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -68,8 +69,12 @@ private:
     /// context serves (not copied), its changed offer set to this one.
     void recalcConvertedOffers(OfferRow &changed, bool newlyPriced, CalculationContext &context);
 
+    /// The processor's table as the offers table it is, cast once.
+    IZTGOffersTable *offersTable();
+
     ConversionDependants m_dependants;
     ResolvedOffers m_resolved;
+    std::atomic<IZTGOffersTable *> m_offersTable{nullptr}; // set on first use: the same cast each time
 };
 
 /// The offer's FractionalPipSize: Digits less the number of decimals of the point size;
