@@ -87,6 +87,31 @@ TEST_F(SignalSlotEvents, ATargetConnectedTwiceIsCalledTwiceAndOneDisconnectRemov
     EXPECT_EQ(fire(), (Calls{"A"}));
 }
 
+// An event left without connections (the last one removed from inside its own fire, or
+// its receiver list destroyed) fires nothing, and one connected again is called.
+TEST_F(SignalSlotEvents, AnEventWhoseConnectionsAreAllGoneFiresAgainOnceOneIsConnected)
+{
+    Receiver &a = receiver("A");
+    a.action = [&] { disconnect(a); };
+    connect(a);
+    EXPECT_EQ(fire(), (Calls{"A"}));
+    EXPECT_EQ(fire(), Calls{});
+    a.action = nullptr;
+    connect(a);
+    EXPECT_EQ(fire(), (Calls{"A"}));
+    {
+        Receiver gone;
+        gone.name = "G";
+        gone.calls = &calls;
+        connect(gone);
+        EXPECT_EQ(fire(), (Calls{"A", "G"}));
+    }
+    EXPECT_TRUE(disconnect(a));
+    EXPECT_EQ(fire(), Calls{});
+    connect(a);
+    EXPECT_EQ(fire(), (Calls{"A"}));
+}
+
 TEST_F(SignalSlotEvents, DisconnectOfAnUnknownKeyIsRefused)
 {
     Receiver &a = receiver("A");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,31 @@ TEST(ResultSetTokenizer, SplitsRowsAtLineFeedsAndFieldsAtSemicolons)
     };
     for (const Case &c : cases)
         EXPECT_EQ(traceOf(c.text), c.trace) << c.text;
+}
+
+TEST(ResultSetTokenizer, RowsLongerThanAnyBeforeAndShortRowsAfterThemSplitWhole)
+{
+    // Row lengths about the tokenizer's own row room (512 bytes with its padding), longer
+    // ones first and last, so that each row is read from wherever the one before was.
+    std::string text;
+    std::string expected = "B";
+    int row = 0;
+    for (const std::size_t length : {1000u, 3u, 510u, 511u, 512u, 2000u, 5u}) {
+        std::string line(length, 'x');
+        for (std::size_t at = 7; at < length; at += 8)
+            line[at] = ';';
+        line.back() = 'z';
+        text += line + "\n";
+        expected += " <" + std::to_string(row);
+        std::size_t start = 0;
+        for (int column = 0; start <= line.size(); ++column) {
+            const std::size_t end = std::min(line.find(';', start), line.size());
+            expected += " " + std::to_string(row) + ":" + std::to_string(column) + "=" + line.substr(start, end - start);
+            start = end + 1;
+        }
+        expected += " >" + std::to_string(row++);
+    }
+    EXPECT_EQ(traceOf(text.c_str()), expected + " E");
 }
 
 TEST(ResultSetTokenizer, NullCallbackOrTextReportNothingOrAnEmptyRun)

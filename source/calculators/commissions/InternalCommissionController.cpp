@@ -381,9 +381,10 @@ void InternalCommissionController::onOfferChanged(IZTGRow *row)
         checkSubscriptionStatus(offer->getOfferID(), offer->getSubscriptionStatus());
 }
 
-void InternalCommissionController::checkSubscriptionStatus(const std::string &offerId, const char *status)
+void InternalCommissionController::checkSubscriptionStatus(std::string_view offerId, const char *status)
 {
-    const std::string now = status ? status : "";
+    // Looked up by views: a price change, which leaves the status as it was, copies nothing.
+    const std::string_view now = status ? status : "";
     {
         platform::MutexGuard guard(m_mutex);
         const auto found = m_subscriptionStatus.find(offerId);

@@ -31,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class IZTGTable;
@@ -96,7 +97,7 @@ private:
     std::string newRequestIdLocked();
     void sendCommand(const std::string &requestId, uint32_t commandCode);
     void clearPendingLocked();
-    void checkSubscriptionStatus(const std::string &offerId, const char *status);
+    void checkSubscriptionStatus(std::string_view offerId, const char *status);
     bool calendarEnabled();
     Ref<TradeDesk> tradeDesk() const;
     void unsubscribeOffers(Ref<IZTGTable> offers);
@@ -107,7 +108,7 @@ private:
     std::string m_calendarsId;
     ZTGCommissionStatus m_status = CommissionStatusNotLoaded;
     std::shared_ptr<const RawCommissions> m_rawCommissions = std::make_shared<RawCommissions>();
-    std::map<std::string, std::string> m_subscriptionStatus;
+    std::map<std::string, std::string, std::less<>> m_subscriptionStatus;
     Ref<IZTGTable> m_offersTable;
 
     mutable platform::Mutex m_sessionMutex;

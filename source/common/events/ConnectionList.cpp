@@ -139,6 +139,7 @@ void ConnectionList::attachLocked(AbstractConnection &connection, Side side)
     connection.*side.list = this;
     connection.*side.index = static_cast<std::ptrdiff_t>(m_connections.size() - 1);
     connection.addRef();
+    m_linked.fetch_add(1);
 }
 
 void ConnectionList::detachLocked(AbstractConnection &connection, Side side)
@@ -154,6 +155,7 @@ void ConnectionList::detachLocked(AbstractConnection &connection, Side side)
         last->*moved.index = index;
     }
     m_connections.pop_back();
+    m_linked.fetch_sub(1);
     connection.*side.list = nullptr;
     connection.*side.index = -1;
     if (m_fireDepth > 0)

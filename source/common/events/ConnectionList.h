@@ -17,6 +17,8 @@
 #include "common/events/AbstractConnection.h"
 #include "common/events/ConnectionTarget.h"
 
+#include <atomic>
+#include <cstddef>
 #include <vector>
 
 namespace Cpp::Private::Events {
@@ -69,6 +71,11 @@ protected:
 
     ztg::EventLock &lock() const noexcept { return *m_lock; }
 
+    /// Whether any connection is linked, read without the lock: a fire of an event that
+    /// nobody listens to (most instruments' price events) takes no lock. A connect made on
+    /// another thread at the same moment is the same as one made just after the fire.
+    bool hasConnections() const noexcept { return m_linked.load() != 0; }
+
 private:
     friend class AbstractConnection;
 
@@ -95,6 +102,7 @@ private:
     const Array *m_firingCopy = nullptr; // the array a fire is walking, or null
     unsigned m_fireDepth = 0;            // fires of this list in progress (one thread)
     Array m_retired;                     // unlinked during a fire, one reference each
+    std::atomic<std::size_t> m_linked{0}; // connections attached, written under the lock
 };
 
 } // namespace Cpp::Private::Events

@@ -35,9 +35,12 @@ public:
         ConnectionList::connect(*this, receiverList, *connection);
     }
 
-    /// Calls every connection. Allocates nothing: the array is moved aside and back.
+    /// Calls every connection. Allocates nothing: the array is moved aside and back; an
+    /// event without connections returns at once.
     void fire(Args... args)
     {
+        if (!hasConnections())
+            return;
         const ztg::Ref<ztg::EventLock> held = ztg::Ref<ztg::EventLock>::share(&lock());
         std::lock_guard guard(*held);
         const FireScope scope(*this);

@@ -16,6 +16,8 @@ namespace {
 constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
+
 // A price as the server writes it: an optional '-', at most 15 digits and one point.
 // Its digits and the power of ten are then exact doubles, so one division is the
 // correctly rounded value, the one strtod gives.
@@ -23,23 +25,22 @@ bool readShortDecimal(const char *text, double &value)
 {
     const bool negative = *text == '-';
     const char *at = text + (negative ? 1 : 0);
+    // Whole part, then the fraction: no test of the point at every digit. A longer run
+    // of digits only wraps `digits` and is refused by its count below.
     uint64_t digits = 0;
-    int count = 0;
-    int decimals = 0;
-    bool point = false;
-    for (; *at; ++at) {
-        if (*at == '.' && !point) {
-            point = true;
-        } else if (*at >= '0' && *at <= '9') {
-            if (++count > 15)
-                return false;
+    const char *const whole = at;
+    for (; isDigit(*at); ++at)
+        digits = digits * 10 + static_cast<uint64_t>(*at - '0');
+    std::size_t count = static_cast<std::size_t>(at - whole);
+    std::size_t decimals = 0;
+    if (*at == '.') {
+        const char *const fraction = ++at;
+        for (; isDigit(*at); ++at)
             digits = digits * 10 + static_cast<uint64_t>(*at - '0');
-            decimals += point ? 1 : 0;
-        } else {
-            return false;
-        }
+        decimals = static_cast<std::size_t>(at - fraction);
+        count += decimals;
     }
-    if (count == 0)
+    if (*at != '\0' || count == 0 || count > 15)
         return false;
     const double magnitude = static_cast<double>(digits) / kPowersOfTen[decimals];
     value = negative ? -magnitude : magnitude;

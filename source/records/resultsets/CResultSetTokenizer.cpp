@@ -12,9 +12,6 @@ namespace ztg {
 namespace {
 
 constexpr size_t kBlock = 16;
-// Room made for the rows before the first: a pushed update's header and its rows fit it,
-// so the row buffer is allocated once, not grown for each longer row.
-constexpr size_t kUsualRows = 512;
 
 size_t wholeBlocks(size_t bytes) { return (bytes + kBlock - 1) / kBlock * kBlock; }
 
@@ -32,9 +29,7 @@ bool CResultSetTokenizer::tokenizeRow(ITokenizerCallback &callback, int row, con
     const size_t length = static_cast<size_t>(end - begin);
     // The padding keeps every 16-byte load inside the buffer; separators found past the
     // row's own bytes are masked off below.
-    if (m_row.size() < wholeBlocks(length + 1))
-        m_row.resize(wholeBlocks(length + 1));
-    char *const text = m_row.data();
+    char *const text = rowBuffer(wholeBlocks(length + 1));
     std::memcpy(text, begin, length);
     text[length] = '\0';
 
@@ -57,11 +52,19 @@ bool CResultSetTokenizer::tokenizeRow(ITokenizerCallback &callback, int row, con
     return fieldStart >= length || callback.onField(row, ++column, text + fieldStart);
 }
 
+char *CResultSetTokenizer::rowBuffer(size_t bytes)
+{
+    if (bytes <= m_inlineRow.size())
+        return m_inlineRow.data();
+    if (m_longRow.size() < bytes)
+        m_longRow.resize(bytes);
+    return m_longRow.data();
+}
+
 void CResultSetTokenizer::tokenize(ITokenizerCallback *callback)
 {
     if (!callback || !callback->onBegin())
         return;
-    m_row.reserve(wholeBlocks(strnlen(m_text, kUsualRows) + 1));
     const char *cursor = m_text;
     int row = -1;
     while (*cursor != '\0') {

@@ -10,6 +10,8 @@
 //  - an empty line is a row without fields; a carriage return is an ordinary character.
 #include "records/resultsets/IResultSetTokenizer.h"
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 namespace ztg {
@@ -26,9 +28,17 @@ private:
     /// Copies the row [begin, end) into m_row and reports its fields; false when a
     /// callback refused.
     bool tokenizeRow(ITokenizerCallback &callback, int row, const char *begin, const char *end);
+    /// Room for a row of the given bytes and its padding: the tokenizer's own array for
+    /// the usual rows (a pushed update's), so reading one allocates nothing.
+    char *rowBuffer(std::size_t bytes);
+
+    static constexpr std::size_t kInlineRowBytes = 512;
 
     const char *const m_text;
-    std::vector<char> m_row; // the row being reported, NUL-padded to whole 16-byte blocks
+    // The row being reported, NUL-padded to whole 16-byte blocks: in m_inlineRow when it
+    // fits, else in m_longRow.
+    alignas(16) std::array<char, kInlineRowBytes> m_inlineRow;
+    std::vector<char> m_longRow;
 };
 
 } // namespace ztg

@@ -11,6 +11,20 @@ void TablesUpdatesListener::setUpdatesReading(UpdatesReading reading)
     auto shared = std::make_shared<const UpdatesReading>(std::move(reading));
     platform::MutexGuard guard(m_readingMutex);
     m_reading = std::move(shared);
+    m_readingSet.store(true, std::memory_order_release);
+}
+
+std::shared_ptr<const TablesUpdatesListener::UpdatesReading> TablesUpdatesListener::ownReading()
+{
+    // Without one ever set (the session's own listener), a push takes no lock here.
+    if (!m_readingSet.load(std::memory_order_acquire))
+        return nullptr;
+    std::shared_ptr<const UpdatesReading> reading;
+    {
+        platform::MutexGuard guard(m_readingMutex);
+        reading = m_reading;
+    }
+    return reading && *reading ? reading : nullptr;
 }
 
 std::unique_ptr<TableUpdateItems> TablesUpdatesListener::readItems(IZTGResponse *response)
@@ -23,14 +37,9 @@ std::unique_ptr<TableUpdateItems> TablesUpdatesListener::readItems(IZTGResponse 
 std::unique_ptr<TableUpdateItems> TablesUpdatesListener::readItems(IZTGResponse *response,
                                                                    ResponseReaderFactory *readers)
 {
-    std::shared_ptr<const UpdatesReading> reading;
-    {
-        platform::MutexGuard guard(m_readingMutex);
-        reading = m_reading;
-    }
     if (!response)
         return nullptr;
-    if (reading && *reading)
+    if (const std::shared_ptr<const UpdatesReading> reading = ownReading())
         return (*reading)(response);
     return readers ? readUpdateItems(*readers, response) : nullptr;
 }
@@ -46,8 +55,15 @@ void TablesUpdatesListener::onTablesUpdates(IZTGResponse *response)
     // per-account managers that read the same messages through readItems.
     if (readers)
         manager->applyQuotes(*readers, response);
-    if (std::unique_ptr<TableUpdateItems> items = readItems(response, readers.get()))
-        applyTablesUpdates(*items);
+    if (const std::shared_ptr<const UpdatesReading> reading = ownReading()) {
+        if (std::unique_ptr<TableUpdateItems> items = (*reading)(response))
+            applyTablesUpdates(*items);
+        return;
+    }
+    if (Ref<IZTGTablesUpdatesReader> reader = readers ? readTablesUpdates(*readers, response) : nullptr) {
+        ReaderUpdateItems items(std::move(reader));
+        applyTablesUpdates(items);
+    }
 }
 
 void TablesUpdatesListener::applyTablesUpdates(TableUpdateItems &items)

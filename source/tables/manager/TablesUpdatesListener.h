@@ -56,9 +56,13 @@ private:
     std::unique_ptr<TableUpdateItems> readItems(IZTGResponse *response, ResponseReaderFactory *readers);
     void applyClosedTradeInsert(TablesManager &manager, IZTGRow *row);
 
+    /// The reading set with setUpdatesReading, or null (none set, or an empty one).
+    std::shared_ptr<const UpdatesReading> ownReading();
+
     std::atomic<TablesManager *> m_manager;
     platform::Mutex m_readingMutex;
     std::shared_ptr<const UpdatesReading> m_reading; // guarded by m_readingMutex
+    std::atomic<bool> m_readingSet{false};            // once m_reading has been set
 };
 
 } // namespace ztg

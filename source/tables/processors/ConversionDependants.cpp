@@ -30,14 +30,27 @@ CurrencyViews currenciesOf(const OfferData &offer)
     return {name.substr(0, slash), name.substr(slash + 1)};
 }
 
-std::string ConversionDependants::pairKey(std::string_view one, std::string_view other)
+ConversionDependants::PairKey::PairKey(std::string_view one, std::string_view other)
 {
     if (other < one)
         std::swap(one, other);
-    std::string key;
-    key.reserve(one.size() + other.size() + 1);
-    key.append(one).append(1, '/').append(other);
-    return key;
+    m_size = one.size() + 1 + other.size();
+    if (m_size > m_short.size())
+        m_long.resize(m_size);
+    char *at = m_size > m_short.size() ? m_long.data() : m_short.data();
+    at = std::copy(one.begin(), one.end(), at);
+    *at++ = '/';
+    std::copy(other.begin(), other.end(), at);
+}
+
+std::string_view ConversionDependants::PairKey::view() const noexcept
+{
+    return {m_size > m_short.size() ? m_long.data() : m_short.data(), m_size};
+}
+
+std::string ConversionDependants::pairKey(std::string_view one, std::string_view other)
+{
+    return std::string(PairKey(one, other).view());
 }
 
 bool ConversionDependants::Filed::sameSource(int otherMode, const CurrencyViews &own,
@@ -148,15 +161,18 @@ std::optional<std::vector<std::string>> ConversionDependants::candidatesFor(cons
                                                                             std::string_view baseCurrency,
                                                                             std::string_view changedID) const
 {
-    const std::string key = pairKey(pair.base, pair.quote);
     std::vector<std::string> ids;
     std::lock_guard lock(m_mutex);
+    // One base currency is the usual case: it is compared, not hashed.
     const bool filedUnderAnother = m_offersByBaseCurrency.size() > 1 ||
-                                   (m_offersByBaseCurrency.size() == 1 && !m_offersByBaseCurrency.contains(baseCurrency));
+                                   (m_offersByBaseCurrency.size() == 1 && m_offersByBaseCurrency.begin()->first != baseCurrency);
     if (filedUnderAnother)
         return std::nullopt;
-    if (const auto filed = m_byPair.find(key); filed != m_byPair.end())
-        ids = filed->second;
+    // No offer converting through another pair (a few forex offers of the base currency):
+    // no key to build.
+    if (!m_byPair.empty())
+        if (const auto filed = m_byPair.find(PairKey(pair.base, pair.quote).view()); filed != m_byPair.end())
+            ids = filed->second;
     ids.insert(ids.end(), m_pathless.begin(), m_pathless.end());
     std::erase(ids, changedID);
     return ids;

@@ -68,6 +68,19 @@ private:
     using Ids = std::vector<std::string>;
 
     static PathPairs pairsOf(int mode, const CurrencyViews &own, std::string_view baseCurrency);
+    /// A pair's key, "X/Y" with X before Y, built on the stack when it is short: a price
+    /// change looks its pair up without a heap text.
+    class PairKey
+    {
+    public:
+        PairKey(std::string_view one, std::string_view other);
+        std::string_view view() const noexcept;
+
+    private:
+        std::array<char, 24> m_short;
+        std::string m_long; // a key longer than m_short
+        std::size_t m_size = 0;
+    };
     static std::string pairKey(std::string_view one, std::string_view other);
     void file(const std::string &offerID, const PathPairs &pairs);
     void unfile(const std::string &offerID, const PathPairs &pairs);

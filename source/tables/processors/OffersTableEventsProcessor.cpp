@@ -317,7 +317,7 @@ void OffersTableEventsProcessor::onAdded(const char *rowID, IZTGRow *row)
 {
     auto &offer = *static_cast<OfferRow *>(row); // the table stores only its own rows
     m_resolved.clear(); // a new offer may give other offers an earlier path
-    const CalculationContext context = calculationContext();
+    CalculationContext context = calculationContext();
     const std::shared_ptr<const ResolvedOffer> resolved = calculate(offer, context);
     offer.setEventsProcessor(this);
     firePriceEvent(offer, resolved.get());
@@ -336,7 +336,7 @@ void OffersTableEventsProcessor::onChanged(const char *rowID, IZTGRow *row, IZTG
         completeFromPrevious(offer, *old);
         carryPipCost(offer.data(), old->data());
     }
-    const CalculationContext context = calculationContext();
+    CalculationContext context = calculationContext();
     const std::shared_ptr<const ResolvedOffer> resolved = calculate(offer, context);
     if (old)
         setChangeDirections(offer.data(), old->data());
@@ -356,6 +356,16 @@ void OffersTableEventsProcessor::onDeleted(const char *rowID, IZTGRow *row)
     fireDeleted(rowID, row);
 }
 
+IZTGOffersTable *OffersTableEventsProcessor::offersTable()
+{
+    IZTGOffersTable *offers = m_offersTable.load(std::memory_order_relaxed);
+    if (!offers) {
+        offers = dynamic_cast<IZTGOffersTable *>(&table());
+        m_offersTable.store(offers, std::memory_order_relaxed);
+    }
+    return offers;
+}
+
 void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved)
 {
     if (resolved && resolved->entry) {
@@ -367,11 +377,10 @@ void OffersTableEventsProcessor::firePriceEvent(const OfferRow &row, const Resol
 }
 
 void OffersTableEventsProcessor::recalcConvertedOffers(OfferRow &changed, bool newlyPriced,
-                                                       const CalculationContext &changeContext)
+                                                       CalculationContext &context)
 {
-    if (!changeContext.owner)
+    if (!context.owner)
         return;
-    CalculationContext context = changeContext;
     context.changed = &changed;
     const std::string_view baseCurrency = context.baseCurrency;
     const CurrencyViews pair = currenciesOf(changed.data());
@@ -399,7 +408,7 @@ void OffersTableEventsProcessor::recalcConvertedOffers(OfferRow &changed, bool n
             recalc(Ref<OfferRow>::adopt(static_cast<OfferRow *>(found)));
         return;
     }
-    auto *offers = dependants->empty() ? nullptr : dynamic_cast<IZTGOffersTable *>(&table());
+    IZTGOffersTable *offers = dependants->empty() ? nullptr : offersTable();
     for (const std::string &id : *dependants) {
         IZTGOfferTableRow *found = nullptr;
         if (offers && offers->findRow(id.c_str(), found))

@@ -16,6 +16,7 @@
 #include "tables/processors/ResolvedOffers.h"
 #include "tables/processors/TableEventsProcessor.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -64,11 +65,16 @@ private:
     /// resolved: the offer's resolution, whose entry saves looking it up; may be null.
     void firePriceEvent(const OfferRow &row, const ResolvedOffer *resolved);
     /// newlyPriced: the changed offer was not priced before (just added, or its mid was 0),
-    /// so it may open a path that comes before the one an offer uses.
-    void recalcConvertedOffers(OfferRow &changed, bool newlyPriced, const CalculationContext &changeContext);
+    /// so it may open a path that comes before the one an offer uses. The change's own
+    /// context serves (not copied), its changed offer set to this one.
+    void recalcConvertedOffers(OfferRow &changed, bool newlyPriced, CalculationContext &context);
+
+    /// The processor's table as the offers table it is, cast once.
+    IZTGOffersTable *offersTable();
 
     ConversionDependants m_dependants;
     ResolvedOffers m_resolved;
+    std::atomic<IZTGOffersTable *> m_offersTable{nullptr}; // set on first use: the same cast each time
 };
 
 /// The offer's FractionalPipSize: Digits less the number of decimals of the point size;

@@ -76,7 +76,7 @@ IZTGTablesUpdatesReader *QelResponseReaderFactory::readUpdates(IZTGResponse *res
         return nullptr;
     const OfferRowFactory offers(instrumentsOf(manager));
     auto reader = makeRef<TablesUpdatesReader>();
-    const std::string nonChangedValue = getNonChangedValue();
+    const QelMessageProcessor::NonChangedValueSource nonChangedValue = [this] { return getNonChangedValue(); };
     QelMessageProcessor processor(tradeDesk.get(), reader.get(), &offers, nonChangedValue, readerRows);
     if (const auto *update = exactCast<QelTableUpdatesResponse>(response))
         processor.useServerTime(update->serverTime());

@@ -16,6 +16,7 @@ constexpr int kCodeColumn = 0;
 constexpr int kKindColumn = 1;
 constexpr int kServerTimeColumn = 1;
 constexpr int kFirstFieldColumn = 2;
+constexpr std::size_t kOffersTable = 0; // its place in kTableCodes
 
 // The table codes a push may name, in the order of makeParser's cases.
 constexpr std::array<const char *, 8> kTableCodes = {
@@ -27,8 +28,8 @@ constexpr std::array<const char *, 8> kTableCodes = {
 } // namespace
 
 QelMessageProcessor::QelMessageProcessor(TradeDesk *tradeDesk, TablesUpdatesReader *reader,
-                                         const OfferRowFactory *factory, const std::string &nonChangedValue,
-                                         bool readerRows)
+                                         const OfferRowFactory *factory,
+                                         const NonChangedValueSource &nonChangedValue, bool readerRows)
     : m_tradeDesk(tradeDesk), m_factory(factory), m_nonChangedValue(nonChangedValue), m_readerRows(readerRows),
       m_reader(Ref<TablesUpdatesReader>::share(reader))
 {
@@ -38,8 +39,6 @@ std::unique_ptr<UpdateParser> QelMessageProcessor::makeParser(std::size_t table)
 {
     TablesUpdatesReader *reader = m_reader.get();
     switch (table) {
-    case 0:
-        return std::make_unique<UpdateOffersParser>(reader, m_readerRows, m_factory);
     case 1:
         return std::make_unique<UpdateAccountsParser>(reader, m_readerRows);
     case 2:
@@ -53,7 +52,7 @@ std::unique_ptr<UpdateParser> QelMessageProcessor::makeParser(std::size_t table)
     case 6:
         return std::make_unique<SystemPropertyUpdateParser>(m_tradeDesk);
     case 7:
-        return std::make_unique<InstrumentUpdateParser>(reader, m_readerRows, m_factory, m_nonChangedValue);
+        return std::make_unique<InstrumentUpdateParser>(reader, m_readerRows, m_factory, m_nonChangedValue());
     default:
         return nullptr;
     }
@@ -64,13 +63,22 @@ UpdateParser *QelMessageProcessor::findParser(const char *code)
     if (!code)
         return nullptr;
     for (std::size_t table = 0; table < kTableCodes.size(); ++table) {
-        if (std::strcmp(code, kTableCodes[table]) != 0)
-            continue;
-        if (!m_parsers[table])
-            m_parsers[table] = makeParser(table);
-        return m_parsers[table].get();
+        if (std::strcmp(code, kTableCodes[table]) == 0)
+            return parserOf(table);
     }
     return nullptr;
+}
+
+UpdateParser *QelMessageProcessor::parserOf(std::size_t table)
+{
+    if (table == kOffersTable) {
+        if (!m_offersParser)
+            m_offersParser.emplace(m_reader.get(), m_readerRows, m_factory);
+        return &*m_offersParser;
+    }
+    if (!m_parsers[table])
+        m_parsers[table] = makeParser(table);
+    return m_parsers[table].get();
 }
 
 double QelMessageProcessor::serverTimeOf(const char *text) const
