@@ -134,6 +134,30 @@ public:
         return m_front + blockBytes(count);
     }
 
+    /// The first element that match accepts, or null: each block is walked as a plain
+    /// range, which keeps a lookup's loop to a compare and a step per element.
+    template <class Match>
+    T *findIf(Match match) const
+    {
+        size_t left = m_size;
+        T *block = firstBlock();
+        size_t capacity = firstCapacity();
+        T *next = secondBlock();
+        while (left != 0) {
+            const size_t count = std::min(left, capacity);
+            for (T *at = block, *end = block + count; at != end; ++at)
+                if (match(*at))
+                    return at;
+            left -= count;
+            if (left == 0)
+                break;
+            block = next;
+            capacity *= 2;
+            next = *linkAt(block + capacity);
+        }
+        return nullptr;
+    }
+
     iterator begin() { return {firstBlock(), firstCapacity(), m_size, secondBlock()}; }
     iterator end() { return {}; }
     const_iterator begin() const { return {firstBlock(), firstCapacity(), m_size, secondBlock()}; }

@@ -110,31 +110,26 @@ void FieldGroup::reserveFields(size_t count) { m_fields.reserveFirst(count); }
 {
 }
 
-const FieldGroup::Field *FieldGroup::find(std::string_view tag) const { return find(TagKey(tag)); }
-
 const FieldGroup::Field *FieldGroup::find(const FieldTag &tag) const
 {
-    for (const Field &field : fields())
-        if (field.tag == tag)
-            return &field;
-    return nullptr;
+    return m_fields.findIf([&tag](const Field &field) { return field.tag == tag; });
 }
 
-FieldGroup::Field *FieldGroup::find(const TagKey &key) const
+// Fields never move and the group hands them out for writing through its own sets.
+// Inline in the sets: a short tag's walk is a compare and a step per field.
+[[gnu::always_inline]] inline FieldGroup::Field *FieldGroup::find(const TagKey &key) const
 {
-    // Fields never move and the group hands them out for writing through its own sets.
-    auto &fields = const_cast<Fields &>(m_fields);
-    if (key.word) {
-        for (Field &field : fields)
-            if (field.tag.word() == key.word)
-                return &field;
-        return nullptr;
-    }
-    for (Field &field : fields)
-        if (field.tag == key.text)
-            return &field;
-    return nullptr;
+    if (const uint64_t word = key.word) [[likely]]
+        return m_fields.findIf([word](const Field &field) { return field.tag.word() == word; });
+    return findLong(key.text);
 }
+
+FieldGroup::Field *FieldGroup::findLong(std::string_view tag) const
+{
+    return m_fields.findIf([tag](const Field &field) { return field.tag == tag; });
+}
+
+const FieldGroup::Field *FieldGroup::find(std::string_view tag) const { return find(TagKey(tag)); }
 
 void FieldGroup::removeField(std::string_view tag)
 {

@@ -110,6 +110,7 @@ private:
     template <class T>
     void set(std::string_view tag, T &&value);
     Field *find(const TagKey &key) const;
+    [[gnu::noinline]] Field *findLong(std::string_view tag) const;
     template <class T>
     void setNumber(const char *tag, T number);
     void removeField(std::string_view tag);
