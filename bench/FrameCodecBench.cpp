@@ -43,7 +43,7 @@ FieldGroup buildRequest()
     return message;
 }
 
-void decode(const std::string &bytes, const std::shared_ptr<const std::string> &sessionId, FieldGroup &decoded)
+void decode(const std::string &bytes, const SessionId &sessionId, FieldGroup &decoded)
 {
     FrameKind kind;
     size_t consumed;
@@ -53,7 +53,7 @@ void decode(const std::string &bytes, const std::shared_ptr<const std::string> &
 }
 
 // One decode of a frame whose result the compiler must keep.
-void decodeAndKeep(const std::string &bytes, const std::shared_ptr<const std::string> &sessionId)
+void decodeAndKeep(const std::string &bytes, const SessionId &sessionId)
 {
     FieldGroup decoded;
     decode(bytes, sessionId, decoded);
@@ -63,7 +63,7 @@ void decodeAndKeep(const std::string &bytes, const std::shared_ptr<const std::st
 void TransportEncodeDecodeBuiltOnce(benchmark::State &state)
 {
     const FieldGroup request = buildRequest();
-    const auto sessionId = std::make_shared<const std::string>("S1");
+    const auto sessionId = SessionId("S1");
     std::string bytes;
     for (auto _ : state) {
         bytes.clear();
@@ -98,7 +98,7 @@ BENCHMARK(TransportEncode)->Name("single/TransportEncode");
 void TransportDecode(benchmark::State &state)
 {
     const FieldGroup request = buildRequest();
-    const auto sessionId = std::make_shared<const std::string>("S1");
+    const auto sessionId = SessionId("S1");
     std::string bytes;
     encodeFrame(FrameKind::Message, request, bytes);
     for (auto _ : state) {
@@ -120,7 +120,7 @@ BENCHMARK(TransportDecode)->Name("single/TransportDecode");
 
 void TransportBuildEncodeDecode(benchmark::State &state)
 {
-    const auto sessionId = std::make_shared<const std::string>("S1");
+    const auto sessionId = SessionId("S1");
     std::string bytes;
     for (auto _ : state) {
         const FieldGroup request = buildRequest();

@@ -249,7 +249,7 @@ void LibraryWorkAlone(benchmark::State &state)
     auto &commands = dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory);
     const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
     CMessageListener &listener = host.session->getCommunicator()->getMessageListener();
-    const auto sessionId = std::make_shared<const std::string>(trading->getSessionID());
+    const auto sessionId = transport::SessionId(trading->getSessionID());
     {
         Latencies latencies(state);
         for (auto _ : state) {

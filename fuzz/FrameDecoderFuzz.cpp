@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     // A small limit, so that the fuzzer also meets the oversized case often.
     constexpr uint32_t kLimit = 1 << 16;
-    const auto sessionId = std::make_shared<const std::string>("fuzz");
+    const auto sessionId = SessionId("fuzz");
     size_t offset = 0;
     while (offset < size) {
         FrameKind kind;

@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         timed.insert(request.get());
         c.listener->registerRequest(request.get(), RequestRoute::Trading);
     }
-    const auto sessionId = std::make_shared<const std::string>("fuzz");
+    const auto sessionId = transport::SessionId("fuzz");
     size_t offset = 0;
     while (offset < size) {
         transport::FrameKind kind;

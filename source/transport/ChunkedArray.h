@@ -1,14 +1,17 @@
 #pragma once
 // An append-only sequence whose elements never move while it grows: a chain of blocks,
-// each twice the size of the one before, the address of the next block kept in the word
-// after the last element of each. A reference to an element stays valid until that
+// each twice the size of the one before. A reference to an element stays valid until that
 // element is removed or the array is cleared, so texts handed out from a field group
 // survive later sets; and growing never copies what is already there.
-// A first block of an exact size (reserveFirst) makes a decoded group one block; a first
-// block lent by its owner (adoptFirst: a part of a decoded message's one block) is not
-// freed here. The owner's own first block is the front of that block (allocateOwning),
-// which goes when the owner's elements have gone.
+// The first block is exactly its elements, so that an array of an exact size
+// (reserveFirst: a decoded group) spends nothing beside them. The second block starts
+// with the first block's address, and the array then points at the second block; every
+// later block's address is the word after the last element of the block before.
+// A first block lent by its owner (adoptFirst: a part of a decoded message's one block)
+// is not freed here. The owner's own first block is the front of that block
+// (allocateOwning), which goes when the owner's elements have gone.
 // Not locked: one thread at a time.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,7 +22,8 @@ namespace ztg::transport {
 template <class T>
 class ChunkedArray
 {
-    static_assert(sizeof(T) % alignof(T *) == 0, "the link word follows the elements");
+    static_assert(sizeof(T) % alignof(T *) == 0 && alignof(T) <= alignof(T *),
+                  "a block's address words lie beside its elements");
 
 public:
     static constexpr size_t kFirstCapacity = 4;
@@ -30,15 +34,19 @@ public:
     public:
         using Element = std::conditional_t<Const, const T, T>;
         Iterator() = default;
-        Iterator(T *at, size_t capacity, size_t left) : m_at(at), m_end(at + capacity), m_capacity(capacity), m_left(left) {}
+        Iterator(T *at, size_t capacity, size_t left, T *next)
+            : m_at(at), m_end(at + capacity), m_next(next), m_capacity(capacity), m_left(left)
+        {
+        }
         Element &operator*() const { return *m_at; }
         Element *operator->() const { return m_at; }
         Iterator &operator++()
         {
             if (--m_left != 0 && ++m_at == m_end) {
-                m_at = *linkAt(m_end);
+                m_at = m_next;
                 m_capacity *= 2;
                 m_end = m_at + m_capacity;
+                m_next = *linkAt(m_end);
             }
             return *this;
         }
@@ -48,6 +56,7 @@ public:
     private:
         T *m_at = nullptr;
         T *m_end = nullptr;
+        T *m_next = nullptr; // the block after this one
         size_t m_capacity = 0;
         size_t m_left = 0;
     };
@@ -74,9 +83,9 @@ public:
     /// Makes the first block hold count elements; only before the first one is added.
     void reserveFirst(size_t count)
     {
-        if (!m_first && count > 0) {
-            m_first = allocateBlock(count);
-            m_firstCapacity = static_cast<uint32_t>(count);
+        if (!m_front && count > 0) {
+            m_front = std::allocator<char>().allocate(blockBytes(count));
+            m_firstCapacity = capacityOf(count);
         }
     }
 
@@ -94,18 +103,17 @@ public:
     T &operator[](size_t index) { return *slotAt(index); }
     const T &operator[](size_t index) const { return *slotAt(index); }
 
-    /// The bytes a first block of count elements takes, with its link word.
-    static constexpr size_t blockBytes(size_t count) { return count * sizeof(T) + sizeof(T *); }
+    /// The bytes a first block of count elements takes.
+    static constexpr size_t blockBytes(size_t count) { return count * sizeof(T); }
 
     /// Makes memory (blockBytes(count) bytes, aligned for T, owned by the caller and
     /// outliving this array) the first block; only before the first element is added.
     void adoptFirst(void *memory, size_t count)
     {
-        if (m_first || count == 0)
+        if (m_front || count == 0)
             return;
-        m_first = static_cast<T *>(memory);
-        std::construct_at(linkAt(m_first + count), nullptr);
-        m_firstCapacity = static_cast<uint32_t>(count) | kLentMark;
+        m_front = static_cast<char *>(memory);
+        m_firstCapacity = capacityOf(count) | kLentMark;
     }
 
     /// Whether the first block is lent (adoptFirst) rather than this array's own.
@@ -116,37 +124,56 @@ public:
     /// element is added.
     char *allocateOwning(size_t count, size_t restBytes)
     {
-        if (m_first || count == 0)
+        if (m_front || count == 0)
             return nullptr;
         const size_t bytes = kOwnedSizeBytes + blockBytes(count) + restBytes;
         char *block = std::allocator<char>().allocate(bytes);
         std::construct_at(reinterpret_cast<size_t *>(block), bytes);
-        m_first = reinterpret_cast<T *>(block + kOwnedSizeBytes);
-        std::construct_at(linkAt(m_first + count), nullptr);
-        m_firstCapacity = static_cast<uint32_t>(count) | kOwningMark;
-        return block + kOwnedSizeBytes + blockBytes(count);
+        m_front = block + kOwnedSizeBytes;
+        m_firstCapacity = capacityOf(count) | kOwningMark;
+        return m_front + blockBytes(count);
     }
 
-    iterator begin() { return {m_first, firstCapacity(), m_size}; }
+    /// The first element that match accepts, or null: each block is walked as a plain
+    /// range, which keeps a lookup's loop to a compare and a step per element.
+    template <class Match>
+    T *findIf(Match match) const
+    {
+        size_t left = m_size;
+        T *block = firstBlock();
+        size_t capacity = firstCapacity();
+        T *next = secondBlock();
+        while (left != 0) {
+            const size_t count = std::min(left, capacity);
+            for (T *at = block, *end = block + count; at != end; ++at)
+                if (match(*at))
+                    return at;
+            left -= count;
+            if (left == 0)
+                break;
+            block = next;
+            capacity *= 2;
+            next = *linkAt(block + capacity);
+        }
+        return nullptr;
+    }
+
+    iterator begin() { return {firstBlock(), firstCapacity(), m_size, secondBlock()}; }
     iterator end() { return {}; }
-    const_iterator begin() const { return {m_first, firstCapacity(), m_size}; }
+    const_iterator begin() const { return {firstBlock(), firstCapacity(), m_size, secondBlock()}; }
     const_iterator end() const { return {}; }
 
     void clear() noexcept
     {
         for (T &element : *this)
             std::destroy_at(&element);
-        T *block = m_first;
-        size_t capacity = firstCapacity();
-        T *next = block ? *linkAt(block + capacity) : nullptr;
-        freeFirstBlock();
-        while (next) {
-            block = next;
-            capacity *= 2;
-            next = *linkAt(block + capacity);
-            std::allocator<char>().deallocate(reinterpret_cast<char *>(block), blockBytes(capacity));
+        if (m_front) {
+            T *first = firstBlock();
+            if (grown())
+                freeLaterBlocks();
+            freeFirstBlock(first);
         }
-        m_first = nullptr;
+        m_front = nullptr;
         m_size = 0;
         m_firstCapacity = 0;
     }
@@ -154,17 +181,64 @@ public:
 private:
     static constexpr uint32_t kLentMark = 0x80000000u;
     static constexpr uint32_t kOwningMark = 0x40000000u;
+    static constexpr uint32_t kGrownMark = 0x20000000u; // m_front is the second block
+    static constexpr uint32_t kMarks = kLentMark | kOwningMark | kGrownMark;
     // In front of an owning first block: the size of the whole block.
     static constexpr size_t kOwnedSizeBytes = sizeof(size_t);
-    static_assert(kOwnedSizeBytes % alignof(T) == 0);
+    // In front of the second block's elements: the first block's address.
+    static constexpr size_t kHeadBytes = sizeof(T *);
+    static_assert(kOwnedSizeBytes % alignof(T) == 0 && kHeadBytes % alignof(T) == 0);
 
-    size_t firstCapacity() const { return m_firstCapacity & ~(kLentMark | kOwningMark); }
+    /// A first block's capacity, within the bits beside the marks; a larger block
+    /// holds more than its capacity says, which is harmless.
+    static uint32_t capacityOf(size_t count) { return static_cast<uint32_t>(std::min<size_t>(count, ~kMarks)); }
+    size_t firstCapacity() const { return m_firstCapacity & ~kMarks; }
+    bool grown() const { return (m_firstCapacity & kGrownMark) != 0; }
 
-    void freeFirstBlock() noexcept
+    T *firstBlock() const { return grown() ? *reinterpret_cast<T *const *>(m_front) : reinterpret_cast<T *>(m_front); }
+    T *secondBlock() const { return grown() ? reinterpret_cast<T *>(m_front + kHeadBytes) : nullptr; }
+
+    static T **linkAt(T *blockEnd) { return reinterpret_cast<T **>(blockEnd); }
+    /// A block after the first: its elements, then the next block's address.
+    static size_t laterBlockBytes(size_t capacity) { return capacity * sizeof(T) + sizeof(T *); }
+
+    static T *allocateLaterBlock(size_t capacity)
     {
-        if (!m_first || firstBlockLent())
+        T *block = reinterpret_cast<T *>(std::allocator<char>().allocate(laterBlockBytes(capacity)));
+        std::construct_at(linkAt(block + capacity), nullptr);
+        return block;
+    }
+
+    /// Adds the second block, whose head holds the first block's address.
+    void grow()
+    {
+        const size_t capacity = 2 * firstCapacity();
+        char *block = std::allocator<char>().allocate(kHeadBytes + laterBlockBytes(capacity));
+        std::construct_at(reinterpret_cast<T **>(block), firstBlock());
+        std::construct_at(linkAt(reinterpret_cast<T *>(block + kHeadBytes) + capacity), nullptr);
+        m_front = block;
+        m_firstCapacity |= kGrownMark;
+    }
+
+    void freeLaterBlocks() noexcept
+    {
+        size_t capacity = 2 * firstCapacity();
+        T *block = secondBlock();
+        T *next = *linkAt(block + capacity);
+        std::allocator<char>().deallocate(m_front, kHeadBytes + laterBlockBytes(capacity));
+        while (next) {
+            block = next;
+            capacity *= 2;
+            next = *linkAt(block + capacity);
+            std::allocator<char>().deallocate(reinterpret_cast<char *>(block), laterBlockBytes(capacity));
+        }
+    }
+
+    void freeFirstBlock(T *first) noexcept
+    {
+        if (firstBlockLent())
             return;
-        auto *block = reinterpret_cast<char *>(m_first);
+        auto *block = reinterpret_cast<char *>(first);
         if (m_firstCapacity & kOwningMark) {
             block -= kOwnedSizeBytes;
             std::allocator<char>().deallocate(block, *reinterpret_cast<size_t *>(block));
@@ -172,22 +246,18 @@ private:
             std::allocator<char>().deallocate(block, blockBytes(firstCapacity()));
         }
     }
-    static T **linkAt(T *blockEnd) { return reinterpret_cast<T **>(blockEnd); }
-
-    static T *allocateBlock(size_t capacity)
-    {
-        T *block = reinterpret_cast<T *>(std::allocator<char>().allocate(blockBytes(capacity)));
-        std::construct_at(linkAt(block + capacity), nullptr);
-        return block;
-    }
 
     T *slotAt(size_t index) const
     {
-        T *block = m_first;
         size_t capacity = firstCapacity();
+        if (index < capacity)
+            return firstBlock() + index;
+        index -= capacity;
+        capacity *= 2;
+        T *block = secondBlock();
         while (index >= capacity) {
-            index -= capacity;
             block = *linkAt(block + capacity);
+            index -= capacity;
             capacity *= 2;
         }
         return block + index;
@@ -196,15 +266,21 @@ private:
     /// The place of element m_size, with a new block when every block is full.
     T *slotForAppend()
     {
-        if (!m_first)
+        if (!m_front)
             reserveFirst(kFirstCapacity);
-        T *block = m_first;
         size_t capacity = firstCapacity();
         size_t index = m_size;
+        if (index < capacity)
+            return firstBlock() + index;
+        if (!grown())
+            grow();
+        index -= capacity;
+        capacity *= 2;
+        T *block = secondBlock();
         while (index >= capacity) {
             T **next = linkAt(block + capacity);
             if (!*next)
-                *next = allocateBlock(capacity * 2);
+                *next = allocateLaterBlock(capacity * 2);
             index -= capacity;
             block = *next;
             capacity *= 2;
@@ -214,12 +290,12 @@ private:
 
     void take(ChunkedArray &other) noexcept
     {
-        m_first = std::exchange(other.m_first, nullptr);
+        m_front = std::exchange(other.m_front, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_firstCapacity = std::exchange(other.m_firstCapacity, 0);
     }
 
-    T *m_first = nullptr;
+    char *m_front = nullptr; // the first block, or the second once there is one (kGrownMark)
     uint32_t m_size = 0;
     uint32_t m_firstCapacity = 0;
 };

@@ -11,12 +11,6 @@
 namespace ztg::transport {
 namespace {
 
-const std::string &emptySessionId()
-{
-    static const std::string empty;
-    return empty;
-}
-
 template <class T>
 bool inRange(double value)
 {
@@ -52,7 +46,7 @@ T numberAs(const FieldGroup::Field *field)
 
 } // namespace
 
-FieldGroup::FieldGroup(std::shared_ptr<const std::string> sessionId)
+FieldGroup::FieldGroup(SessionId sessionId)
     : m_sessionId(std::move(sessionId))
 {
 }
@@ -63,7 +57,6 @@ FieldGroup::FieldGroup(const FieldGroup &other) : FieldGroup(other.m_sessionId)
     reserveFields(other.m_fields.size());
     for (const Field &field : other.fields())
         m_fields.emplaceBack(field.tag, field.value);
-    m_tagBits = other.m_tagBits;
 }
 
 FieldGroup &FieldGroup::operator=(const FieldGroup &other)
@@ -103,62 +96,40 @@ FieldGroup &FieldGroup::operator=(FieldGroup &&other) noexcept(false)
 void FieldGroup::take(FieldGroup &other) noexcept
 {
     m_fields = std::move(other.m_fields);
-    m_tagBits = std::exchange(other.m_tagBits, 0);
     m_sessionId = std::move(other.m_sessionId);
 }
 
 FieldGroup::~FieldGroup() { clear(); }
 
-void FieldGroup::clear() noexcept
-{
-    m_fields.clear();
-    m_tagBits = 0;
-}
+void FieldGroup::clear() noexcept { m_fields.clear(); }
 
 void FieldGroup::reserveFields(size_t count) { m_fields.reserveFirst(count); }
 
-namespace {
-
-/// Spreads a word over the filter's 64 bits.
-uint64_t bitOfWord(uint64_t word) { return uint64_t(1) << ((word * 0x9E3779B97F4A7C15ull) >> 58); }
-
-/// A long tag's filter word: its size, first, middle and last bytes.
-uint64_t longTagWord(std::string_view tag)
-{
-    const size_t n = tag.size();
-    return static_cast<uint8_t>(tag[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(tag[n / 2])) << 8 |
-           static_cast<uint64_t>(static_cast<uint8_t>(tag[0])) << 16 | static_cast<uint64_t>(n) << 24;
-}
-
-} // namespace
-
 [[gnu::always_inline]] inline FieldGroup::TagKey::TagKey(std::string_view tag)
-    : text(tag), word(tag.size() <= FieldTag::kInline ? FieldTag::inlineWord(tag) : 0),
-      bit(bitOfWord(word ? word : longTagWord(tag)))
+    : text(tag), word(tag.size() <= FieldTag::kInline ? FieldTag::inlineWord(tag) : 0)
 {
 }
 
-uint64_t FieldGroup::tagBit(const FieldTag &tag) { return TagKey(tag.view()).bit; }
+const FieldGroup::Field *FieldGroup::find(const FieldTag &tag) const
+{
+    return m_fields.findIf([&tag](const Field &field) { return field.tag == tag; });
+}
+
+// Fields never move and the group hands them out for writing through its own sets.
+// Inline in the sets: a short tag's walk is a compare and a step per field.
+[[gnu::always_inline]] inline FieldGroup::Field *FieldGroup::find(const TagKey &key) const
+{
+    if (const uint64_t word = key.word) [[likely]]
+        return m_fields.findIf([word](const Field &field) { return field.tag.word() == word; });
+    return findLong(key.text);
+}
+
+FieldGroup::Field *FieldGroup::findLong(std::string_view tag) const
+{
+    return m_fields.findIf([tag](const Field &field) { return field.tag == tag; });
+}
 
 const FieldGroup::Field *FieldGroup::find(std::string_view tag) const { return find(TagKey(tag)); }
-
-FieldGroup::Field *FieldGroup::find(const TagKey &key) const
-{
-    if (!(m_tagBits & key.bit))
-        return nullptr;
-    // Fields never move and the group hands them out for writing through its own sets.
-    auto &fields = const_cast<Fields &>(m_fields);
-    if (key.word) {
-        for (Field &field : fields)
-            if (field.tag.word() == key.word)
-                return &field;
-        return nullptr;
-    }
-    for (Field &field : fields)
-        if (field.tag == key.text)
-            return &field;
-    return nullptr;
-}
 
 void FieldGroup::removeField(std::string_view tag)
 {
@@ -173,9 +144,6 @@ void FieldGroup::removeField(std::string_view tag)
     for (; index + 1 < m_fields.size(); ++index)
         m_fields[index] = std::move(m_fields[index + 1]);
     m_fields.popBack();
-    m_tagBits = 0;
-    for (const Field &kept : fields())
-        m_tagBits |= tagBit(kept.tag);
 }
 
 // The value is built in its place, a new field's with its tag, without passing through
@@ -188,30 +156,10 @@ void FieldGroup::set(std::string_view tag, T &&value)
         field->value.set(std::forward<T>(value));
         return;
     }
-    m_tagBits |= key.bit;
     m_fields.emplaceBack(key.tag(), Value(std::forward<T>(value)));
 }
 
-FieldGroup::Field *FieldGroup::appendNewField(std::string_view tag)
-{
-    const TagKey key(tag);
-    if (find(key))
-        return nullptr;
-    m_tagBits |= key.bit;
-    return &m_fields.emplaceBack(key.tag());
-}
-
-FieldGroup::Field &FieldGroup::appendField(std::string_view tag)
-{
-    const TagKey key(tag);
-    m_tagBits |= key.bit;
-    return m_fields.emplaceBack(key.tag());
-}
-
-void FieldGroup::setSessionId(std::shared_ptr<const std::string> sessionId)
-{
-    m_sessionId = std::move(sessionId);
-}
+FieldGroup::Field &FieldGroup::appendField(std::string_view tag) { return m_fields.emplaceBack(TagKey(tag).tag()); }
 
 void FieldGroup::setGroupList(const char *tag, const IFieldGroupList *list)
 {
@@ -250,7 +198,6 @@ void FieldGroup::setString(const char *tag, const char *text)
         return;
     }
     // Fields never move, so text (perhaps another field's) stays put while this one is added.
-    m_tagBits |= key.bit;
     m_fields.emplaceBack(key.tag(), Value(FieldText(value)));
 }
 
@@ -290,7 +237,7 @@ double FieldGroup::getDouble(const char *tag) const { return numberAs<double>(ta
 
 const char *FieldGroup::getSessionID() const
 {
-    return (m_sessionId ? *m_sessionId : emptySessionId()).c_str();
+    return m_sessionId.c_str();
 }
 
 int FieldGroup::getFieldCount() const { return static_cast<int>(m_fields.size()); }

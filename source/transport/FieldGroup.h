@@ -4,10 +4,9 @@
 // A group keeps its fields in the order of their first setting in blocks that never move
 // (ChunkedArray.h): a decoded group is one block of exactly its fields, so that the many
 // small groups of a large table cost little beside their frame bytes (see FrameCodec.h),
-// and a text read from a group stays where it is while the group grows. Beside them a
-// 64-bit filter holds one bit per tag set: a tag whose bit is clear is absent without a
-// look at the fields, so building a message appends each new tag at once, and only a tag
-// that shares a bit is compared: one word per field for a tag of up to 6 bytes (FieldTag.h).
+// and a text read from a group stays where it is while the group grows. A tag is looked
+// up by comparing one word per field for a tag of up to 6 bytes (FieldTag.h), a short
+// walk for the groups of a message; the group keeps nothing else, so a group is 32 bytes.
 // Lists keep their groups in never-moving blocks too: adding to a list copies no group.
 // A field is 24 bytes: its tag's word and a FieldValue.
 // A decoded message is one heap block: at its front the message's own fields, then the
@@ -22,6 +21,7 @@
 #include "transport/FieldValue.h"
 #include "transport/IFieldGroup.h"
 #include "transport/IFieldGroupList.h"
+#include "transport/SessionId.h"
 
 #include <memory>
 #include <string>
@@ -47,7 +47,7 @@ public:
     static_assert(sizeof(Field) == 24);
 
     FieldGroup() = default;
-    explicit FieldGroup(std::shared_ptr<const std::string> sessionId);
+    explicit FieldGroup(SessionId sessionId);
     FieldGroup(const FieldGroup &other);
     FieldGroup &operator=(const FieldGroup &other);
     FieldGroup(FieldGroup &&other) noexcept(false);
@@ -76,8 +76,8 @@ public:
     /// Appends a field without a value, without looking for an existing field of that
     /// tag (the decoder checks duplicates itself).
     Field &appendField(std::string_view tag);
-    /// Appends a field without a value unless the group has one of that tag: then null.
-    Field *appendNewField(std::string_view tag);
+    /// The same with a tag made beforehand.
+    Field &appendField(FieldTag tag) { return m_fields.emplaceBack(std::move(tag)); }
     /// Makes the first block hold count fields (a decoded group's exact size); only for
     /// a group without fields.
     void reserveFields(size_t count);
@@ -89,28 +89,28 @@ public:
     /// which are lent to them. Returns those. The block goes after this group's fields.
     char *adoptMessageBlock(size_t count, size_t restBytes) { return m_fields.allocateOwning(count, restBytes); }
     const Field *find(std::string_view tag) const;
-    void setSessionId(std::shared_ptr<const std::string> sessionId);
-    const std::shared_ptr<const std::string> &sessionId() const { return m_sessionId; }
+    const Field *find(const FieldTag &tag) const;
+    void setSessionId(SessionId sessionId) { m_sessionId = std::move(sessionId); }
+    const SessionId &sessionId() const { return m_sessionId; }
     /// Moves a whole list in under tag (no copy).
     void setGroupList(std::string_view tag, std::unique_ptr<FieldGroupList> list);
     /// Structural equality: same tags, kinds and values in the same order.
     bool sameContent(const FieldGroup &other) const;
 
 private:
-    /// A tag looked up: its text, its word when it fits inside a FieldTag (else 0) and its
-    /// filter bit (tags with different bits differ); made once per call.
+    /// A tag looked up: its text and its word when it fits inside a FieldTag (else 0);
+    /// made once per call.
     struct TagKey
     {
         explicit TagKey(std::string_view tag);
         FieldTag tag() const { return word ? FieldTag::fromInlineWord(word) : FieldTag(text); }
         std::string_view text;
         uint64_t word;
-        uint64_t bit;
     };
-    static uint64_t tagBit(const FieldTag &tag);
     template <class T>
     void set(std::string_view tag, T &&value);
     Field *find(const TagKey &key) const;
+    [[gnu::noinline]] Field *findLong(std::string_view tag) const;
     template <class T>
     void setNumber(const char *tag, T number);
     void removeField(std::string_view tag);
@@ -120,11 +120,10 @@ private:
     void take(FieldGroup &other) noexcept;
 
     Fields m_fields;
-    uint64_t m_tagBits = 0; // tagBit of every field's tag
-    std::shared_ptr<const std::string> m_sessionId;
+    SessionId m_sessionId;
 };
 
-static_assert(sizeof(FieldGroup) == 48);
+static_assert(sizeof(FieldGroup) == 32);
 
 class FieldGroupList final : public IFieldGroupList
 {

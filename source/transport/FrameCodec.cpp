@@ -149,9 +149,9 @@ private:
 // ---- reading ------------------------------------------------------------------------
 
 /// The size of a decoded message's one block: the first block of every group's fields,
-/// every list object and the first block of its groups, then the long texts. A plain walk that checks only what keeps
-/// it inside the bytes; the decoder checks the rest, and decodes without a block where
-/// this walk gives up.
+/// every list object and the first block of its groups, then the long texts. A plain
+/// walk that checks only what keeps it inside the bytes; the decoder checks the rest,
+/// and decodes without a block where this walk gives up.
 class BlockSizer
 {
 public:
@@ -303,6 +303,21 @@ private:
     char *m_end = nullptr;
 };
 
+/// One of 64 bits for a tag, so that a group being decoded compares a tag with its fields
+/// only when an earlier tag had the same bit. A long tag's bits come from its size and
+/// its first, middle and last bytes.
+uint64_t tagBit(const FieldTag &tag)
+{
+    uint64_t word = tag.word();
+    if (tag.size() > FieldTag::kInline) {
+        const std::string_view t = tag.view();
+        const size_t n = t.size();
+        word = static_cast<uint8_t>(t[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(t[n / 2])) << 8 |
+               static_cast<uint64_t>(static_cast<uint8_t>(t[0])) << 16 | static_cast<uint64_t>(n) << 24;
+    }
+    return uint64_t(1) << ((word * 0x9E3779B97F4A7C15ull) >> 58);
+}
+
 bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull; }
 
 /// Whether bytes holds a zero byte, eight bytes at a time; the last word overlaps the
@@ -324,7 +339,7 @@ bool hasNul(const char *bytes, size_t size)
 class Reader
 {
 public:
-    Reader(const uint8_t *data, size_t size, const std::shared_ptr<const std::string> &sessionId,
+    Reader(const uint8_t *data, size_t size, const SessionId &sessionId,
            std::string &error)
         : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error),
           m_budget(kDecodedBytesPerFrameByte * size + kDecodedBytesBase)
@@ -360,9 +375,9 @@ public:
         out.setSessionId(m_sessionId);
         if (count > 0 && !(depth == 0 && m_messageBlock))
             m_parts.fields(out, count);
-        // Small groups look each tag up in the group (whose filter compares bytes only
-        // when a bit repeats); large ones sort their tags afterwards, so that a hostile
-        // frame cannot make the check quadratic. The sorted copy is counted while it lives.
+        // Small groups look a tag up in the group only when its bit repeats (tagBit);
+        // large ones sort their tags afterwards, so that a hostile frame cannot make the
+        // check quadratic. The sorted copy is counted while it lives.
         constexpr uint64_t kSmallGroup = 64;
         const bool small = count <= kSmallGroup;
         const size_t sortedCost = small ? 0 : heapBlockCost(count * sizeof(std::string_view));
@@ -371,6 +386,7 @@ public:
         std::vector<std::string_view> sorted;
         if (!small)
             sorted.reserve(count);
+        uint64_t seen = 0; // tagBit of every tag so far
         for (uint64_t i = 0; i < count; ++i) {
             std::string_view tag;
             if (!text(tag, "tag"))
@@ -381,9 +397,12 @@ public:
                 return false;
             FieldGroup::Field *field = nullptr;
             if (small) {
-                field = out.appendNewField(tag);
-                if (!field)
+                FieldTag name(tag);
+                const uint64_t bit = tagBit(name);
+                if ((seen & bit) && out.find(name))
                     return duplicateTag(tag);
+                seen |= bit;
+                field = &out.appendField(std::move(name));
             } else {
                 sorted.push_back(tag);
                 field = &out.appendField(tag);
@@ -554,7 +573,7 @@ private:
 
     const uint8_t *m_pos;
     const uint8_t *m_end;
-    const std::shared_ptr<const std::string> &m_sessionId;
+    const SessionId &m_sessionId;
     std::string &m_error;
     size_t m_budget;
     BlockParts m_parts;
@@ -585,7 +604,7 @@ void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
 }
 
 DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameBytes,
-                         const std::shared_ptr<const std::string> &sessionId, FrameKind &kind,
+                         const SessionId &sessionId, FrameKind &kind,
                          FieldGroup &group, size_t &consumed, std::string &error)
 {
     if (size < kFrameHeaderBytes)

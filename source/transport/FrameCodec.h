@@ -55,7 +55,7 @@ enum class DecodeResult
 /// frame's size and kind/group hold it (group gets sessionId on every level). On
 /// Malformed, error holds the reason. maxFrameBytes limits length.
 DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameBytes,
-                         const std::shared_ptr<const std::string> &sessionId, FrameKind &kind,
+                         const SessionId &sessionId, FrameKind &kind,
                          FieldGroup &group, size_t &consumed, std::string &error);
 
 } // namespace ztg::transport

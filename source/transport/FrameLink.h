@@ -63,7 +63,7 @@ public:
     virtual std::string peer() const = 0;
 
     /// The connection id stamped on every received message (getSessionID).
-    void setSessionId(std::shared_ptr<const std::string> id) { m_sessionId = std::move(id); }
+    void setSessionId(const std::shared_ptr<const std::string> &id) { m_sessionId = SessionId(id ? *id : ""); }
     void setMaxFrameBytes(uint32_t bytes) { m_maxFrameBytes = bytes; }
     /// A counter the link adds its queued, unwritten bytes to (and takes them off again
     /// once written or dropped at close), so that an owner on another thread can bound them.
@@ -76,7 +76,7 @@ protected:
     void uncountAllQueued() { uncountQueued(m_counted); }
 
     Callbacks m_callbacks;
-    std::shared_ptr<const std::string> m_sessionId = std::make_shared<const std::string>();
+    SessionId m_sessionId;
     uint32_t m_maxFrameBytes = kDefaultMaxFrameBytes;
     std::string m_encodeBuffer;
 

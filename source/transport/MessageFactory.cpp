@@ -17,7 +17,7 @@ MessageFactory &MessageFactory::instance()
 IFieldGroup *MessageFactory::createMessage(const char *sessionId, const char *messageType)
 {
     auto message =
-        std::make_unique<FieldGroup>(std::make_shared<const std::string>(sessionId ? sessionId : ""));
+        std::make_unique<FieldGroup>(SessionId(sessionId ? sessionId : ""));
     message->setString(IFixDefs::FLDTAG_MSGTYPE, messageType);
     return message.release();
 }

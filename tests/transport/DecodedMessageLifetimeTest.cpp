@@ -43,7 +43,7 @@ std::unique_ptr<FieldGroup> decodedFromFreedBytes(const FieldGroup &message)
     FrameKind kind;
     size_t consumed = 0;
     std::string error;
-    const auto id = std::make_shared<const std::string>("S1");
+    const auto id = SessionId("S1");
     EXPECT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes->data()), bytes->size(), kDefaultMaxFrameBytes, id,
                           kind, *decoded, consumed, error),
               DecodeResult::Frame)

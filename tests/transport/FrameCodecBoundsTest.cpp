@@ -1,6 +1,7 @@
 // The frame codec at its bounds: a frame of exactly the size limit is read and one byte
 // more is refused; a tag given twice is caught in a small group and in one of more than
-// 64 fields, wherever the second one stands.
+// 64 fields, wherever the second one stands, and long tags alike in the bytes the
+// duplicate check looks at first are told apart by the rest.
 #include "FrameSamples.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ DecodeResult decode(const std::string &bytes, std::string &error, uint32_t limit
     FrameKind kind;
     FieldGroup out;
     size_t consumed = 0;
-    auto id = std::make_shared<const std::string>("S1");
+    auto id = SessionId("S1");
     return decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), limit, id, kind, out,
                        consumed, error);
 }
@@ -68,6 +69,24 @@ TEST(FrameCodecBounds, ATagGivenTwiceIsRefusedInGroupsOfEverySize)
     for (int count : {64, 65, 200}) {
         std::string error;
         EXPECT_EQ(decode(message(groupOfTexts(count)), error), DecodeResult::Frame) << count << ": " << error;
+    }
+}
+
+TEST(FrameCodecBounds, LongTagsAreToldApartByEveryByte)
+{
+    // Same size, first, middle and last bytes: only a full comparison tells them apart.
+    const struct
+    {
+        const char *first;
+        const char *second;
+        DecodeResult result;
+    } cases[] = {{"abcdefghijk", "abXdefghijk", DecodeResult::Frame},
+                 {"abcdefghijk", "abcdefghijk", DecodeResult::Malformed},
+                 {"abcdefg", "abcdefX", DecodeResult::Frame}};
+    for (const auto &c : cases) {
+        const std::string group = varint(2) + text(c.first) + '\x01' + text("v") + text(c.second) + '\x01' + text("w");
+        std::string error;
+        EXPECT_EQ(decode(message(group), error), c.result) << c.first << " / " << c.second << ": " << error;
     }
 }
 

@@ -79,7 +79,7 @@ TEST_P(FrameCodecMemoryTest, AFrameDecodesWithinItsBoundOrIsRefusedAndItsMemoryI
     ASSERT_LE(bytes.size(), kDefaultMaxFrameBytes);
     ASSERT_GT(bytes.size(), kFrameBytes - 64);
     const auto frameBytes = static_cast<long long>(bytes.size());
-    const auto id = std::make_shared<const std::string>("S1");
+    const auto id = SessionId("S1");
     const long long before = g_liveBytes.load();
     long long decoded = 0;
     DecodeResult result;

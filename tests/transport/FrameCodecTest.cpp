@@ -13,7 +13,7 @@ DecodeResult decode(const std::string &bytes, FieldGroup &out, std::string &erro
                     uint32_t limit = kDefaultMaxFrameBytes)
 {
     FrameKind kind;
-    auto id = std::make_shared<const std::string>("S1");
+    auto id = SessionId("S1");
     return decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), limit, id, kind, out,
                        consumed, error);
 }
