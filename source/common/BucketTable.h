@@ -34,7 +34,11 @@ namespace ztg {
 
 inline constexpr unsigned kInlineSlots = 3;
 inline constexpr std::size_t kCacheLine = 64;
-inline constexpr unsigned kNodesPerPool = 10;
+// Overflow nodes per pool, with one pool per two buckets: one node per bucket on average.
+// The map grows only once every pool is empty, so the pool size sets the load at which it
+// grows; small pools keep a full table at about four entries per bucket (most inline)
+// rather than eight, for a little more memory and more frequent growths while it fills.
+inline constexpr unsigned kNodesPerPool = 2;
 
 class BucketTableBase
 {
@@ -157,7 +161,8 @@ public:
     using Pool = NodePool<Key, Value>;
 
     /// A new table of bucketCount empty buckets (a power of four) with bucketCount / 2
-    /// full pools; null when the memory is not available. The caller owns the reference.
+    /// full pools of kNodesPerPool nodes; null when the memory is not available. The
+    /// caller owns the reference.
     static BucketTable *allocateBuckets(uint64_t bucketCount) noexcept
     {
         const uint64_t poolCount = bucketCount / 2;

@@ -36,6 +36,10 @@
 // memory block (first table or growth) throws BadAllocation ("bad allocation"); a failed
 // growth leaves the map as it was.
 //
+// Growth: fourfold, only when an insertion needs an overflow node and every pool is empty
+// (BucketTable.h, kNodesPerPool): a table holds at most kInlineSlots entries per bucket
+// inline plus kNodesPerPool per two buckets in nodes before it grows.
+//
 // Walks (nextPair, nextMatching) keep their position in an IZTGTableIterator: first index
 // the walk step (bucket order is the bit-reversed bucket index), second index the entry
 // within the bucket (inline slots, then overflow nodes in list order), held state the
@@ -90,7 +94,7 @@ public:
     using KeyCopy = typename Key::Copy;
     using Out = typename MapValueRead<Value>::Out;
 
-    /// An empty map of 4 buckets and 2 pools of 10 overflow nodes.
+    /// An empty map of 4 buckets and 2 pools of kNodesPerPool overflow nodes.
     ConcurrentHashMap() : m_table(Table::allocateBuckets(kFirstBucketCount))
     {
         if (!m_table.load(std::memory_order_relaxed))
@@ -550,9 +554,9 @@ private:
     // pool its overflow nodes mostly come from are sent for first. The pool follows from
     // the hash alone, and is sent for whatever the bucket holds, since waiting for the
     // bucket's overflow flag would put that line's miss before the pool's: the map grows
-    // only when every pool is empty, so from its first growth on a table holds more than
-    // one entry per bucket (up to eight) unless entries were erased, and many lookups go
-    // on into the nodes.
+    // only when every pool is empty, so from its first growth on a table holds about one
+    // entry per bucket or more (up to four) unless entries were erased, and a share of the
+    // lookups goes on into the nodes.
     static void prefetchForLookup(const Table &table, const BucketType &bucket, uint64_t hash) noexcept
     {
         if constexpr (sizeof(BucketType) > kCacheLine)

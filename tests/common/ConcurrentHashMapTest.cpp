@@ -15,6 +15,12 @@ namespace {
 using TextMap = ConcurrentHashMap<CStringKey, int>;
 using AddressMap = ConcurrentHashMap<IntegerKey, uint64_t>;
 
+// A new map has 4 buckets and 2 pools; each growth makes 4 times as many of both.
+constexpr std::size_t nodesOfTable(std::size_t buckets) { return buckets / 2 * kNodesPerPool; }
+// Entries that one bucket takes before the map grows: its inline slots and every node.
+constexpr std::size_t oneBucketLimit(std::size_t buckets) { return kInlineSlots + nodesOfTable(buckets); }
+constexpr std::size_t kNewMapLimit = 4 * kInlineSlots + nodesOfTable(4);
+
 // Keys whose hash falls into the given bucket of a 4-bucket table.
 std::vector<std::string> keysInBucket(uint64_t bucket, std::size_t count, const char *prefix = "offer-")
 {
@@ -124,12 +130,12 @@ TEST(ConcurrentHashMap, KeysOfOneHashAreToldApartAcrossTheInlineBoundary)
     const std::string fifteen = "ABCDEFGHIJKLMNO";
     std::vector<std::string> keys = {"", fifteen.substr(0, 14), fifteen, fifteen + "P", fifteen + "Q",
                                      fifteen + "PQ", std::string(64, 'z')};
-    for (int n = 0; keys.size() < 30; ++n)
+    for (int n = 0; keys.size() < oneBucketLimit(4) + 7; ++n)
         keys.push_back(std::to_string(n) + (n % 2 ? fifteen : ""));
     CollidingMap map;
     for (std::size_t i = 0; i < keys.size(); ++i)
         ASSERT_TRUE(map.insert(keys[i].c_str(), static_cast<int>(i))) << keys[i];
-    EXPECT_EQ(map.bucketCount(), 16u) << "one bucket took 3 inline entries and all 20 nodes, then grew";
+    EXPECT_EQ(map.bucketCount(), 16u) << "one bucket took its inline slots and every node, then grew";
     for (const char *absent : {"ABCDEFGHIJKLM", "ABCDEFGHIJKLMNOR", "ABCDEFGHIJKLMNOPQR", "zz"}) {
         int value = -1;
         EXPECT_FALSE(map.find(absent, value)) << absent;
@@ -190,6 +196,15 @@ TEST(ConcurrentHashMap, RefusedInsertTakesNothingAndOwnedValuesAreDisposedOnce)
     EXPECT_EQ(deaths, 4) << "the map's destruction disposes of what is left";
 }
 
+// Bucket 0, 1, 2, 3, 0, 1, ... for count keys.
+std::vector<uint64_t> roundRobin(std::size_t count)
+{
+    std::vector<uint64_t> buckets;
+    for (std::size_t i = 0; i < count; ++i)
+        buckets.push_back(i % 4);
+    return buckets;
+}
+
 struct GrowthCase
 {
     const char *name;
@@ -200,17 +215,16 @@ struct GrowthCase
 TEST(ConcurrentHashMap, GrowsFourfoldOnlyWhenABucketIsFullAndEveryPoolIsEmpty)
 {
     const GrowthCase cases[] = {
-        {"one bucket: 3 inline slots and all 20 nodes", std::vector<uint64_t>(24, 2), 23},
-        {"spread: 12 inline slots and 20 nodes", {0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2,
-                                                  3, 0, 1, 2, 3, 0, 1, 2, 3, 0},
-         32},
+        {"one bucket: its inline slots and every node", std::vector<uint64_t>(oneBucketLimit(4) + 1, 2),
+         oneBucketLimit(4)},
+        {"spread: every inline slot and every node", roundRobin(kNewMapLimit + 1), kNewMapLimit},
     };
     for (const GrowthCase &c : cases) {
         SCOPED_TRACE(c.name);
         std::map<uint64_t, std::vector<std::string>> pool;
         std::map<uint64_t, std::size_t> used;
         for (uint64_t b = 0; b < 4; ++b)
-            pool[b] = keysInBucket(b, 40);
+            pool[b] = keysInBucket(b, oneBucketLimit(4) + 1);
         TextMap map;
         std::vector<std::string> inserted;
         for (uint64_t b : c.bucketOfEachKey) {
@@ -230,18 +244,19 @@ TEST(ConcurrentHashMap, GrowsFourfoldOnlyWhenABucketIsFullAndEveryPoolIsEmpty)
 
 TEST(ConcurrentHashMap, AlignedAddressesShareBucketZeroUntilTheMaskReachesTheirBits)
 {
+    constexpr uint64_t kFirst = oneBucketLimit(4), kSecond = oneBucketLimit(16);
     AddressMap map;
-    for (uint64_t i = 1; i <= 23; ++i)
+    for (uint64_t i = 1; i <= kFirst; ++i)
         ASSERT_TRUE(map.insert(i * 16, i));
     EXPECT_EQ(map.bucketCount(), 4u);
-    ASSERT_TRUE(map.insert(24 * 16, 24u));
+    ASSERT_TRUE(map.insert((kFirst + 1) * 16, kFirst + 1));
     EXPECT_EQ(map.bucketCount(), 16u) << "mask 15 still puts every multiple of 16 in bucket 0";
-    for (uint64_t i = 25; i <= 83; ++i)
+    for (uint64_t i = kFirst + 2; i <= kSecond; ++i)
         ASSERT_TRUE(map.insert(i * 16, i));
-    EXPECT_EQ(map.bucketCount(), 16u) << "bucket 0 holds 3 inline and all 80 nodes";
-    ASSERT_TRUE(map.insert(84 * 16, 84u));
+    EXPECT_EQ(map.bucketCount(), 16u) << "bucket 0 holds its inline slots and every node";
+    ASSERT_TRUE(map.insert((kSecond + 1) * 16, kSecond + 1));
     EXPECT_EQ(map.bucketCount(), 64u);
-    for (uint64_t i = 1; i <= 84; ++i) {
+    for (uint64_t i = 1; i <= kSecond + 1; ++i) {
         uint64_t value = 0;
         ASSERT_TRUE(map.find(i * 16, value));
         EXPECT_EQ(value, i);
@@ -268,26 +283,27 @@ TEST(ConcurrentHashMap, FailedGrowthThrowsBadAllocationAndLeavesTheMapUsable)
     }
     FailingMemory::failing = false;
 
+    constexpr uint64_t kFull = oneBucketLimit(4);
     Map map;
-    for (uint64_t i = 1; i <= 23; ++i)
+    for (uint64_t i = 1; i <= kFull; ++i)
         ASSERT_TRUE(map.insert(i * 16, i));
     FailingMemory::failing = true;
     try {
-        map.insert(24 * 16, 24u);
+        map.insert((kFull + 1) * 16, kFull + 1);
         ADD_FAILURE() << "the growth cannot succeed";
     } catch (const std::bad_alloc &error) {
         EXPECT_STREQ(error.what(), "bad allocation");
     }
-    EXPECT_EQ(map.size(), 23u);
+    EXPECT_EQ(map.size(), kFull);
     EXPECT_EQ(map.bucketCount(), 4u);
     uint64_t value = 0;
-    EXPECT_FALSE(map.find(24 * 16, value));
+    EXPECT_FALSE(map.find((kFull + 1) * 16, value));
     EXPECT_TRUE(map.erase(16, 16));
-    EXPECT_TRUE(map.insert(24 * 16, 24u)) << "the node the erase freed takes the entry";
+    EXPECT_TRUE(map.insert((kFull + 1) * 16, kFull + 1)) << "the node the erase freed takes the entry";
     FailingMemory::failing = false;
-    EXPECT_TRUE(map.insert(25 * 16, 25u));
+    EXPECT_TRUE(map.insert((kFull + 2) * 16, kFull + 2));
     EXPECT_EQ(map.bucketCount(), 16u);
-    for (uint64_t i = 2; i <= 25; ++i)
+    for (uint64_t i = 2; i <= kFull + 2; ++i)
         EXPECT_TRUE(map.find(i * 16, value)) << i;
 }
 
