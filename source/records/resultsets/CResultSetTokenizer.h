@@ -25,8 +25,8 @@ public:
     void tokenize(ITokenizerCallback *callback) override;
 
 private:
-    /// Copies the row [begin, end) into m_row and reports its fields; false when a
-    /// callback refused.
+    /// Copies the row [begin, end) into the row buffer and reports its fields; false when
+    /// a callback refused.
     bool tokenizeRow(ITokenizerCallback &callback, int row, const char *begin, const char *end);
     /// Room for a row of the given bytes and its padding: the tokenizer's own array for
     /// the usual rows (a pushed update's), so reading one allocates nothing.
@@ -35,8 +35,8 @@ private:
     static constexpr std::size_t kInlineRowBytes = 512;
 
     const char *const m_text;
-    // The row being reported, NUL-padded to whole 16-byte blocks: in m_inlineRow when it
-    // fits, else in m_longRow.
+    // The row being reported, NUL-terminated and padded to whole 16-byte blocks (what the
+    // padding holds is masked off): in m_inlineRow when it fits, else in m_longRow.
     alignas(16) std::array<char, kInlineRowBytes> m_inlineRow;
     std::vector<char> m_longRow;
 };
