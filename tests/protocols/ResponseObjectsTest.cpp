@@ -275,6 +275,11 @@ TEST(QelServerTime, APushCarriesItsServerTimeInTheSecondFieldOfItsHeader)
     } cases[] = {
         {"H;01052024093000123;x\nOFFER;1", true, january5 + (9 * 3600 + 30 * 60 + 0.123) / 86400},
         {"H;01052024093000", true, january5 + (9 * 3600 + 30 * 60) / 86400.0},
+        // The field read before is kept: a repeat, a longer one, one byte apart, a prefix.
+        {"H;01052024093000;y", true, january5 + (9 * 3600 + 30 * 60) / 86400.0},
+        {"H;01052024093000123", true, january5 + (9 * 3600 + 30 * 60 + 0.123) / 86400},
+        {"H;01052024093001123", true, january5 + (9 * 3600 + 30 * 60 + 1.123) / 86400},
+        {"H;0105202409300", false, 0.0},
         {"H;not a time;", false, 0.0},
         {"H;2024;", false, 0.0},
         {"no separator", false, 0.0},

@@ -1,6 +1,7 @@
 #pragma once
 // The server time a QEL text carries: its second field (after the first ';', up to the
-// next one, at most 32 characters), an all-digit timestamp. Pure: any thread.
+// next one, at most 32 characters), an all-digit timestamp. Any thread: each keeps the
+// field it read last, with its date.
 #include <string_view>
 
 namespace ztg {
