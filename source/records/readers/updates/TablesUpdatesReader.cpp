@@ -9,25 +9,30 @@ constexpr int32_t kNone = -1;
 
 ZTGTableUpdateType TablesUpdatesReader::getUpdateType(int index)
 {
-    return static_cast<ZTGTableUpdateType>(inRange(index) ? m_updates[index].kind : kNone);
+    return static_cast<ZTGTableUpdateType>(inRange(index) ? at(index).kind : kNone);
 }
 
 ZTGTableType TablesUpdatesReader::getUpdateTable(int index)
 {
-    return static_cast<ZTGTableType>(inRange(index) ? m_updates[index].table : kNone);
+    return static_cast<ZTGTableType>(inRange(index) ? at(index).table : kNone);
 }
 
 void TablesUpdatesReader::addRow(IZTGRow *row, ZTGTableType table)
 {
     if (!row)
         return;
-    m_updates.push_back({Ref<IZTGRow>::share(row), table});
+    Update update{Ref<IZTGRow>::share(row), table};
+    if (m_size == 0)
+        m_first = std::move(update);
+    else
+        m_more.push_back(std::move(update));
+    ++m_size;
 }
 
 void TablesUpdatesReader::addUpdateType(ZTGTableUpdateType kind)
 {
-    if (!m_updates.empty())
-        m_updates.back().kind = kind;
+    if (m_size != 0)
+        at(static_cast<int>(m_size - 1)).kind = kind;
 }
 
 } // namespace ztg

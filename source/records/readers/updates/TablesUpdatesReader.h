@@ -1,7 +1,8 @@
 #pragma once
 // TablesUpdatesReader: the rows of one pushed update, each with its table and its kind,
-// as the host (reader rows) or the table manager (table rows) reads them. One entry per
-// update, so a push of one row takes one block; a kind is set only for an appended row.
+// as the host (reader rows) or the table manager (table rows) reads them. The first
+// update is held in the reader itself, so a push of one row (most are) takes no block of
+// its own; a kind is set only for an appended row.
 // Filled once by the update message processor on the thread that asks the factory for
 // it, then read-only: any thread may read it. Holds one reference per row.
 #include "IZTGTablesUpdatesReader.h"
@@ -24,7 +25,7 @@ class TablesUpdatesReader final : public TThreadSafeAddRefImpl<IZTGTablesUpdates
 {
 public:
     double getServerTime() override { return m_serverTime; }
-    int size() override { return static_cast<int>(m_updates.size()); }
+    int size() override { return static_cast<int>(m_size); }
     ZTGTableUpdateType getUpdateType(int index) override;
     ZTGTableType getUpdateTable(int index) override;
     IZTGOfferRow *getOfferRow(int index) override { return rowAs<IZTGOfferRow, OfferRow>(index); }
@@ -38,7 +39,7 @@ public:
     IZTGMessageRow *getMessageRow(int index) override { return rowAs<IZTGMessageRow, MessageRow>(index); }
 
     /// The row at index (null when out of range), for the table manager to insert.
-    Ref<IZTGRow> getRow(int index) const { return inRange(index) ? m_updates[index].row : nullptr; }
+    Ref<IZTGRow> getRow(int index) const { return inRange(index) ? at(index).row : nullptr; }
 
     void setServerTime(double serverTime) { m_serverTime = serverTime; }
     /// Appends the row (taking a reference) and its table.
@@ -49,13 +50,13 @@ public:
 private:
     ~TablesUpdatesReader() override = default;
 
-    bool inRange(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_updates.size(); }
+    bool inRange(int index) const { return index >= 0 && static_cast<std::size_t>(index) < m_size; }
 
     // The row as RowInterface; it is normally the library's RowClass.
     template <class RowInterface, class RowClass>
     RowInterface *rowAs(int index) const
     {
-        auto *row = inRange(index) ? castExpecting<RowInterface, RowClass>(m_updates[index].row.get()) : nullptr;
+        auto *row = inRange(index) ? castExpecting<RowInterface, RowClass>(at(index).row.get()) : nullptr;
         if (row)
             row->addRef();
         return row;
@@ -68,7 +69,13 @@ private:
         int32_t kind = -1; // -1 until the row's kind is known
     };
 
-    std::vector<Update> m_updates;
+    // index in range
+    const Update &at(int index) const { return index == 0 ? m_first : m_more[index - 1]; }
+    Update &at(int index) { return index == 0 ? m_first : m_more[index - 1]; }
+
+    Update m_first{nullptr, -1};
+    std::vector<Update> m_more; // the updates after the first
+    std::size_t m_size = 0;
     double m_serverTime = 0.0;
 };
 
