@@ -2,7 +2,7 @@
 
 #include "protocols/responses/OwnResponse.h"
 
-#include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace ztg {
@@ -24,9 +24,14 @@ void PreEventResponseListener::onTablesUpdates(IZTGResponse *response)
 
 void PreEventResponseListener::onTablesUpdatesText(const char *text)
 {
-    const char *instruments = text ? std::strstr(text, "INSTRMT") : nullptr;
-    if (!instruments)
+    if (!text)
         return;
+    // A find looks for the rare 'I' first: a search of the whole word walks every byte.
+    const std::string_view all(text);
+    const std::size_t at = all.find("INSTRMT");
+    if (at == std::string_view::npos)
+        return;
+    const char *instruments = text + at;
     Ref<IInstrumentsUpdateTarget> tablesManager;
     std::string nonChangedValue;
     {

@@ -7,6 +7,7 @@
 // Threads: the thread that applies the updates (the receive thread).
 #include "IZTGRow.h"
 #include "ZTGUpdateTypes.h"
+#include "common/ExactTypeCast.h"
 #include "tables/manager/ManagedTables.h"
 #include "tables/manager/TableUpdateItems.h"
 #include "tables/manager/UpdateBatchListeners.h"
@@ -17,7 +18,7 @@ namespace ztg {
 template <class Table>
 bool applyTableUpdate(Table &table, int kind, IZTGRow *row)
 {
-    auto *typed = dynamic_cast<typename Table::RowType *>(row);
+    auto *typed = exactCast<typename Table::RowType>(row); // row classes are final
     if (!typed || table.getStatus() == Initial)
         return false;
     switch (kind) {
