@@ -47,18 +47,34 @@ Ref<OfferRow> OfferRowFactory::create(std::unique_ptr<OfferData> data, bool read
     return createWithInstrument(std::move(data), readerRow, instrument.get());
 }
 
+Ref<OfferRow> OfferRowFactory::complete(Ref<OfferRow> row) const
+{
+    if (!row || !m_instruments)
+        return nullptr;
+    const std::shared_ptr<const InstrumentInfo> instrument = m_instruments->findByOfferID(row->data().OfferID.c_str());
+    if (!instrument)
+        return nullptr;
+    mergeInstrument(*row, *instrument);
+    return row;
+}
+
 Ref<OfferRow> OfferRowFactory::createWithInstrument(std::unique_ptr<OfferData> data, bool readerRow,
                                                     const InstrumentInfo *instrument) const
 {
     if (!data || !instrument)
         return nullptr;
-    mergeInstrument(*data, *instrument);
     Ref<OfferRow> row = makeRef<OfferRow>(std::move(data), readerRow);
-    for (const AbsentFieldFlag &field : kAbsentFieldFlags) {
-        if (instrument->isAbsent(field.instrumentBit))
-            row->setValidityFlag(field.offerFlag, false);
-    }
+    mergeInstrument(*row, *instrument);
     return row;
+}
+
+void OfferRowFactory::mergeInstrument(OfferRow &row, const InstrumentInfo &instrument) const
+{
+    mergeInstrument(row.data(), instrument);
+    for (const AbsentFieldFlag &field : kAbsentFieldFlags) {
+        if (instrument.isAbsent(field.instrumentBit))
+            row.setValidityFlag(field.offerFlag, false);
+    }
 }
 
 void OfferRowFactory::mergeInstrument(OfferData &data, const InstrumentInfo &r) const

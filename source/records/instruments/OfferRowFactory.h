@@ -27,6 +27,9 @@ public:
     /// The row of data with the instrument of its OfferID; null (data dropped) when the
     /// table knows no such instrument.
     Ref<OfferRow> create(std::unique_ptr<OfferData> data, bool readerRow) const;
+    /// The row, its record filled from the server's text, with the instrument of its
+    /// OfferID; null (row dropped) when the table knows no such instrument.
+    Ref<OfferRow> complete(Ref<OfferRow> row) const;
     /// The row of data with the given instrument; null for null data or instrument.
     Ref<OfferRow> createWithInstrument(std::unique_ptr<OfferData> data, bool readerRow,
                                        const InstrumentInfo *instrument) const;
@@ -34,6 +37,7 @@ public:
     InstrumentsTable *instruments() const { return m_instruments.get(); }
 
 private:
+    void mergeInstrument(OfferRow &row, const InstrumentInfo &instrument) const;
     void mergeInstrument(OfferData &data, const InstrumentInfo &instrument) const;
 
     Ref<InstrumentsTable> m_instruments;

@@ -1,7 +1,7 @@
 #pragma once
 // The parser of one QEL table's result set: the header row (row 0) is skipped, every
-// other row becomes one record filled column by column from the table's layout, and the
-// record's row goes to the sink at the row's end. Rows shorter than the layout leave the
+// other row becomes a row whose record is filled in place, column by column from the
+// table's layout, and goes to the sink at the row's end. Rows shorter than the layout leave the
 // missing fields at their constructor values. Every operation returns true.
 // A parser lives for one tokenizer run, on that run's thread.
 #include "records/parsers/RowSink.h"
@@ -31,42 +31,42 @@ public:
     bool onRowBegin(int row) override
     {
         if (row != 0)
-            m_record = std::make_unique<Record>();
+            m_row = makeRef<Row>(m_target && m_target->takesReaderRows());
         return true;
     }
 
     bool onField(int row, int column, const char *text) override
     {
-        return row == 0 || !m_record || parseColumn(row, column, text);
+        return row == 0 || !m_row || parseColumn(row, column, text);
     }
 
     bool onRowEnd(int row) override
     {
-        if (row != 0 && m_record)
-            handOn(std::move(m_record));
+        if (row != 0 && m_row)
+            handOn(std::move(m_row));
         return true;
     }
 
     virtual bool parseColumn(int row, int column, const char *text)
     {
-        Table::kLayout.store(*m_record, column, text);
+        Table::kLayout.store(m_row->data(), column, text);
         return true;
     }
 
 protected:
-    Record &record() { return *m_record; }
+    Record &record() { return m_row->data(); }
     RowSink<Row> *target() const { return m_target; }
 
-    /// Wraps the finished record in its row and gives the row to the sink.
-    virtual void handOn(std::unique_ptr<Record> record)
+    /// Gives the finished row to the sink.
+    virtual void handOn(Ref<Row> row)
     {
         if (m_target)
-            m_target->addRow(makeRef<Row>(std::move(record), m_target->takesReaderRows()));
+            m_target->addRow(std::move(row));
     }
 
 private:
     RowSink<Row> *const m_target;
-    std::unique_ptr<Record> m_record;
+    Ref<Row> m_row;
 };
 
 } // namespace ztg

@@ -4,12 +4,12 @@
 
 namespace ztg {
 
-void OffersParser::handOn(std::unique_ptr<OfferData> record)
+void OffersParser::handOn(Ref<OfferRow> row)
 {
     if (!target() || !m_factory)
         return;
-    if (Ref<OfferRow> row = m_factory->create(std::move(record), target()->takesReaderRows()))
-        target()->addRow(std::move(row));
+    if (Ref<OfferRow> completed = m_factory->complete(std::move(row)))
+        target()->addRow(std::move(completed));
 }
 
 bool MessagesParserWithDecoding::parseColumn(int row, int column, const char *text)

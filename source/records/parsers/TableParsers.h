@@ -37,7 +37,7 @@ public:
     OffersParser(RowSink<OfferRow> *target, const OfferRowFactory *factory) : TableParser(target), m_factory(factory) {}
 
 protected:
-    void handOn(std::unique_ptr<OfferData> record) override;
+    void handOn(Ref<OfferRow> row) override;
 
 private:
     const OfferRowFactory *const m_factory;

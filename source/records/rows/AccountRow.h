@@ -13,6 +13,7 @@ namespace ztg {
 class AccountRow final : public RowBase<IZTGAccountTableRow, AccountData, Accounts>
 {
 public:
+    explicit AccountRow(bool readerRow) : RowBase(readerRow) {}
     AccountRow(std::unique_ptr<AccountData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
 
     const char *getAccountID() override { return data().AccountID.c_str(); }

@@ -11,6 +11,7 @@ namespace ztg {
 class ClosedTradeRow final : public RowBase<IZTGClosedTradeTableRow, ClosedTradeData, ClosedTrades>
 {
 public:
+    explicit ClosedTradeRow(bool readerRow) : RowBase(readerRow) {}
     ClosedTradeRow(std::unique_ptr<ClosedTradeData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
 
     const char *getTradeID() override { return data().TradeID.c_str(); }

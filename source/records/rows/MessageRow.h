@@ -11,6 +11,7 @@ namespace ztg {
 class MessageRow final : public RowBase<IZTGMessageTableRow, MessageData, Messages>
 {
 public:
+    explicit MessageRow(bool readerRow) : RowBase(readerRow) {}
     MessageRow(std::unique_ptr<MessageData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
 
     const char *getMsgID() override { return data().MsgID.c_str(); }

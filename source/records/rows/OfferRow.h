@@ -14,6 +14,7 @@ namespace ztg {
 class OfferRow final : public RowBase<IZTGOfferTableRow2, OfferData, Offers>
 {
 public:
+    explicit OfferRow(bool readerRow) : RowBase(readerRow) {}
     OfferRow(std::unique_ptr<OfferData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
 
     const char *getOfferID() override { return data().OfferID.c_str(); }

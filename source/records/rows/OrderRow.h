@@ -11,6 +11,7 @@ namespace ztg {
 class OrderRow final : public RowBase<IZTGOrderTableRow, OrderData, Orders>
 {
 public:
+    explicit OrderRow(bool readerRow) : RowBase(readerRow) {}
     OrderRow(std::unique_ptr<OrderData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
 
     const char *getOrderID() override { return data().OrderID.c_str(); }

@@ -1,5 +1,6 @@
 #pragma once
-// What the seven row classes share: the owned data record, the reader flag that picks
+// What the seven row classes share: the data record, held in the row's own block (a
+// row is one allocation), the reader flag that picks
 // the column list (1: a row handed out by a response reader, base-row list; 0: a table
 // row, table-row list), the non-owning back-pointer to the events processor of the
 // table that holds the row, and the generic cell access of IZTGRow.
@@ -49,15 +50,17 @@ public:
 
     ZTGTableType getTableType() override { return Type; }
 
-    Record &data() { return *m_data; }
-    const Record &data() const { return *m_data; }
+    Record &data() { return m_data; }
+    const Record &data() const { return m_data; }
     bool isReaderRow() const { return m_readerRow; }
     TableEventsProcessor *eventsProcessor() const { return m_eventsProcessor; }
     void setEventsProcessor(TableEventsProcessor *processor) { m_eventsProcessor = processor; }
 
 protected:
+    /// A row of a new record, for its maker to fill in place.
+    explicit RowBase(bool readerRow) : m_readerRow(readerRow) {}
     RowBase(std::unique_ptr<Record> data, bool readerRow)
-        : m_readerRow(readerRow), m_data(data ? std::move(data) : std::make_unique<Record>())
+        : m_readerRow(readerRow), m_data(data ? std::move(*data) : Record{})
     {
     }
 
@@ -70,8 +73,8 @@ private:
 
     // The flag first: it fills the reference count's padding.
     const bool m_readerRow;
-    const std::unique_ptr<Record> m_data;
     TableEventsProcessor *m_eventsProcessor = nullptr;
+    Record m_data;
 };
 
 } // namespace ztg

@@ -11,6 +11,7 @@ namespace ztg {
 class TradeRow final : public RowBase<IZTGTradeTableRow, TradeData, Trades>
 {
 public:
+    explicit TradeRow(bool readerRow) : RowBase(readerRow) {}
     TradeRow(std::unique_ptr<TradeData> data, bool readerRow) : RowBase(std::move(data), readerRow) {}
 
     const char *getTradeID() override { return data().TradeID.c_str(); }
