@@ -3,19 +3,34 @@
 #include "tables/manager/AccountsPropertiesOwner.h"
 #include "tables/manager/TableLoadContext.h"
 
+#include <typeinfo>
+
 namespace ztg {
+
+namespace {
+
+// Nearly every instruments table is of the class itself, which its type identity tells
+// without a walk of the class graph; the tables of a per-account manager derive from it.
+InstrumentsTableImpl *asImplementation(InstrumentsTable *table)
+{
+    if (table && typeid(*table) == typeid(InstrumentsTableImpl))
+        return static_cast<InstrumentsTableImpl *>(table);
+    return dynamic_cast<InstrumentsTableImpl *>(table);
+}
+
+} // namespace
 
 Ref<InstrumentsTableImpl> instrumentsTableOf(ICommonTableManager *manager)
 {
     const Ref<InstrumentsTable> table = Ref<InstrumentsTable>::adopt(manager ? manager->getInstrumentsTable() : nullptr);
-    return Ref<InstrumentsTableImpl>::share(dynamic_cast<InstrumentsTableImpl *>(table.get()));
+    return Ref<InstrumentsTableImpl>::share(asImplementation(table.get()));
 }
 
 Ref<InstrumentsTableImpl> pricedInstrumentsOf(ICommonTableManager *manager)
 {
     auto *context = dynamic_cast<TableLoadContext *>(manager);
     const Ref<InstrumentsTable> offers = context ? context->offerInstruments() : nullptr;
-    if (auto *priced = dynamic_cast<InstrumentsTableImpl *>(offers.get()))
+    if (auto *priced = asImplementation(offers.get()))
         return Ref<InstrumentsTableImpl>::share(priced);
     return instrumentsTableOf(manager);
 }
