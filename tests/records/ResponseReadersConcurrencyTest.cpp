@@ -1,12 +1,16 @@
 // The host's threads and the message thread read the same push at once: each builds its
 // own reader from the shared response, and all of them read one shared reader and its rows.
+// Threads that make pushes of their own connections and times keep each push's own, and
+// the pushes outlive their threads.
 #include "ReaderFactoryFixture.h"
 
 #include "IZTGTablesUpdatesReader.h"
+#include "protocols/qel/QelTableUpdatesResponse.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -44,6 +48,35 @@ TEST(ResponseReadersConcurrency, ThreadsReadOnePushAtOnce)
         thread.join();
     EXPECT_EQ(mismatches.load(), 0);
     EXPECT_EQ(fixture.session.tradeDesk->changes().size(), 1u + 4 * 50) << "every reader read the pushed property";
+}
+
+TEST(ResponseReadersConcurrency, ThreadsMakePushesOfTheirOwnConnectionsAndTimes)
+{
+    const char *const stamps[] = {"H;01152024103000;\nOFFER;U;1", "H;01152024103001;"};
+    const double times[] = {makeRef<QelTableUpdatesResponse>(stamps[0], "")->serverTime(),
+                            makeRef<QelTableUpdatesResponse>(stamps[1], "")->serverTime()};
+    ASSERT_EQ(times[0], 45306.4375);
+    ASSERT_GT(times[1], times[0]);
+    std::atomic<int> mismatches{0};
+    std::vector<Ref<QelTableUpdatesResponse>> kept(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 100; ++round) {
+                // Two connections and two stamps, in turn, on every thread.
+                const std::string id = "S" + std::to_string(t) + (round % 3 ? "" : "-price");
+                const auto push = makeRef<QelTableUpdatesResponse>(stamps[round % 2], id.c_str());
+                if (push->getSessionId() != id || push->serverTime() != times[round % 2])
+                    ++mismatches;
+                kept[t] = push;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(mismatches.load(), 0);
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(kept[t]->getSessionId(), "S" + std::to_string(t) + "-price") << "round 99's";
 }
 
 } // namespace
