@@ -10,7 +10,9 @@
 // raw loop that blocks and one that busy-polls. The
 // transport and simulator alone (the same command, already encoded, sent and its answer
 // counted), and the library's own work without the network, show what the library adds.
+// The network cases run with the I/O thread's receive spin off and at its default.
 #include "RawTcpEcho.h"
+#include "ReceiveSpinArgs.h"
 #include "SimMessages.h"
 #include "BenchServer.h"
 #include "SimServer.h"
@@ -166,6 +168,7 @@ struct LoggedInSession
 template <class Wait>
 void requestRoundTrip(benchmark::State &state, Wait wait)
 {
+    bench::useReceiveSpin(state);
     LoggedInSession host;
     const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
     auto &commands = dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory);
@@ -189,13 +192,13 @@ void RequestRoundTripHostBlocked(benchmark::State &state)
 {
     requestRoundTrip(state, [](Answers &answers) { answers.waitBlocked(); });
 }
-BENCHMARK(RequestRoundTripHostBlocked)->UseManualTime();
+BENCHMARK(RequestRoundTripHostBlocked)->Apply(bench::receiveSpinArgs)->UseManualTime();
 
 void RequestRoundTripHostSpinning(benchmark::State &state)
 {
     requestRoundTrip(state, [](Answers &answers) { answers.waitSpinning(); });
 }
-BENCHMARK(RequestRoundTripHostSpinning)->UseManualTime();
+BENCHMARK(RequestRoundTripHostSpinning)->Apply(bench::receiveSpinArgs)->UseManualTime();
 
 /// Counts every message of a connection (the transport's own delivery).
 class Arrivals final : public TThreadSafeAddRefImpl<transport::IUserMessageListener>
@@ -213,6 +216,7 @@ public:
 /// of the connection's own (the library's listener drops it: nobody waits for its id).
 void TransportOnlyRoundTrip(benchmark::State &state)
 {
+    bench::useReceiveSpin(state);
     LoggedInSession host;
     const Ref<transport::IUserSession> trading = host.session->getCommunicator()->getTradeSession();
     const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
@@ -229,14 +233,14 @@ void TransportOnlyRoundTrip(benchmark::State &state)
             const auto start = Clock::now();
             trading->sendMessage(message.get());
             ++sent;
-            while (arrivals->count.load(std::memory_order_acquire) < sent)
-                ;
+            while (arrivals->count.load(std::memory_order_acquire) < sent) {
+            }
             latencies.add(Clock::now() - start);
         }
     }
     trading->unsubscribeMessageListener(arrivals.get());
 }
-BENCHMARK(TransportOnlyRoundTrip)->UseManualTime();
+BENCHMARK(TransportOnlyRoundTrip)->Apply(bench::receiveSpinArgs)->UseManualTime();
 
 /// The library's own work of a round trip without the network: the factory's command,
 /// its message, registration and frame encoding, and the answer's frame decoded and

@@ -7,8 +7,10 @@
 // loop's own blocking echo peer ("EchoPeer..."; the simulator only logs the connection in),
 // so that the transport's cost shows apart from the simulator's decode, rule and encode.
 // Each run reports the median and the 99th percentile of its round trips beside the mean.
+// Every transport case runs with the I/O thread's receive spin off and at its default.
 #include "FrameEchoPeer.h"
 #include "RawTcpEcho.h"
+#include "ReceiveSpinArgs.h"
 #include "SimEchoRule.h"
 #include "SimMessages.h"
 #include "BenchServer.h"
@@ -170,6 +172,7 @@ private:
 
 void transportRoundTrips(benchmark::State &state, Peer peer, bool spin)
 {
+    bench::useReceiveSpin(state);
     Connection connection(peer);
     auto answers = makeRef<Answers>();
     connection.session->subscribeMessageListener(answers.get());
@@ -194,6 +197,7 @@ constexpr int kChain = 100;
 
 void transportRoundTripsFromCallback(benchmark::State &state, Peer peer)
 {
+    bench::useReceiveSpin(state);
     Connection connection(peer);
     auto answers = makeRef<Answers>();
     FieldGroup request = typicalRequest();
@@ -211,34 +215,34 @@ void transportRoundTripsFromCallback(benchmark::State &state, Peer peer)
 }
 
 void TransportRoundTripWaitingThread(benchmark::State &state) { transportRoundTrips(state, Peer::Simulator, false); }
-BENCHMARK(TransportRoundTripWaitingThread)->UseRealTime();
+BENCHMARK(TransportRoundTripWaitingThread)->Apply(bench::receiveSpinArgs)->UseRealTime();
 
 void TransportRoundTripSpinningThread(benchmark::State &state) { transportRoundTrips(state, Peer::Simulator, true); }
-BENCHMARK(TransportRoundTripSpinningThread)->UseRealTime();
+BENCHMARK(TransportRoundTripSpinningThread)->Apply(bench::receiveSpinArgs)->UseRealTime();
 
 void TransportRoundTripFromCallback(benchmark::State &state)
 {
     transportRoundTripsFromCallback(state, Peer::Simulator);
 }
-BENCHMARK(TransportRoundTripFromCallback)->UseRealTime();
+BENCHMARK(TransportRoundTripFromCallback)->Apply(bench::receiveSpinArgs)->UseRealTime();
 
 void EchoPeerTransportRoundTripWaitingThread(benchmark::State &state)
 {
     transportRoundTrips(state, Peer::EchoPeer, false);
 }
-BENCHMARK(EchoPeerTransportRoundTripWaitingThread)->UseRealTime();
+BENCHMARK(EchoPeerTransportRoundTripWaitingThread)->Apply(bench::receiveSpinArgs)->UseRealTime();
 
 void EchoPeerTransportRoundTripSpinningThread(benchmark::State &state)
 {
     transportRoundTrips(state, Peer::EchoPeer, true);
 }
-BENCHMARK(EchoPeerTransportRoundTripSpinningThread)->UseRealTime();
+BENCHMARK(EchoPeerTransportRoundTripSpinningThread)->Apply(bench::receiveSpinArgs)->UseRealTime();
 
 void EchoPeerTransportRoundTripFromCallback(benchmark::State &state)
 {
     transportRoundTripsFromCallback(state, Peer::EchoPeer);
 }
-BENCHMARK(EchoPeerTransportRoundTripFromCallback)->UseRealTime();
+BENCHMARK(EchoPeerTransportRoundTripFromCallback)->Apply(bench::receiveSpinArgs)->UseRealTime();
 
 void rawPingPongs(benchmark::State &state, bool busyPoll)
 {

@@ -37,6 +37,13 @@ public:
     /// Upper bound of the closed-trades history; -1 (the default) sets none.
     static void setClosedHistorySize(int size);
     static int getClosedHistorySize();
+    /// How long, in microseconds, a connection's thread keeps polling its socket after
+    /// each message sent or received before it sleeps (default 200; clamped to
+    /// 0 .. 1,000,000). An answer that arrives within it is taken at once instead of
+    /// after a thread wake-up; the price is up to one core busy for that long after the
+    /// last message. 0 turns it off. Used by the connections opened afterwards.
+    static void setReceiveSpin(int microseconds);
+    static int getReceiveSpin();
     /// Finalises the connection manager; the unload hook then skips it. A second call
     /// does nothing.
     static void finialize();

@@ -28,6 +28,8 @@ void CZTGTransport::setApplicationID(const char *id) { ztg::setApplicationInfo(i
 void CZTGTransport::getApplicationID(char *buffer, std::size_t *size) { ztg::copyApplicationId(buffer, size); }
 void CZTGTransport::setClosedHistorySize(int size) { ztg::setClosedHistorySize(size); }
 int CZTGTransport::getClosedHistorySize() { return ztg::closedHistorySize(); }
+void CZTGTransport::setReceiveSpin(int microseconds) { ConnectionManagerEx::setReceiveSpin(microseconds); }
+int CZTGTransport::getReceiveSpin() { return ConnectionManagerEx::getReceiveSpin(); }
 void CZTGTransport::finialize() { ztg::finalizeConnectionManager(); }
 
 CZTGTransport &CZTGTransport::operator=(const CZTGTransport &) = default;

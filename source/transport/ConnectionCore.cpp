@@ -64,7 +64,7 @@ ConnectionIdentity withoutSecrets(ConnectionIdentity identity, std::string &secr
 
 ConnectionCore::ConnectionCore(ConnectionIdentity identity, ConnectionSettings settings)
     : m_identity(withoutSecrets(std::move(identity), m_secret, m_joinKey)), m_settings(std::move(settings)),
-      m_tcpTimeout(timeoutOf(m_settings))
+      m_tcpTimeout(timeoutOf(m_settings)), m_spin(std::chrono::microseconds(m_settings.receiveSpinMicros))
 {
 }
 
@@ -89,7 +89,7 @@ void ConnectionCore::start()
     m_status.start(self, [this](const SessionStatusReport &report) { deliverStatus(report); });
     ConnectionThreads::started();
     m_ioThread = std::thread([self]() mutable {
-        self->m_io.run();
+        self->m_spin.run(self->m_io);
         self.reset(); // may destroy the core, here
         ConnectionThreads::ended();
     });
@@ -395,12 +395,14 @@ void ConnectionCore::armStepTimer(const std::string &what, std::optional<std::ch
 
 void ConnectionCore::onFrame(FrameKind kind, FieldGroup &frame)
 {
+    m_spin.noteTraffic();
     m_lastReceived = Clock::now();
     m_pingOutstanding = false;
     if (kind == FrameKind::Message) {
         if (m_phase == Phase::Open)
             deliverMessage(frame);
         m_lastReceived = Clock::now(); // time spent in listeners is not silence of the server
+        m_spin.noteTraffic();          // nor is it part of the window that follows
         return;
     }
     const char *type = frame.getString(p::kType);
@@ -643,6 +645,7 @@ bool ConnectionCore::sendMessage(const IFieldGroup *message)
     std::string bytes;
     encodeFrame(FrameKind::Message, *group, bytes);
     const size_t size = bytes.size();
+    m_spin.noteTraffic(); // its answer, if any, then finds the I/O thread awake
     std::lock_guard lock(m_sendMutex);
     if (m_queuedBytes->load() + size > m_settings.maxSendQueueBytes) {
         if (!m_lastRefusalForQueue.exchange(true))

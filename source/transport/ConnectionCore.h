@@ -2,7 +2,8 @@
 // The working part of one client connection, behind UserSession (the IUserSession the
 // caller holds). It runs its own I/O thread (an io_context of its own: connects, logs in,
 // keeps the link alive with heartbeats, re-connects and re-logs in after a drop, and
-// delivers received messages to the message listeners) and a status thread
+// delivers received messages to the message listeners; it polls instead of sleeping for
+// the receive-spin window after each message sent or received) and a status thread
 // (StatusDispatcher). Both threads hold the core alive, so the UserSession may be released
 // on any thread, also inside a callback.
 //
@@ -23,6 +24,7 @@
 #include "transport/OpenOptions.h"
 #include "transport/ServerUrl.h"
 #include "transport/StatusDispatcher.h"
+#include "transport/TrafficSpin.h"
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -218,6 +220,7 @@ private:
     const std::chrono::milliseconds m_tcpTimeout;
 
     asio::io_context m_io{1}; // run by one thread (the hint spares some locking)
+    TrafficSpin m_spin;       // how that thread runs it: awake for a while after traffic
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_ioThread;
     std::thread::id m_ioThreadId;

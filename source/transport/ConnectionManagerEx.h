@@ -48,6 +48,12 @@ struct ConnectionSettings
     int maxPendingRequests = 10000;
     /// Whether tcp:// (no TLS) may go to a host that is not a loopback address.
     bool plainTcpToRemoteHosts = false;
+    /// How long a connection's I/O thread polls, awake, after a message sent or received
+    /// before it sleeps again; 0 lets it sleep at once.
+    int receiveSpinMicros = kDefaultReceiveSpinMicros;
+
+    static constexpr int kDefaultReceiveSpinMicros = 200;
+    static constexpr int kMaxReceiveSpinMicros = 1000000;
 };
 
 class ConnectionManagerEx
@@ -88,6 +94,10 @@ public:
     static void setMaxSendQueueBytes(size_t bytes);
     static void setMaxPendingRequests(int requests);
     static int getMaxPendingRequests();
+    /// The receive-spin window of connections created afterwards, in microseconds
+    /// (clamped to 0 .. 1,000,000; 0 turns the spin off).
+    static void setReceiveSpin(int microseconds);
+    static int getReceiveSpin();
     /// Lets connections created afterwards use tcp:// to hosts that are not loopback
     /// (refused by default: the login's secrets would travel in the clear).
     static void setPlainTcpToRemoteHosts(bool allowed);

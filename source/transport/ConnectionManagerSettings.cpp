@@ -1,6 +1,7 @@
 // The settings half of ConnectionManagerEx.
 #include "transport/ConnectionManagerEx.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace ztg::transport {
@@ -130,6 +131,12 @@ void ConnectionManagerEx::setMaxPendingRequests(int requests)
         update([&](ConnectionSettings &s) { s.maxPendingRequests = requests; });
 }
 int ConnectionManagerEx::getMaxPendingRequests() { return settings().maxPendingRequests; }
+void ConnectionManagerEx::setReceiveSpin(int microseconds)
+{
+    const int bounded = std::clamp(microseconds, 0, ConnectionSettings::kMaxReceiveSpinMicros);
+    update([&](ConnectionSettings &s) { s.receiveSpinMicros = bounded; });
+}
+int ConnectionManagerEx::getReceiveSpin() { return settings().receiveSpinMicros; }
 void ConnectionManagerEx::setPlainTcpToRemoteHosts(bool allowed)
 {
     update([&](ConnectionSettings &s) { s.plainTcpToRemoteHosts = allowed; });

@@ -123,6 +123,21 @@ TEST_F(TransportSettings, ClosedHistorySizeIsMinusOneUntilSet)
     CZTGTransport::setClosedHistorySize(-1);
 }
 
+TEST_F(TransportSettings, ReceiveSpinHasItsDefaultAndIsClampedToItsBounds)
+{
+    EXPECT_EQ(CZTGTransport::getReceiveSpin(), transport::ConnectionSettings::kDefaultReceiveSpinMicros);
+    const struct
+    {
+        int given;
+        int kept;
+    } cases[] = {{0, 0}, {50, 50}, {-1, 0}, {1000000, 1000000}, {1000001, 1000000}};
+    for (const auto &c : cases) {
+        CZTGTransport::setReceiveSpin(c.given);
+        EXPECT_EQ(ConnectionManagerEx::settings().receiveSpinMicros, c.kept) << c.given;
+    }
+    CZTGTransport::setReceiveSpin(transport::ConnectionSettings::kDefaultReceiveSpinMicros);
+}
+
 TEST_F(TransportSettings, AfterFinializeTextsAreGoneAndASecondCallIsHarmless)
 {
     CZTGTransport::finialize();
