@@ -194,9 +194,10 @@ public:
     /// that may need this bucket.
     HeldEntry findLocked(Lookup key)
     {
-        const uint64_t hash = Key::hash(key);
+        const typename Key::Probe probe = Key::probe(key);
+        const uint64_t hash = Key::hashOf(probe);
         BucketGuard guard = holdForWrite(hash);
-        const EntryRef entry = findEntryLocked(*guard.bucket, hash, key);
+        const EntryRef entry = findEntryLocked(*guard.bucket, hash, probe);
         if (!entry.value)
             return HeldEntry(BucketGuard(nullptr, nullptr, 0), {}, nullptr);
         const typename Key::Stored *storedKey = entry.node ? &entry.node->key : &guard.bucket->slots[entry.slot].key;
@@ -634,14 +635,15 @@ private:
     template <class V, class OnAdded>
     bool put(Lookup key, V &&value, Value *previous, bool assign, OnAdded &onAdded)
     {
-        const uint64_t hash = Key::hash(key);
+        const typename Key::Probe probe = Key::probe(key);
+        const uint64_t hash = Key::hashOf(probe);
         for (;;) {
             Value replaced{};
             Table *seen = nullptr;
             {
                 BucketGuard guard = holdForWrite(hash);
                 BucketType &bucket = *guard.bucket;
-                if (const EntryRef entry = findEntryLocked(bucket, hash, key); entry.value) {
+                if (const EntryRef entry = findEntryLocked(bucket, hash, probe); entry.value) {
                     if (!assign)
                         return false;
                     replaced = exchangeValue(*entry.value, Value(std::forward<V>(value)));
@@ -681,14 +683,16 @@ private:
         return old;
     }
 
-    static EntryRef findEntryLocked(BucketType &bucket, uint64_t hash, Lookup key) noexcept
+    // The key comes as its probe, made in the pass that hashed it, so that a short text
+    // is compared as two words.
+    static EntryRef findEntryLocked(BucketType &bucket, uint64_t hash, const typename Key::Probe &probe) noexcept
     {
         const unsigned count = inlineCount(bucket.state);
         for (unsigned i = 0; i < count; ++i)
-            if (bucket.slots[i].hash == hash && Key::equals(bucket.slots[i].key, key))
+            if (bucket.slots[i].hash == hash && Key::equalsProbe(bucket.slots[i].key, probe))
                 return {&bucket.slots[i].value, nullptr, i};
         for (Node *node = bucket.overflow; node; node = node->next)
-            if (node->hash == hash && Key::equals(node->key, key))
+            if (node->hash == hash && Key::equalsProbe(node->key, probe))
                 return {&node->value, node, 0};
         return {};
     }

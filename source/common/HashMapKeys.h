@@ -5,10 +5,11 @@
 //    with hashText.
 //  - IntegerKey: a 64-bit number (object addresses among others); the key is its own hash.
 // Each kind says what callers pass (Lookup), what a slot keeps (Stored) and what a walk
-// hands out (Copy), and how a find that holds no bucket compares a stored key: the key
-// is made ready once (Probe: its hash and, for a text, its stored image) and compared by
-// matchesUnheld, which reads the stored key only through whole relaxed words. A kind that
-// hashes otherwise gives its probe the same hash.
+// hands out (Copy), and how a lookup compares a stored key: the key is made ready once
+// (Probe: its hash and, for a text, its stored image) and compared by matchesUnheld, which
+// reads the stored key only through whole relaxed words (a find that holds no bucket), or
+// by equalsProbe (under the hold). A kind that hashes otherwise gives its probe the same
+// hash.
 #include "common/BadAllocation.h"
 #include "common/RelaxedWord.h"
 
@@ -43,22 +44,22 @@ constexpr uint64_t hashCombineStep(uint64_t hash, uint64_t k) noexcept
     return hashCombineMixed(hash, mixHashWord(k));
 }
 
-/// mixHashWord of each signed 8-bit value (index byte + 128): a text's hash then costs
-/// one multiply a byte.
+/// mixHashWord of each byte taken as a signed 8-bit value, indexed by the byte's unsigned
+/// value: a text's hash then costs one multiply a byte, and the index needs no offset.
 inline constexpr auto kByteMixes = [] {
     struct Mixes
     {
         uint64_t of[256];
     } mixes{};
-    for (int byte = -128; byte < 128; ++byte)
-        mixes.of[byte + 128] = mixHashWord(static_cast<uint64_t>(static_cast<int64_t>(byte)));
+    for (int byte = 0; byte < 256; ++byte)
+        mixes.of[byte] = mixHashWord(static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(byte))));
     return mixes;
 }();
 
 /// hashCombineStep of one byte, taken as a signed 8-bit value.
 inline uint64_t hashCombineByte(uint64_t hash, char byte) noexcept
 {
-    return hashCombineMixed(hash, kByteMixes.of[static_cast<signed char>(byte) + 128]);
+    return hashCombineMixed(hash, kByteMixes.of[static_cast<unsigned char>(byte)]);
 }
 
 /// Boost's hash_range over the bytes before the terminating zero, each taken as a signed
@@ -84,16 +85,19 @@ struct TextProbe
 
 inline TextProbe probeText(const char *text) noexcept
 {
+    // The first 15 bytes are copied as they are hashed; the rest, if any, only hashed.
     unsigned char bytes[16] = {};
     uint64_t hash = 0;
     std::size_t length = 0;
-    for (const char *p = text; *p != '\0'; ++p, ++length) {
-        hash = hashCombineByte(hash, *p);
-        if (length < sizeof bytes)
-            bytes[length] = static_cast<unsigned char>(*p);
+    for (; length < sizeof bytes - 1 && text[length] != '\0'; ++length) {
+        bytes[length] = static_cast<unsigned char>(text[length]);
+        hash = hashCombineByte(hash, text[length]);
     }
-    TextProbe probe{text, hash, {}, length < sizeof bytes};
-    std::memcpy(probe.image, bytes, sizeof bytes); // a 16-byte text leaves no zero: fitsInline is false
+    const bool fitsInline = text[length] == '\0';
+    for (const char *p = text + length; *p != '\0'; ++p)
+        hash = hashCombineByte(hash, *p);
+    TextProbe probe{text, hash, {}, fitsInline};
+    std::memcpy(probe.image, bytes, sizeof bytes); // a longer text's image is never compared
     return probe;
 }
 
@@ -217,6 +221,12 @@ struct CStringKey
     {
         return stored.matchesUnheld(probe);
     }
+    /// equals, under the hold, for a key made ready as a probe.
+    static bool equalsProbe(const Stored &stored, const Probe &probe) noexcept
+    {
+        const UnheldMatch match = stored.matchesUnheld(probe);
+        return match == UnheldMatch::Unknown ? stored.equals(probe.text) : match == UnheldMatch::Yes;
+    }
     static Lookup view(const Stored &stored) noexcept { return stored.get(); }
     static Copy copy(Lookup key) { return Copy(key); }
     /// The map's own copy; throws BadAllocation when memory is exhausted.
@@ -235,6 +245,7 @@ struct IntegerKey
     static Probe probe(Lookup key) noexcept { return key; }
     static uint64_t hashOf(Probe probe) noexcept { return probe; }
     static bool equals(Stored stored, Lookup key) noexcept { return stored == key; }
+    static bool equalsProbe(Stored stored, Probe key) noexcept { return stored == key; }
     static UnheldMatch matchesUnheld(Stored stored, Probe key) noexcept
     {
         return stored == key ? UnheldMatch::Yes : UnheldMatch::No;

@@ -39,8 +39,27 @@ TEST(ConcurrentHashMap, HashesTextLikeBoostHashRangeOverSignedBytes)
     EXPECT_EQ(TextMap::hashKey("abc"), 0x591bb2c715e44a7bULL);
     EXPECT_EQ(TextMap::hashKey("\xE9"), 0xb2743b6c937200b8ULL);
     EXPECT_EQ(AddressMap::hashKey(0x7f00deadbeefULL), 0x7f00deadbeefULL);
-    for (const char *text : {"", "abc", "\xE9", "\x80\xFF\x7F\x01", "123456789012345", "1234567890123456"})
-        EXPECT_EQ(probeText(text).hash, hashText(text)) << "a find's probe hashes alike: " << text;
+    for (int byte = 1; byte < 256; ++byte) {
+        const char text[2] = {static_cast<char>(byte), '\0'};
+        EXPECT_EQ(hashText(text), hashCombineStep(0, static_cast<uint64_t>(static_cast<int64_t>(text[0]))))
+            << "byte " << byte << " is hashed as a signed 8-bit value";
+    }
+}
+
+TEST(ConcurrentHashMap, ProbeHashesAsTheMapAndHoldsTheImageOfTextsThatFitInline)
+{
+    const std::string fifteen = "ABCDEFGHIJKLMN\xE9";
+    for (const std::string &text : {std::string(), std::string("\xE9"), std::string("\x80\xFF\x7F\x01"),
+                                    fifteen.substr(0, 14), fifteen, fifteen + "\x80", fifteen + "\xE9z",
+                                    std::string(64, '\xE9')}) {
+        SCOPED_TRACE(text.size());
+        const TextProbe probe = probeText(text.c_str());
+        EXPECT_EQ(probe.hash, hashText(text.c_str())) << "a probe hashes every byte, past the 15th too";
+        EXPECT_EQ(probe.fitsInline, text.size() <= 15);
+        if (probe.fitsInline) {
+            EXPECT_EQ(StoredText::of(text.c_str()).matchesUnheld(probe), UnheldMatch::Yes);
+        }
+    }
 }
 
 TEST(ConcurrentHashMap, InsertFindEraseKeepOneValuePerKey)
@@ -151,6 +170,11 @@ TEST(ConcurrentHashMap, KeysOfOneHashAreToldApartAcrossTheInlineBoundary)
         if (i % 2 == 1) {
             EXPECT_EQ(value, static_cast<int>(i)) << keys[i];
             EXPECT_FALSE(map.insertOrAssign(keys[i].c_str(), -static_cast<int>(i)));
+            auto held = map.findLocked(keys[i].c_str());
+            ASSERT_TRUE(held) << keys[i];
+            EXPECT_STREQ(held.key(), keys[i].c_str());
+        } else {
+            EXPECT_FALSE(map.findLocked(keys[i].c_str())) << keys[i];
         }
     }
     std::map<std::string, int> walked;
