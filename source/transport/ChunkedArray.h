@@ -10,6 +10,10 @@
 // A first block lent by its owner (adoptFirst: a part of a decoded message's one block)
 // is not freed here. The owner's own first block is the front of that block
 // (allocateOwning), which goes when the owner's elements have gone.
+// Extra bytes per element (Extra > 0): every block the array grows by itself holds them
+// behind its elements (and link), for the caller to lend to each element (a list lends
+// its groups their first fields, saving them a block each); a block of an exact size
+// (reserveFirst, adoptFirst, allocateOwning) holds none.
 // Not locked: one thread at a time.
 #include <algorithm>
 #include <cstddef>
@@ -19,11 +23,12 @@
 
 namespace ztg::transport {
 
-template <class T>
+template <class T, size_t Extra = 0>
 class ChunkedArray
 {
     static_assert(sizeof(T) % alignof(T *) == 0 && alignof(T) <= alignof(T *),
                   "a block's address words lie beside its elements");
+    static_assert(Extra % alignof(T *) == 0, "extra bytes keep the alignment of what follows");
 
 public:
     static constexpr size_t kFirstCapacity = 4;
@@ -81,13 +86,7 @@ public:
     bool empty() const { return m_size == 0; }
 
     /// Makes the first block hold count elements; only before the first one is added.
-    void reserveFirst(size_t count)
-    {
-        if (!m_front && count > 0) {
-            m_front = std::allocator<char>().allocate(blockBytes(count));
-            m_firstCapacity = capacityOf(count);
-        }
-    }
+    void reserveFirst(size_t count) { reserveFirst(count, false); }
 
     template <class... Args>
     T &emplaceBack(Args &&...args)
@@ -114,6 +113,30 @@ public:
             return;
         m_front = static_cast<char *>(memory);
         m_firstCapacity = capacityOf(count) | kLentMark;
+    }
+
+    /// The extra bytes of element index, or null when its block holds none.
+    void *extraAt(size_t index) const
+    {
+        if constexpr (Extra == 0) {
+            return nullptr;
+        } else {
+            size_t capacity = firstCapacity();
+            if (index < capacity) {
+                if (!(m_firstCapacity & kExtrasMark))
+                    return nullptr;
+                return reinterpret_cast<char *>(firstBlock() + capacity) + index * Extra;
+            }
+            index -= capacity;
+            capacity *= 2;
+            T *block = secondBlock();
+            while (index >= capacity) {
+                block = *linkAt(block + capacity);
+                index -= capacity;
+                capacity *= 2;
+            }
+            return reinterpret_cast<char *>(linkAt(block + capacity) + 1) + index * Extra;
+        }
     }
 
     /// Whether the first block is lent (adoptFirst) rather than this array's own.
@@ -182,7 +205,8 @@ private:
     static constexpr uint32_t kLentMark = 0x80000000u;
     static constexpr uint32_t kOwningMark = 0x40000000u;
     static constexpr uint32_t kGrownMark = 0x20000000u; // m_front is the second block
-    static constexpr uint32_t kMarks = kLentMark | kOwningMark | kGrownMark;
+    static constexpr uint32_t kExtrasMark = 0x10000000u; // the first block holds extra bytes
+    static constexpr uint32_t kMarks = kLentMark | kOwningMark | kGrownMark | kExtrasMark;
     // In front of an owning first block: the size of the whole block.
     static constexpr size_t kOwnedSizeBytes = sizeof(size_t);
     // In front of the second block's elements: the first block's address.
@@ -199,8 +223,19 @@ private:
     T *secondBlock() const { return grown() ? reinterpret_cast<T *>(m_front + kHeadBytes) : nullptr; }
 
     static T **linkAt(T *blockEnd) { return reinterpret_cast<T **>(blockEnd); }
-    /// A block after the first: its elements, then the next block's address.
-    static size_t laterBlockBytes(size_t capacity) { return capacity * sizeof(T) + sizeof(T *); }
+    /// A block after the first: its elements, then the next block's address, then the
+    /// extra bytes.
+    static size_t laterBlockBytes(size_t capacity) { return capacity * sizeof(T) + sizeof(T *) + capacity * Extra; }
+
+    /// The first block, with the extra bytes when the array grows to it by itself.
+    void reserveFirst(size_t count, bool withExtras)
+    {
+        if (m_front || count == 0)
+            return;
+        withExtras = withExtras && Extra > 0;
+        m_front = std::allocator<char>().allocate(blockBytes(count) + (withExtras ? count * Extra : 0));
+        m_firstCapacity = capacityOf(count) | (withExtras ? kExtrasMark : 0);
+    }
 
     static T *allocateLaterBlock(size_t capacity)
     {
@@ -243,7 +278,8 @@ private:
             block -= kOwnedSizeBytes;
             std::allocator<char>().deallocate(block, *reinterpret_cast<size_t *>(block));
         } else {
-            std::allocator<char>().deallocate(block, blockBytes(firstCapacity()));
+            const size_t extras = (m_firstCapacity & kExtrasMark) ? firstCapacity() * Extra : 0;
+            std::allocator<char>().deallocate(block, blockBytes(firstCapacity()) + extras);
         }
     }
 
@@ -267,7 +303,7 @@ private:
     T *slotForAppend()
     {
         if (!m_front)
-            reserveFirst(kFirstCapacity);
+            reserveFirst(kFirstCapacity, true);
         size_t capacity = firstCapacity();
         size_t index = m_size;
         if (index < capacity)

@@ -52,8 +52,11 @@ FieldGroup::FieldGroup(SessionId sessionId)
 }
 
 // Delegating, so that a copy failing half-way frees the fields copied so far.
-FieldGroup::FieldGroup(const FieldGroup &other) : FieldGroup(other.m_sessionId)
+FieldGroup::FieldGroup(const FieldGroup &other) : FieldGroup() { copyFrom(other); }
+
+void FieldGroup::copyFrom(const FieldGroup &other)
 {
+    m_sessionId = other.m_sessionId;
     reserveFields(other.m_fields.size());
     for (const Field &field : other.fields())
         m_fields.emplaceBack(field.tag, field.value);
@@ -198,7 +201,7 @@ void FieldGroup::setString(const char *tag, const char *text)
         return;
     }
     // Fields never move, so text (perhaps another field's) stays put while this one is added.
-    m_fields.emplaceBack(key.tag(), Value(FieldText(value)));
+    m_fields.emplaceBack(key.tag(), value);
 }
 
 const char *FieldGroup::getString(const char *tag) const
@@ -289,10 +292,19 @@ FieldGroupList::FieldGroupList(FieldGroupList &&other) noexcept(false)
         m_groups = std::move(other.m_groups);
 }
 
+// Copied into the fields beside the new group; a copy that fails takes its group away.
 void FieldGroupList::add(const IFieldGroup *group)
 {
-    if (const FieldGroup *ours = asFieldGroup(group))
-        m_groups.emplaceBack(*ours);
+    const FieldGroup *ours = asFieldGroup(group);
+    if (!ours)
+        return;
+    FieldGroup &copy = appendGroup();
+    try {
+        copy.copyFrom(*ours);
+    } catch (...) {
+        m_groups.popBack();
+        throw;
+    }
 }
 
 IFieldGroup *FieldGroupList::first()
@@ -322,7 +334,13 @@ IFieldGroupList *FieldGroupList::clone() const
     return std::make_unique<FieldGroupList>(*this).release();
 }
 
-FieldGroup &FieldGroupList::appendGroup() { return m_groups.emplaceBack(); }
+FieldGroup &FieldGroupList::appendGroup()
+{
+    FieldGroup &group = m_groups.emplaceBack();
+    if (void *fields = m_groups.extraAt(m_groups.size() - 1))
+        group.adoptFields(fields, kFieldsBesideAGroup);
+    return group;
+}
 
 void FieldGroupList::add(FieldGroup &&group) { m_groups.emplaceBack(std::move(group)); }
 

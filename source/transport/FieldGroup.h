@@ -8,6 +8,9 @@
 // up by comparing one word per field for a tag of up to 6 bytes (FieldTag.h), a short
 // walk for the groups of a message; the group keeps nothing else, so a group is 32 bytes.
 // Lists keep their groups in never-moving blocks too: adding to a list copies no group.
+// A list's blocks hold the first few fields of each group built in them as well
+// (FieldGroupList::kFieldsBesideAGroup), lent to it, so that a group of a few fields added
+// to a list costs no block of its own.
 // A field is 24 bytes: its tag's word and a FieldValue.
 // A decoded message is one heap block: at its front the message's own fields, then the
 // first block of every other group's fields, every list object and the first block of its
@@ -40,6 +43,7 @@ public:
     {
         explicit Field(FieldTag name) noexcept : tag(std::move(name)) {}
         Field(FieldTag name, Value content) noexcept : tag(std::move(name)), value(std::move(content)) {}
+        Field(FieldTag name, std::string_view text) : tag(std::move(name)), value(text) {}
 
         FieldTag tag;
         Value value;
@@ -91,6 +95,11 @@ public:
     const Field *find(std::string_view tag) const;
     const Field *find(const FieldTag &tag) const;
     void setSessionId(SessionId sessionId) { m_sessionId = std::move(sessionId); }
+    /// Makes this group, without fields, a copy of other (in fields it may have been lent).
+    void copyFrom(const FieldGroup &other);
+    /// The same with owner's id lent (SessionId::lendFrom): only for a group inside a
+    /// decoded message's block, whose message holds owner's id counted.
+    void lendSessionId(const SessionId &owner) { m_sessionId.lendFrom(owner); }
     const SessionId &sessionId() const { return m_sessionId; }
     /// Moves a whole list in under tag (no copy).
     void setGroupList(std::string_view tag, std::unique_ptr<FieldGroupList> list);
@@ -148,14 +157,17 @@ public:
     void reserve(size_t count) { m_groups.reserveFirst(count); }
     /// The same in memory lent from a decoded message's block (FieldGroup::adoptFields).
     void adoptGroups(void *memory, size_t count) { m_groups.adoptFirst(memory, count); }
-    const ChunkedArray<FieldGroup> &groups() const { return m_groups; }
+
+    static constexpr size_t kFieldsBesideAGroup = 4;
+    using Groups = ChunkedArray<FieldGroup, FieldGroup::Fields::blockBytes(kFieldsBesideAGroup)>;
+    const Groups &groups() const { return m_groups; }
     bool sameContent(const FieldGroupList &other) const;
 
 private:
     void copyGroups(const FieldGroupList &other);
 
     // mutable: the list is handed out from const groups, and walking it moves the cursor.
-    mutable ChunkedArray<FieldGroup> m_groups;
+    mutable Groups m_groups;
     size_t m_cursor = 0;
 };
 

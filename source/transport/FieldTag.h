@@ -38,7 +38,8 @@ public:
         }
         return *this;
     }
-    ~FieldTag() { freeHeap(); }
+    // Nothing reads a tag after its end, so its bytes are left as they are.
+    ~FieldTag() { freeBlock(); }
 
     /// The word of a tag of at most kInline bytes, as inlineWord() gives it.
     /// Two loads that may overlap (their common bytes agree), without a stack copy.
@@ -123,10 +124,14 @@ private:
         std::memcpy(m_bytes, &block, sizeof block);
     }
 
-    void freeHeap() noexcept
+    void freeBlock() noexcept
     {
         if (onHeap())
             std::allocator<char>().deallocate(heap(), kSizeBytes + heapSize() + 1);
+    }
+    void freeHeap() noexcept
+    {
+        freeBlock();
         setEmpty();
     }
 

@@ -46,22 +46,24 @@ public:
         }
         return *this;
     }
-    ~FieldText() { freeHeap(); }
+    // Nothing reads a text after its end, so its bytes are left as they are.
+    ~FieldText() { freeBlock(); }
 
+    struct Lent
+    {
+    };
     /// A text of size bytes at text, NUL-terminated there; a long one is lent (text must
     /// outlive this object and every object it is moved to), a short one copied inside.
-    static FieldText lent(const char *text, size_t size)
+    FieldText(Lent, const char *text, size_t size) noexcept
     {
-        FieldText out;
         if (size <= kInline) {
-            out.assign(text, size);
+            placeInside(text, size);
         } else {
             const auto size32 = static_cast<uint32_t>(size);
-            std::memcpy(out.m_bytes, &text, sizeof text);
-            std::memcpy(out.m_bytes + kHeapSizeAt, &size32, sizeof size32);
-            out.m_bytes[kTagAt] = static_cast<char>(kLentMark);
+            std::memcpy(m_bytes, &text, sizeof text);
+            std::memcpy(m_bytes + kHeapSizeAt, &size32, sizeof size32);
+            m_bytes[kTagAt] = static_cast<char>(kLentMark);
         }
-        return out;
     }
 
     bool isLent() const { return tag() == kLentMark; }
@@ -152,10 +154,14 @@ private:
         m_bytes[kTagAt] = static_cast<char>(kHeapMark);
     }
 
-    void freeHeap() noexcept
+    void freeBlock() noexcept
     {
         if (onHeap())
             std::allocator<char>().deallocate(heap(), heapSize() + 1);
+    }
+    void freeHeap() noexcept
+    {
+        freeBlock();
         setEmpty();
     }
 

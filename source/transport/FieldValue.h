@@ -15,6 +15,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string_view>
 #include <utility>
 
 namespace ztg::transport {
@@ -26,6 +27,9 @@ class FieldValue
 public:
     FieldValue() noexcept { mark(kNone); }
     explicit FieldValue(FieldText text) noexcept { std::construct_at(textSlot(), std::move(text)); }
+    /// A text made in its place: no copy of a text object on the stack, whose piecewise
+    /// writes would stall the wide load that moves it.
+    explicit FieldValue(std::string_view text) { std::construct_at(textSlot(), text); }
     explicit FieldValue(int32_t v) noexcept { store(v, kInt); }
     explicit FieldValue(int64_t v) noexcept { store(v, kInt64); }
     explicit FieldValue(double v) noexcept { store(v, kDouble); }
@@ -89,6 +93,13 @@ public:
     void fill(T &&value) noexcept
     {
         std::construct_at(this, std::forward<T>(value));
+    }
+    /// fill for a text, made in its place.
+    void fillText(std::string_view text) { std::construct_at(textSlot(), text); }
+    /// fill for a text, made in its place; a long one lent as FieldText::Lent says.
+    void fillLentText(const char *text, size_t size) noexcept
+    {
+        std::construct_at(textSlot(), FieldText::Lent{}, text, size);
     }
     /// Makes the value a list placed in memory its owner frees (a decoded message's block).
     FieldGroupList &lendList(void *memory);

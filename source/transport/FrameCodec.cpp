@@ -225,7 +225,7 @@ private:
                 return false;
             m_blocks += sizeof(FieldGroupList);
             if (n > 0)
-                m_blocks += ChunkedArray<FieldGroup>::blockBytes(n);
+                m_blocks += FieldGroupList::Groups::blockBytes(n);
             for (uint64_t i = 0; i < n; ++i)
                 if (!group(depth + 1))
                     return false;
@@ -262,12 +262,15 @@ public:
             group.reserveFields(count);
     }
 
-    void groups(FieldGroupList &list, size_t count)
+    /// Whether the groups are in the block.
+    bool groups(FieldGroupList &list, size_t count)
     {
-        if (void *memory = take(ChunkedArray<FieldGroup>::blockBytes(count)))
+        if (void *memory = take(FieldGroupList::Groups::blockBytes(count))) {
             list.adoptGroups(memory, count);
-        else
-            list.reserve(count);
+            return true;
+        }
+        list.reserve(count);
+        return false;
     }
 
     FieldGroupList &list(FieldGroup::Value &value)
@@ -279,15 +282,18 @@ public:
         return *value.list();
     }
 
-    FieldText text(std::string_view t)
+    /// Fills out, a field just appended, with t: a long text copied into the block and lent.
+    void text(FieldGroup::Value &out, std::string_view t)
     {
-        if (t.size() <= FieldText::kInline || t.size() >= static_cast<size_t>(m_end - m_textsAt))
-            return FieldText(t);
+        if (t.size() <= FieldText::kInline || t.size() >= static_cast<size_t>(m_end - m_textsAt)) {
+            out.fillText(t);
+            return;
+        }
         char *copy = m_textsAt;
         std::memcpy(copy, t.data(), t.size());
         copy[t.size()] = '\0';
         m_textsAt += t.size() + 1;
-        return FieldText::lent(copy, t.size());
+        out.fillLentText(copy, t.size());
     }
 
 private:
@@ -321,14 +327,17 @@ uint64_t tagBit(const FieldTag &tag)
 bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull; }
 
 /// Whether bytes holds a zero byte, eight bytes at a time; the last word overlaps the
-/// one before it, so a text of 8 bytes or more has no byte-by-byte tail.
-bool hasNul(const char *bytes, size_t size)
+/// one before it, so a text of 8 bytes or more has no byte-by-byte tail, and a shorter
+/// one (a tag, a code) is two overlapping loads in one word whose other bytes are not zero.
+[[gnu::always_inline]] inline bool hasNul(const char *bytes, size_t size)
 {
+    constexpr uint64_t kFill = 0x0101010100000000ull;
     if (size < 8) {
-        for (size_t i = 0; i < size; ++i)
-            if (bytes[i] == '\0')
-                return true;
-        return false;
+        if (size >= 4)
+            return wordHasNul(loadWord<uint32_t>(bytes) | uint64_t(loadWord<uint32_t>(bytes + size - 4)) << 32);
+        if (size >= 2)
+            return wordHasNul(loadWord<uint16_t>(bytes) | uint64_t(loadWord<uint16_t>(bytes + size - 2)) << 16 | kFill);
+        return size == 1 && bytes[0] == '\0';
     }
     for (size_t i = 0; i + 8 < size; i += 8)
         if (wordHasNul(loadWord<uint64_t>(bytes + i)))
@@ -362,7 +371,9 @@ public:
         m_messageBlock = true;
     }
 
-    bool group(FieldGroup &out, int depth)
+    /// inBlock: out lies in the message's block, which the message outlives; it borrows
+    /// the message's session id then (SessionId::lendFrom), saving two atomic operations.
+    bool group(FieldGroup &out, int depth, bool inBlock = false)
     {
         uint64_t count;
         if (!varint(count, "field count"))
@@ -372,7 +383,10 @@ public:
             return fail("field count " + std::to_string(count) + " exceeds the frame");
         if (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup::Field))))
             return false;
-        out.setSessionId(m_sessionId);
+        if (inBlock)
+            out.lendSessionId(m_sessionId);
+        else
+            out.setSessionId(m_sessionId);
         if (count > 0 && !(depth == 0 && m_messageBlock))
             m_parts.fields(out, count);
         // Small groups look a tag up in the group only when its bit repeats (tagBit);
@@ -510,7 +524,7 @@ private:
             std::string_view t;
             if (!text(t, "text") || !spendText(t.size()))
                 return false;
-            out.fill(m_parts.text(t));
+            m_parts.text(out, t);
             return true;
         }
         case FieldKind::Int: {
@@ -563,10 +577,9 @@ private:
             (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup)))))
             return false;
         FieldGroupList &groups = m_parts.list(out);
-        if (count > 0)
-            m_parts.groups(groups, count);
+        const bool inBlock = count > 0 && m_parts.groups(groups, count);
         for (uint64_t i = 0; i < count; ++i)
-            if (!group(groups.appendGroup(), depth + 1))
+            if (!group(groups.appendGroup(), depth + 1, inBlock))
                 return false;
         return true;
     }

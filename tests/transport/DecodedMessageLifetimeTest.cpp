@@ -162,5 +162,27 @@ TEST(DecodedMessageLifetimeTest, ClonesCopiesAndPartsMovedOutOutliveTheMessage)
     ConnectionManagerEx::freeObject(listClone);
 }
 
+TEST(DecodedMessageLifetimeTest, GroupsTakenOutKeepTheSessionIdAfterTheMessageGoes)
+{
+    // The groups inside the block borrow the message's id: an empty one (whose fields are
+    // not lent, so it is moved out rather than copied) and a filled one, moved or cloned.
+    FieldGroup message = messageWithLongTexts();
+    FieldGroupList rows;
+    rows.appendGroup();
+    rows.appendGroup().setString("name", "filled");
+    message.setGroupList("rows", &rows);
+    auto decoded = decodedFromFreedBytes(message);
+    IFieldGroupList *list = decoded->getGroupList("rows");
+    std::unique_ptr<IFieldGroup> clone(list->get(1)->clone());
+    FieldGroupList taken;
+    addTaking(taken, *list->get(0));
+    addTaking(taken, *list->get(1));
+    FieldGroup empty(std::move(*dynamic_cast<FieldGroup *>(list->get(0))));
+    decoded.reset();
+    const IFieldGroup *kept[] = {taken.get(0), taken.get(1), clone.get(), &empty};
+    for (const IFieldGroup *group : kept)
+        EXPECT_STREQ(group->getSessionID(), "S1");
+}
+
 } // namespace
 } // namespace ztg::transport

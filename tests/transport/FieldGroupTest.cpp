@@ -214,5 +214,48 @@ TEST(FieldGroupTest, AGroupMovedOverTheGroupThatHoldsItKeepsItsFields)
     EXPECT_EQ(message.getFieldCount(), 1);
 }
 
+TEST(FieldGroupTest, GroupsBuiltInAListKeepTheirFieldsWhenTheyGrowAndWhenTakenOutOfIt)
+{
+    // A list lends each group it builds its first fields: groups of fewer and more fields
+    // than that, in the list's first and later blocks, built there or added as copies.
+    const std::string kLong = "a text long enough for a heap block";
+    const auto fill = [&](FieldGroup &group, int fields, int row) {
+        for (int f = 0; f < fields; ++f)
+            group.setString(("t" + std::to_string(f)).c_str(), (kLong + std::to_string(row)).c_str());
+    };
+    const auto same = [&](const IFieldGroup &group, int fields, int row) {
+        bool all = group.getFieldCount() == fields;
+        for (int f = 0; f < fields && all; ++f)
+            all = group.getString(("t" + std::to_string(f)).c_str()) == kLong + std::to_string(row);
+        return all;
+    };
+    for (const int fields : {0, 1, 4, 5, 9}) {
+        for (const int rows : {1, 4, 5, 13}) {
+            SCOPED_TRACE(std::to_string(fields) + " fields, " + std::to_string(rows) + " rows");
+            auto list = std::make_unique<FieldGroupList>();
+            for (int row = 0; row < rows; ++row) {
+                if (row % 2 == 0) {
+                    fill(list->appendGroup(), fields, row);
+                } else {
+                    FieldGroup made;
+                    fill(made, fields, row);
+                    list->add(&made);
+                }
+            }
+            std::unique_ptr<IFieldGroupList> clone(list->clone());
+            FieldGroupList taken;
+            addTaking(taken, *list->get(rows - 1));
+            FieldGroup message;
+            setGroupListTaking(message, "rows", *list);
+            list.reset();
+            for (int row = 0; row < rows; ++row) {
+                EXPECT_TRUE(same(*message.getGroupList("rows")->get(row), fields, row)) << row;
+                EXPECT_TRUE(same(*clone->get(row), fields, row)) << row;
+            }
+            EXPECT_TRUE(same(*taken.get(0), fields, rows - 1));
+        }
+    }
+}
+
 } // namespace
 } // namespace ztg::transport
