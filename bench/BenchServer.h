@@ -9,13 +9,15 @@ namespace ztg::bench {
 
 inline constexpr const char *kBenchPassword = "bench-password";
 
-inline std::unique_ptr<sim::SimServer> startBenchServer()
+/// ioSpinMicros: see SimServer::Options.
+inline std::unique_ptr<sim::SimServer> startBenchServer(int ioSpinMicros = 0)
 {
     sim::SimData data;
     data.addTradingSession("demo", "ZELQ", "Demo", false);
     data.addAccount("bench", kBenchPassword, 1, {"demo"});
     sim::SimServer::Options options;
     options.logMessages = false;
+    options.ioSpinMicros = ioSpinMicros;
     auto server = std::make_unique<sim::SimServer>(std::move(data), options);
     server->start();
     return server;

@@ -6,7 +6,9 @@
 // counting the same frames in its message listener.
 //  - */Burst: frames sent 1,000 at a time, as fast as they are taken: updates per second;
 //  - */Paced: 20,000 frames at 10,000 a second, one at a time: p50 and p99 in
-//    microseconds from the server's send call to the listener's call;
+//    microseconds from the server's send call to the listener's call (on both roads the
+//    server's I/O thread polls awake between sends, so its own wake-up, a hop inside the
+//    server before the frame reaches the wire, is not counted);
 //  - */PacedSleeping: the same frames at the same rate, but the sending thread sleeps
 //    until each send time instead of spinning, so that on a loaded machine it does not
 //    take a core from the road it measures.
@@ -47,6 +49,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kBurst = 1000;
 constexpr int kPacedUpdates = 20000;
 constexpr std::chrono::nanoseconds kPacedEvery{100000}; // 10,000 a second
+constexpr int kServerSpinMicros = 200;                   // longer than kPacedEvery
 
 std::string offerUpdateFrame(int sequence)
 {
@@ -165,7 +168,7 @@ public:
     RawTransport()
     {
         using transport::ConnectionManagerEx;
-        m_server = bench::startBenchServer();
+        m_server = bench::startBenchServer(kServerSpinMicros);
         ConnectionManagerEx::init(true);
         ConnectionManagerEx::setTcpTimeout(10000);
         m_session = ConnectionManagerEx::createUserSession(m_server->url().c_str(), "Demo", "bench",
@@ -236,6 +239,7 @@ public:
     {
         sim::SimServer::Options options;
         options.logMessages = false;
+        options.ioSpinMicros = kServerSpinMicros;
         m_server = std::make_unique<sim::SimServer>(std::move(data), options);
         m_server->start();
         const sim::SampleLogin demo = sim::sampleLogin("demo");

@@ -50,7 +50,8 @@ bool matches(const std::string &pattern, const std::string &value) { return patt
 SimServer::SimServer(SimData data) : SimServer(std::move(data), Options{}) {}
 
 SimServer::SimServer(SimData data, Options options)
-    : m_options(std::move(options)), m_data(std::move(data)), m_book(std::make_unique<SimBook>(m_data))
+    : m_options(std::move(options)), m_data(std::move(data)), m_book(std::make_unique<SimBook>(m_data)),
+      m_spin(std::chrono::microseconds(m_options.ioSpinMicros))
 {
     for (const SimRule &rule : m_data.rules)
         addRule(rule);
@@ -79,7 +80,7 @@ uint16_t SimServer::start()
     asio::post(m_io, [this] { startTimers(); });
     m_thread = std::thread([this] {
         t_serverOfThisIoThread = this;
-        m_io.run();
+        m_spin.run(m_io);
     });
     return m_port;
 }
@@ -127,6 +128,7 @@ void SimServer::runOnIo(const std::function<void()> &fn) const
     std::promise<void> done;
     asio::post(m_io, [&] {
         fn();
+        m_spin.noteTraffic();
         done.set_value();
     });
     done.get_future().wait();

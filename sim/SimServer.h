@@ -26,6 +26,7 @@
 
 #include "transport/FieldGroup.h"
 #include "transport/FrameCodec.h"
+#include "transport/TrafficSpin.h"
 
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -88,6 +89,8 @@ public:
         bool logMessages = true;        // off for benchmarks
         int tickerRate = 0;             // offer price pushes per second; 0: none
         bool printLogins = false;       // a line on stdout per login (ztg-sim's log)
+        int ioSpinMicros = 0;           // the I/O thread polls awake this long after each
+                                        // call from another thread; 0: it sleeps at once
     };
 
     explicit SimServer(SimData data);
@@ -231,6 +234,10 @@ private:
     std::unique_ptr<SimBook> m_book; // made from the data at start; guarded by its own lock
 
     mutable asio::io_context m_io{1}; // run by one thread
+    // How that thread runs it: a benchmark that times pushes from its send call keeps the
+    // thread awake between sends, so the time is the wire's and the client's, not this
+    // thread's wake-up.
+    mutable transport::TrafficSpin m_spin;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> m_work;
     std::thread m_thread;
     std::optional<asio::ip::tcp::acceptor> m_acceptor;
