@@ -121,21 +121,14 @@ public:
         if constexpr (Extra == 0) {
             return nullptr;
         } else {
-            size_t capacity = firstCapacity();
+            const size_t capacity = firstCapacity();
             if (index < capacity) {
                 if (!(m_firstCapacity & kExtrasMark))
                     return nullptr;
                 return reinterpret_cast<char *>(firstBlock() + capacity) + index * Extra;
             }
-            index -= capacity;
-            capacity *= 2;
-            T *block = secondBlock();
-            while (index >= capacity) {
-                block = *linkAt(block + capacity);
-                index -= capacity;
-                capacity *= 2;
-            }
-            return reinterpret_cast<char *>(linkAt(block + capacity) + 1) + index * Extra;
+            const LaterPlace place = laterPlaceOf(index);
+            return reinterpret_cast<char *>(linkAt(place.block + place.capacity) + 1) + place.offset * Extra;
         }
     }
 
@@ -283,11 +276,19 @@ private:
         }
     }
 
-    T *slotAt(size_t index) const
+    /// A block after the first, with its capacity and an element's offset in it.
+    struct LaterPlace
+    {
+        T *block;
+        size_t capacity;
+        size_t offset;
+    };
+
+    /// Where element index lies when it is past the first block: each later block holds
+    /// twice the one before it.
+    LaterPlace laterPlaceOf(size_t index) const
     {
         size_t capacity = firstCapacity();
-        if (index < capacity)
-            return firstBlock() + index;
         index -= capacity;
         capacity *= 2;
         T *block = secondBlock();
@@ -296,7 +297,15 @@ private:
             index -= capacity;
             capacity *= 2;
         }
-        return block + index;
+        return {block, capacity, index};
+    }
+
+    T *slotAt(size_t index) const
+    {
+        if (index < firstCapacity())
+            return firstBlock() + index;
+        const LaterPlace place = laterPlaceOf(index);
+        return place.block + place.offset;
     }
 
     /// The place of element m_size, with a new block when every block is full.
