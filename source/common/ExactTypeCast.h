@@ -5,7 +5,9 @@
 //  - exactCast<Final>(p): p as Final when its dynamic type is Final, else null; the same
 //    answer as dynamic_cast, since nothing derives from Final;
 //  - castExpecting<Target, Likely>(p): p as Target, tried first as the final class Likely
-//    that p usually is, then by dynamic_cast.
+//    that p usually is, then by dynamic_cast;
+//  - castPreferringExact<Target>(p): p as Target, tried first as exactly Target (a class
+//    that others may derive from, but most objects are of), then by dynamic_cast.
 // Null gives null. Pure: any thread.
 #include <type_traits>
 #include <typeinfo>
@@ -25,6 +27,15 @@ Target *castExpecting(Source *p)
     static_assert(std::is_base_of_v<Target, Likely>);
     if (Likely *likely = exactCast<Likely>(p))
         return likely;
+    return dynamic_cast<Target *>(p);
+}
+
+template <class Target, class Source>
+Target *castPreferringExact(Source *p)
+{
+    static_assert(std::is_base_of_v<Source, Target>);
+    if (p && typeid(*p) == typeid(Target))
+        return static_cast<Target *>(p);
     return dynamic_cast<Target *>(p);
 }
 

@@ -1,9 +1,8 @@
 #include "tables/processors/ManagerTables.h"
 
+#include "common/ExactTypeCast.h"
 #include "tables/manager/AccountsPropertiesOwner.h"
 #include "tables/manager/TableLoadContext.h"
-
-#include <typeinfo>
 
 namespace ztg {
 
@@ -13,9 +12,7 @@ namespace {
 // without a walk of the class graph; the tables of a per-account manager derive from it.
 InstrumentsTableImpl *asImplementation(InstrumentsTable *table)
 {
-    if (table && typeid(*table) == typeid(InstrumentsTableImpl))
-        return static_cast<InstrumentsTableImpl *>(table);
-    return dynamic_cast<InstrumentsTableImpl *>(table);
+    return castPreferringExact<InstrumentsTableImpl>(table);
 }
 
 } // namespace
