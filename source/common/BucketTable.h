@@ -214,18 +214,6 @@ public:
         pool.free.store(node, std::memory_order_relaxed);
     }
 
-    /// Starts loading the pool that a bucket's nodes mostly come from (pool hash mod
-    /// poolCount), so that walking an overflow list waits for one memory access rather
-    /// than one per node.
-    void prefetchPoolOf(uint64_t hash) const noexcept
-    {
-        if (poolCount == 0)
-            return;
-        const char *pool = reinterpret_cast<const char *>(&m_pools[hash & (poolCount - 1)]);
-        for (std::size_t offset = 0; offset < sizeof(Pool); offset += 64)
-            __builtin_prefetch(pool + offset);
-    }
-
     /// Every node of every pool, free or in use (for the stale-marking pass).
     template <class Visit>
     void forEachPoolNode(Visit &&visit) noexcept

@@ -407,7 +407,7 @@ private:
         for (unsigned attempt = 0; attempt < kUnheldAttempts; ++attempt) {
             const Table &table = *m_table.load(std::memory_order_acquire);
             const BucketType &bucket = table.bucketFor(hash);
-            prefetchForLookup(table, bucket, hash);
+            prefetchForLookup(bucket);
             const uint32_t seen = bucket.lock.version();
             if (BucketLock::isHeld(seen))
                 return UnheldMatch::Unknown;
@@ -540,7 +540,7 @@ private:
         for (;;) {
             Table *table = m_table.load(std::memory_order_acquire);
             BucketType &bucket = table->bucketFor(hash);
-            prefetchForLookup(*table, bucket, hash);
+            prefetchForLookup(bucket);
             if (Write ? bucket.lock.tryWrite(me) : bucket.lock.tryRead(me)) {
                 if (table == m_table.load(std::memory_order_relaxed)) [[likely]]
                     return BucketGuard(table, &bucket, me);
@@ -551,18 +551,14 @@ private:
     }
 
     // The lock's swap orders every later load after it, so what the lookup reads beyond
-    // the lock's line would be one more miss in a row: the bucket's second line and the
-    // pool its overflow nodes mostly come from are sent for first. The pool follows from
-    // the hash alone, and is sent for whatever the bucket holds, since waiting for the
-    // bucket's overflow flag would put that line's miss before the pool's: the map grows
-    // only when every pool is empty, so from its first growth on a table holds about one
-    // entry per bucket or more (up to four) unless entries were erased, and a share of the
-    // lookups goes on into the nodes.
-    static void prefetchForLookup(const Table &table, const BucketType &bucket, uint64_t hash) noexcept
+    // the lock's line would be one more miss in a row: the bucket's second line is sent
+    // for first. The pool of the bucket's overflow nodes is not: only a few lookups go on
+    // into the nodes, while sending for its two lines costs every lookup a dozen
+    // instructions and keeps a pool area nearly half the size of the buckets in the caches.
+    static void prefetchForLookup(const BucketType &bucket) noexcept
     {
         if constexpr (sizeof(BucketType) > kCacheLine)
             __builtin_prefetch(reinterpret_cast<const char *>(&bucket) + kCacheLine);
-        table.prefetchPoolOf(hash);
     }
 
     BucketGuard holdForRead(uint64_t hash) const noexcept { return lockBucket<false>(hash); }
