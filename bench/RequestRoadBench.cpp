@@ -10,7 +10,13 @@
 // raw loop that blocks and one that busy-polls. The
 // transport and simulator alone (the same command, already encoded, sent and its answer
 // counted), and the library's own work without the network, show what the library adds.
+// The blocked and spinning cases run again against a peer that does the raw loop's peer's
+// work ("RawPeer..."; the simulator only logs the session in): it reads each request and
+// writes back the simulator's answer, made once, with the request's id copied in, so
+// that the library's cost shows apart from the simulator's decode, rule and encode.
 // The network cases run with the I/O thread's receive spin off and at its default.
+#include "FrameEchoPeer.h"
+#include "PreparedAnswers.h"
 #include "RawTcpEcho.h"
 #include "ReceiveSpinArgs.h"
 #include "SimMessages.h"
@@ -131,23 +137,36 @@ private:
     std::atomic<bool> m_answered{false}; // written under m_mutex
 };
 
-/// The simulator answering every command "0;done", and a session logged in to it.
+/// The server's answer to every command.
+transport::FieldGroup commandAnswer(const std::string &requestId) { return sim::qelResponse(requestId, "0;done"); }
+
+/// Who answers the requests once the session is in: the simulator, or a peer that does
+/// the raw loop's peer's work and sends the simulator's answer made beforehand.
+enum class Peer { Simulator, RawPeer };
+
+/// The simulator answering every command with commandAnswer, and a session logged in to
+/// it (directly, or through the raw peer, which then answers on its own).
 struct LoggedInSession
 {
-    LoggedInSession()
+    explicit LoggedInSession(Peer peer = Peer::Simulator)
     {
         server = bench::startBenchServer();
         sim::SimRule answer;
         answer.messageType = transport::IFixDefs::MSGTYPE_ZELQREQUEST;
-        answer.answer = [](const sim::SimRequest &r) { return sim::qelResponse(r.requestId, "0;done"); };
+        answer.answer = [](const sim::SimRequest &r) { return commandAnswer(r.requestId); };
         server->addRule(answer);
+        if (peer == Peer::RawPeer)
+            rawPeer = std::make_unique<bench::FrameEchoPeer>(server->port());
         transport::ConnectionManagerEx::init(true);
         transport::ConnectionManagerEx::setTcpTimeout(10000);
         session = makeRef<CZTGSession>();
         session->subscribeResponse(answers.get());
-        session->login("bench", bench::kBenchPassword, server->url().c_str(), "Demo");
+        session->login("bench", bench::kBenchPassword, (rawPeer ? rawPeer->url() : server->url()).c_str(), "Demo");
         while (session->getSessionStatus() != Connected)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (rawPeer)
+            rawPeer->serveWith([answers = std::make_shared<bench::PreparedAnswers>(commandAnswer)](
+                                   asio::ip::tcp::socket &client) { bench::answerFrames(client, *answers); });
     }
     ~LoggedInSession()
     {
@@ -161,15 +180,16 @@ struct LoggedInSession
 
 
     std::unique_ptr<sim::SimServer> server;
+    std::unique_ptr<bench::FrameEchoPeer> rawPeer; // ends after the session's logout closed its socket
     Ref<Answers> answers = makeRef<Answers>();
     Ref<CZTGSession> session;
 };
 
 template <class Wait>
-void requestRoundTrip(benchmark::State &state, Wait wait)
+void requestRoundTrip(benchmark::State &state, Wait wait, Peer peer = Peer::Simulator)
 {
     bench::useReceiveSpin(state);
-    LoggedInSession host;
+    LoggedInSession host(peer);
     const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
     auto &commands = dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory);
     {
@@ -199,6 +219,18 @@ void RequestRoundTripHostSpinning(benchmark::State &state)
     requestRoundTrip(state, [](Answers &answers) { answers.waitSpinning(); });
 }
 BENCHMARK(RequestRoundTripHostSpinning)->Apply(bench::receiveSpinArgs)->UseManualTime();
+
+void RawPeerRequestRoundTripHostBlocked(benchmark::State &state)
+{
+    requestRoundTrip(state, [](Answers &answers) { answers.waitBlocked(); }, Peer::RawPeer);
+}
+BENCHMARK(RawPeerRequestRoundTripHostBlocked)->Apply(bench::receiveSpinArgs)->UseManualTime();
+
+void RawPeerRequestRoundTripHostSpinning(benchmark::State &state)
+{
+    requestRoundTrip(state, [](Answers &answers) { answers.waitSpinning(); }, Peer::RawPeer);
+}
+BENCHMARK(RawPeerRequestRoundTripHostSpinning)->Apply(bench::receiveSpinArgs)->UseManualTime();
 
 /// Counts every message of a connection (the transport's own delivery).
 class Arrivals final : public TThreadSafeAddRefImpl<transport::IUserMessageListener>
@@ -261,8 +293,7 @@ void LibraryWorkAlone(benchmark::State &state)
             const Ref<IZTGRequest> request = factoryCommand(commands);
             const auto madeTook = Clock::now() - made;
             std::string answerFrame; // the server's part
-            transport::encodeFrame(transport::FrameKind::Message,
-                                   sim::qelResponse(request->getRequestID(), "0;done"), answerFrame);
+            transport::encodeFrame(transport::FrameKind::Message, commandAnswer(request->getRequestID()), answerFrame);
             const auto start = Clock::now();
             std::string unread;
             const OwnedFieldGroup message =

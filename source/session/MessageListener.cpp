@@ -208,7 +208,7 @@ void CMessageListener::notifyFailed(const Snapshot &listeners, const char *reque
 
 // ---- Registering and matching ---------------------------------------------------------
 
-std::set<std::string> *CMessageListener::routeIds(RequestRoute route)
+CMessageListener::RequestIds *CMessageListener::routeIds(RequestRoute route)
 {
     switch (route) {
     case RequestRoute::Chart:
@@ -227,7 +227,7 @@ void CMessageListener::registerRequest(IZTGRequest *request, RequestRoute route)
         return;
     m_registry.add(request);
     platform::MutexGuard guard(m_routeLock);
-    if (std::set<std::string> *ids = routeIds(route))
+    if (RequestIds *ids = routeIds(route))
         ids->insert(request->getRequestID());
 }
 
@@ -237,8 +237,8 @@ void CMessageListener::unregisterRequest(IZTGRequest *request, RequestRoute rout
         return;
     m_registry.remove(request);
     platform::MutexGuard guard(m_routeLock);
-    if (std::set<std::string> *ids = routeIds(route))
-        if (const auto found = ids->find(request->getRequestID()); found != ids->end())
+    if (RequestIds *ids = routeIds(route))
+        if (const auto found = ids->find(std::string_view(request->getRequestID())); found != ids->end())
             ids->erase(found);
 }
 
@@ -246,11 +246,12 @@ bool CMessageListener::isRequestFromSession(const char *requestId, transport::IU
 {
     if (!requestId || !session)
         return false;
+    const std::string_view id = requestId;
     platform::MutexGuard guard(m_routeLock);
-    const std::pair<std::set<std::string> *, transport::IUserSession *> routes[] = {
+    const std::pair<RequestIds *, transport::IUserSession *> routes[] = {
         {&m_chartRequestIds, getChartSession()}, {&m_priceRequestIds, getPriceSession()}};
     for (const auto &[ids, connection] : routes) {
-        const auto found = ids->find(requestId);
+        const auto found = ids->find(id);
         if (found == ids->end())
             continue;
         if (session != connection)

@@ -41,6 +41,7 @@
 
 #include <atomic>
 #include <memory>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -132,7 +133,9 @@ private:
     void walkTimeouts();
     void notifyFailed(const Snapshot &listeners, const char *requestId, const std::string &text, bool untilStopped);
     ServerClock serverClock() const;
-    std::set<std::string> *routeIds(RequestRoute route);
+    // Looked up by the id's text as it is: no string is made for a lookup.
+    using RequestIds = std::set<std::string, std::less<>>;
+    RequestIds *routeIds(RequestRoute route);
 
     PendingRequestRegistry m_registry;
     ListenerList<IZTGResponseListener> m_responseListeners;
@@ -141,8 +144,8 @@ private:
     ServerClock m_clock; // guarded by m_clockLock
 
     platform::Mutex m_routeLock;
-    std::set<std::string> m_chartRequestIds; // guarded by m_routeLock
-    std::set<std::string> m_priceRequestIds; // guarded by m_routeLock
+    RequestIds m_chartRequestIds; // guarded by m_routeLock
+    RequestIds m_priceRequestIds; // guarded by m_routeLock
 
     std::atomic<transport::IUserSession *> m_tradeSession{nullptr};
     std::atomic<transport::IUserSession *> m_priceSession{nullptr};

@@ -1,5 +1,6 @@
 #include "session/PendingRequestRegistry.h"
 
+#include <string_view>
 #include <utility>
 
 namespace ztg {
@@ -17,8 +18,8 @@ void PendingRequestRegistry::addLocked(IZTGRequest *request)
     const int children = request->getChildrenCount();
     if (children <= 0) {
         // Inserted after the entries of an equal id: answers are matched in sending order.
-        m_entries.emplace_hint(m_entries.upper_bound(request->getRequestID()), request->getRequestID(),
-                               Ref<IZTGRequest>::share(request));
+        const std::string_view id = request->getRequestID();
+        m_entries.emplace_hint(m_entries.upper_bound(id), id, Ref<IZTGRequest>::share(request));
         return;
     }
     for (int index = 0; index < children; ++index)
@@ -30,9 +31,10 @@ Ref<IZTGRequest> PendingRequestRegistry::take(const char *requestId)
 {
     if (!requestId)
         return nullptr;
+    const std::string_view id = requestId;
     platform::MutexGuard guard(m_mutex);
-    const auto found = m_entries.find(requestId);
-    if (found == m_entries.end())
+    const auto found = m_entries.lower_bound(id); // the earliest of an equal id
+    if (found == m_entries.end() || found->first != id)
         return nullptr;
     Ref<IZTGRequest> request = std::move(found->second);
     m_entries.erase(found);
@@ -58,7 +60,7 @@ void PendingRequestRegistry::removeLocked(IZTGRequest *request, std::vector<Ref<
 {
     const int children = request->getChildrenCount();
     if (children <= 0) {
-        auto [entry, end] = m_entries.equal_range(request->getRequestID());
+        auto [entry, end] = m_entries.equal_range(std::string_view(request->getRequestID()));
         for (; entry != end; ++entry) {
             if (entry->second.get() == request) {
                 removed.push_back(std::move(entry->second));
@@ -92,7 +94,7 @@ bool PendingRequestRegistry::contains(const char *requestId) const
     if (!requestId)
         return false;
     platform::MutexGuard guard(m_mutex);
-    return m_entries.find(requestId) != m_entries.end();
+    return m_entries.find(std::string_view(requestId)) != m_entries.end();
 }
 
 std::size_t PendingRequestRegistry::size() const

@@ -16,6 +16,7 @@
 #include "platform/Mutex.h"
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,7 +50,8 @@ public:
     std::size_t size() const;
 
 private:
-    using Entries = std::multimap<std::string, Ref<IZTGRequest>>;
+    // Looked up by the id's text as it is: no string is made for a lookup.
+    using Entries = std::multimap<std::string, Ref<IZTGRequest>, std::less<>>;
 
     /// With m_mutex held.
     void addLocked(IZTGRequest *request);

@@ -13,9 +13,10 @@ const char *skipBlanks(const char *p)
     return p;
 }
 
-// Reads one block from just after its "["; the position after its "]", or null when the
-// text ends first.
-const char *readBlock(const char *p, PartyBlock &block)
+// Reads one block from just after its "[", handing each token to take(begin, end); the
+// position after its "]", or null when the text ends first.
+template <class TakeToken>
+const char *readBlock(const char *p, TakeToken take)
 {
     for (;;) {
         p = skipBlanks(p);
@@ -25,7 +26,7 @@ const char *readBlock(const char *p, PartyBlock &block)
         while (!endsToken(*p))
             ++p;
         if (p != tokenStart)
-            block.emplace_back(tokenStart, p);
+            take(tokenStart, p);
         if (*p == ']')
             return p + 1;
         if (*p == ',')
@@ -35,11 +36,11 @@ const char *readBlock(const char *p, PartyBlock &block)
     }
 }
 
-} // namespace
-
-bool parsePartyBlocks(const char *text, std::vector<PartyBlock> &blocks)
+// Walks every block of text: startBlock() before each one's tokens, take(begin, end) for
+// each token. False for a text the grammar refuses.
+template <class StartBlock, class TakeToken>
+bool walkPartyBlocks(const char *text, StartBlock startBlock, TakeToken take)
 {
-    blocks.clear();
     if (!text || *text == '\0')
         return false;
     const char *p = text;
@@ -47,19 +48,31 @@ bool parsePartyBlocks(const char *text, std::vector<PartyBlock> &blocks)
         p = skipBlanks(p);
         if (*p == '\0')
             return true;
-        PartyBlock block;
-        if (*p != '[' || !(p = readBlock(p + 1, block))) {
-            blocks.clear();
+        if (*p != '[')
             return false;
-        }
-        blocks.push_back(std::move(block));
+        startBlock();
+        if (!(p = readBlock(p + 1, take)))
+            return false;
     }
+}
+
+} // namespace
+
+bool parsePartyBlocks(const char *text, std::vector<PartyBlock> &blocks)
+{
+    blocks.clear();
+    const bool valid = walkPartyBlocks(
+        text, [&] { blocks.emplace_back(); },
+        [&](const char *begin, const char *end) { blocks.back().emplace_back(begin, end); });
+    if (!valid)
+        blocks.clear();
+    return valid;
 }
 
 bool isValidParties(const char *text)
 {
-    std::vector<PartyBlock> blocks;
-    return parsePartyBlocks(text, blocks);
+    // Checked on every order and command sent: the walk keeps no tokens.
+    return walkPartyBlocks(text, [] {}, [](const char *, const char *) {});
 }
 
 } // namespace ztg
