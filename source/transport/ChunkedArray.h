@@ -5,7 +5,8 @@
 // survive later sets; and growing never copies what is already there.
 // The first block is exactly its elements, so that an array of an exact size
 // (reserveFirst: a decoded group) spends nothing beside them. The second block starts
-// with the first block's address, and the array then points at the second block; every
+// with the first block's address and a word for the owner's use (ownerWord: a group keeps
+// a filter of its tags there), and the array then points at the second block; every
 // later block's address is the word after the last element of the block before.
 // A first block lent by its owner (adoptFirst: a part of a decoded message's one block)
 // is not freed here. The owner's own first block is the front of that block
@@ -96,6 +97,36 @@ public:
         return *slot;
     }
 
+    /// Appends in place while the first block has room, keeping its place in a local
+    /// rather than looking at the array's blocks again: for a decoder that fills a first
+    /// block of an exact size. Past that room it appends as the array does.
+    class Appender
+    {
+    public:
+        explicit Appender(ChunkedArray &array) : m_array(array)
+        {
+            if (array.m_front && !array.grown()) {
+                m_next = array.firstBlock() + array.m_size;
+                m_limit = array.firstBlock() + array.firstCapacity();
+            }
+        }
+        template <class... Args>
+        [[gnu::always_inline]] T &emplaceBack(Args &&...args)
+        {
+            if (m_next == m_limit) [[unlikely]]
+                return m_array.emplaceBack(std::forward<Args>(args)...);
+            T *slot = std::construct_at(m_next, std::forward<Args>(args)...);
+            ++m_next;
+            ++m_array.m_size;
+            return *slot;
+        }
+
+    private:
+        ChunkedArray &m_array;
+        T *m_next = nullptr;
+        T *m_limit = nullptr;
+    };
+
     /// Destroys the last element; its block stays for the next one.
     void popBack() noexcept { std::destroy_at(&(*this)[--m_size]); }
 
@@ -130,6 +161,12 @@ public:
             const LaterPlace place = laterPlaceOf(index);
             return reinterpret_cast<char *>(linkAt(place.block + place.capacity) + 1) + place.offset * Extra;
         }
+    }
+
+    /// The owner's word of a grown array (0 when it grew), or null before it grows.
+    uint64_t *ownerWord() const
+    {
+        return grown() ? reinterpret_cast<uint64_t *>(m_front + sizeof(T *)) : nullptr;
     }
 
     /// Whether the first block is lent (adoptFirst) rather than this array's own.
@@ -181,8 +218,11 @@ public:
 
     void clear() noexcept
     {
-        for (T &element : *this)
+        // Each block as a plain range, as a lookup walks it: no per-element block check.
+        findIf([](T &element) {
             std::destroy_at(&element);
+            return false;
+        });
         if (m_front) {
             T *first = firstBlock();
             if (grown())
@@ -202,8 +242,8 @@ private:
     static constexpr uint32_t kMarks = kLentMark | kOwningMark | kGrownMark | kExtrasMark;
     // In front of an owning first block: the size of the whole block.
     static constexpr size_t kOwnedSizeBytes = sizeof(size_t);
-    // In front of the second block's elements: the first block's address.
-    static constexpr size_t kHeadBytes = sizeof(T *);
+    // In front of the second block's elements: the first block's address, the owner's word.
+    static constexpr size_t kHeadBytes = sizeof(T *) + sizeof(uint64_t);
     static_assert(kOwnedSizeBytes % alignof(T) == 0 && kHeadBytes % alignof(T) == 0);
 
     /// A first block's capacity, within the bits beside the marks; a larger block
@@ -243,6 +283,7 @@ private:
         const size_t capacity = 2 * firstCapacity();
         char *block = std::allocator<char>().allocate(kHeadBytes + laterBlockBytes(capacity));
         std::construct_at(reinterpret_cast<T **>(block), firstBlock());
+        std::construct_at(reinterpret_cast<uint64_t *>(block + sizeof(T *)), uint64_t(0));
         std::construct_at(linkAt(reinterpret_cast<T *>(block + kHeadBytes) + capacity), nullptr);
         m_front = block;
         m_firstCapacity |= kGrownMark;

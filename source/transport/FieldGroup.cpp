@@ -120,8 +120,33 @@ const FieldGroup::Field *FieldGroup::find(const FieldTag &tag) const
 
 // Fields never move and the group hands them out for writing through its own sets.
 // Inline in the sets: a short tag's walk is a compare and a step per field.
+inline bool FieldGroup::mayHold(const TagKey &key) const
+{
+    const uint64_t *filter = m_fields.ownerWord();
+    return !filter || *filter == 0 || (*filter & key.bit()) != 0;
+}
+
+uint64_t FieldGroup::tagFilter() const
+{
+    uint64_t bits = 0;
+    for (const Field &field : fields())
+        bits |= field.tag.bit();
+    return bits;
+}
+
+template <class... Args>
+FieldGroup::Field &FieldGroup::addField(const TagKey &key, Args &&...args)
+{
+    Field &field = m_fields.emplaceBack(key.tag(), std::forward<Args>(args)...);
+    if (uint64_t *filter = m_fields.ownerWord())
+        *filter = *filter ? *filter | key.bit() : tagFilter();
+    return field;
+}
+
 [[gnu::always_inline]] inline FieldGroup::Field *FieldGroup::find(const TagKey &key) const
 {
+    if (!mayHold(key))
+        return nullptr;
     if (const uint64_t word = key.word) [[likely]]
         return m_fields.findIf([word](const Field &field) { return field.tag.word() == word; });
     return findLong(key.text);
@@ -159,10 +184,8 @@ void FieldGroup::set(std::string_view tag, T &&value)
         field->value.set(std::forward<T>(value));
         return;
     }
-    m_fields.emplaceBack(key.tag(), Value(std::forward<T>(value)));
+    addField(key, Value(std::forward<T>(value)));
 }
-
-FieldGroup::Field &FieldGroup::appendField(std::string_view tag) { return m_fields.emplaceBack(TagKey(tag).tag()); }
 
 void FieldGroup::setGroupList(const char *tag, const IFieldGroupList *list)
 {
@@ -201,7 +224,7 @@ void FieldGroup::setString(const char *tag, const char *text)
         return;
     }
     // Fields never move, so text (perhaps another field's) stays put while this one is added.
-    m_fields.emplaceBack(key.tag(), value);
+    addField(key, value);
 }
 
 const char *FieldGroup::getString(const char *tag) const

@@ -7,6 +7,10 @@
 // and a text read from a group stays where it is while the group grows. A tag is looked
 // up by comparing one word per field for a tag of up to 6 bytes (FieldTag.h), a short
 // walk for the groups of a message; the group keeps nothing else, so a group is 32 bytes.
+// A group that grows past its first block keeps a 64-bit filter of its tags (FieldTag::bit)
+// in its second block's head (ChunkedArray::ownerWord), so that setting a new tag in a
+// larger group skips the walk; 0 there means not known yet, and the filter is made whole
+// at the next set that adds a field.
 // Lists keep their groups in never-moving blocks too: adding to a list copies no group.
 // A list's blocks hold the first few fields of each group built in them as well
 // (FieldGroupList::kFieldsBesideAGroup), lent to it, so that a group of a few fields added
@@ -77,11 +81,11 @@ public:
     // For the codec and the server: direct access without per-call conversions.
     using Fields = ChunkedArray<Field>;
     const Fields &fields() const { return m_fields; }
-    /// Appends a field without a value, without looking for an existing field of that
-    /// tag (the decoder checks duplicates itself).
-    Field &appendField(std::string_view tag);
-    /// The same with a tag made beforehand.
-    Field &appendField(FieldTag tag) { return m_fields.emplaceBack(std::move(tag)); }
+    /// Appends fields without looking for existing ones (the decoder checks repeats
+    /// itself), in the first block while it has room (a decoded group's exact block).
+    /// Only for a group without fields, all of whose fields are added this way: the
+    /// appender keeps no tag filter.
+    Fields::Appender fieldAppender() { return Fields::Appender(m_fields); }
     /// Makes the first block hold count fields (a decoded group's exact size); only for
     /// a group without fields.
     void reserveFields(size_t count);
@@ -113,12 +117,19 @@ private:
     {
         explicit TagKey(std::string_view tag);
         FieldTag tag() const { return word ? FieldTag::fromInlineWord(word) : FieldTag(text); }
+        uint64_t bit() const { return word ? FieldTag::bitOfWord(word) : FieldTag::bitOfLong(text); }
         std::string_view text;
         uint64_t word;
     };
     template <class T>
     void set(std::string_view tag, T &&value);
     Field *find(const TagKey &key) const;
+    /// Whether the tag filter lets key through (or there is none).
+    bool mayHold(const TagKey &key) const;
+    /// Appends a new field of key's tag, keeping the tag filter.
+    template <class... Args>
+    Field &addField(const TagKey &key, Args &&...args);
+    uint64_t tagFilter() const;
     [[gnu::noinline]] Field *findLong(std::string_view tag) const;
     template <class T>
     void setNumber(const char *tag, T number);

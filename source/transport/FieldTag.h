@@ -43,7 +43,7 @@ public:
 
     /// The word of a tag of at most kInline bytes, as inlineWord() gives it.
     /// Two loads that may overlap (their common bytes agree), without a stack copy.
-    static uint64_t inlineWord(std::string_view text)
+    [[gnu::always_inline]] static uint64_t inlineWord(std::string_view text)
     {
         const char *p = text.data();
         const size_t n = text.size();
@@ -57,12 +57,23 @@ public:
         return bytes | uint64_t(kInline + 1 - n) << (8 * kMarkAt);
     }
     /// The tag of a word inlineWord gave.
-    static FieldTag fromInlineWord(uint64_t word) noexcept
+    [[gnu::always_inline]] static FieldTag fromInlineWord(uint64_t word) noexcept
     {
         FieldTag tag;
         std::memcpy(tag.m_bytes, &word, sizeof word);
         return tag;
     }
+    /// One of 64 bits for this tag, for a filter of the tags a group holds: a tag inside
+    /// hashes its word, a longer one its size and its first, middle and last bytes.
+    uint64_t bit() const { return onHeap() ? bitOfLong(view()) : bitOfWord(word()); }
+    static uint64_t bitOfWord(uint64_t word) { return uint64_t(1) << ((word * 0x9E3779B97F4A7C15ull) >> 58); }
+    static uint64_t bitOfLong(std::string_view text)
+    {
+        const size_t n = text.size();
+        return bitOfWord(static_cast<uint8_t>(text[n - 1]) | uint64_t(static_cast<uint8_t>(text[n / 2])) << 8 |
+                         uint64_t(static_cast<uint8_t>(text[0])) << 16 | uint64_t(n) << 24);
+    }
+
     /// This tag's word: for a tag inside, inlineWord of its text; never that for another.
     uint64_t word() const { return loadWord<uint64_t>(m_bytes); }
 

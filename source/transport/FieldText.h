@@ -23,7 +23,7 @@ public:
 
     FieldText() noexcept { setEmpty(); }
     /// A new object's text needs no check for text inside it, nor an old block to free.
-    explicit FieldText(std::string_view text)
+    [[gnu::always_inline]] explicit FieldText(std::string_view text)
     {
         if (text.size() <= kInline)
             placeInside(text.data(), text.size());

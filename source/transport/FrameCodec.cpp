@@ -11,18 +11,9 @@ namespace ztg::transport {
 namespace {
 
 // ---- writing ------------------------------------------------------------------------
-// Two passes: the exact size first, then the bytes through a plain pointer, so that the
-// output grows once and no write checks its capacity.
-
-size_t varintSize(uint64_t value)
-{
-    size_t n = 1;
-    while (value >= 0x80) {
-        value >>= 7;
-        ++n;
-    }
-    return n;
-}
+// One pass through a plain pointer: each field first makes sure of room for the most it
+// can write (its tag and text, and a fixed amount beside them), so that a byte or a
+// number never checks the output's end; the frame's length goes in at the end.
 
 uint64_t zigzag(int64_t value)
 {
@@ -34,107 +25,126 @@ int64_t unzigzag(uint64_t value)
     return static_cast<int64_t>(value >> 1) ^ -static_cast<int64_t>(value & 1);
 }
 
-size_t groupSize(const FieldGroup &group);
-
-size_t valueSize(const FieldGroup::Value &value)
+/// Where the next byte goes and the end of the room for it. The writing loops keep it in
+/// locals: their byte stores could otherwise change a cursor held in memory, as far as
+/// the compiler can tell, so that it would reload the cursor after every one.
+struct Room
 {
-    switch (value.kind()) {
-    case FieldKind::Text: {
-        const size_t n = value.as<FieldText>()->size();
-        return varintSize(n) + n;
-    }
-    case FieldKind::Int:
-        return varintSize(zigzag(*value.as<int32_t>()));
-    case FieldKind::Int64:
-        return varintSize(zigzag(*value.as<int64_t>()));
-    case FieldKind::Double:
-        return 8;
-    case FieldKind::GroupList: {
-        const auto &groups = value.list()->groups();
-        size_t n = varintSize(groups.size());
-        for (const FieldGroup &group : groups)
-            n += groupSize(group);
-        return n;
-    }
-    case FieldKind::None:
-        break;
-    }
-    return 0;
-}
-
-size_t groupSize(const FieldGroup &group)
-{
-    size_t n = varintSize(group.fields().size());
-    for (const FieldGroup::Field &field : group.fields())
-        n += varintSize(field.tag.size()) + field.tag.size() + 1 + valueSize(field.value);
-    return n;
-}
+    char *at;
+    char *end;
+};
 
 class Writer
 {
 public:
-    explicit Writer(char *at) : m_at(at) {}
-
-    void byte(uint8_t b) { *m_at++ = static_cast<char>(b); }
-
-    void varint(uint64_t value)
+    /// Writes behind what out holds, which it leaves in place.
+    explicit Writer(std::string &out) : m_out(out), m_start(out.size())
     {
-        while (value >= 0x80) {
-            *m_at++ = static_cast<char>(value | 0x80);
-            value >>= 7;
-        }
-        *m_at++ = static_cast<char>(value);
+        m_room = grow({out.data() + m_start, out.data() + m_start}, kFirstRoom);
     }
 
-    /// A text or a tag; a short one is copied as its whole object (inside which it lies):
-    /// one fixed move, not a call. The output has room behind the last one.
-    template <class Text>
-    void text(const Text &t)
+    /// The bytes written so far.
+    size_t written() const { return static_cast<size_t>(m_room.at - (m_out.data() + m_start)); }
+
+    /// Puts a 4-byte little-endian number at offset of the bytes written.
+    void patch(size_t offset, uint32_t value)
     {
-        const size_t n = t.size();
-        varint(n);
-        if (n <= Text::kInline)
-            std::memcpy(m_at, t.c_str(), sizeof(Text));
-        else
-            std::memcpy(m_at, t.c_str(), n);
-        m_at += n;
+        for (size_t i = 0; i < 4; ++i)
+            m_out[m_start + offset + i] = static_cast<char>(value >> (8 * i));
     }
+
+    /// Ends the output after the bytes written.
+    void finish() { m_out.resize(m_start + written()); }
+
+    void byte(uint8_t b) { *m_room.at++ = static_cast<char>(b); }
 
     void group(const FieldGroup &g)
     {
-        varint(g.fields().size());
+        Room r = m_room;
+        ensure(r, kNumberBytes);
+        varint(r, g.fields().size());
         for (const FieldGroup::Field &field : g.fields()) {
-            text(field.tag);
-            value(field.value);
+            const FieldText *text = field.value.as<FieldText>();
+            ensure(r, kFieldRoom + field.tag.size() + (text ? text->size() : 0));
+            writeText(r, field.tag);
+            value(r, field.value);
         }
+        m_room = r;
     }
 
-    void value(const FieldGroup::Value &v)
+private:
+    static constexpr size_t kFirstRoom = 512;
+    static constexpr size_t kNumberBytes = 10;
+    /// Beside a field's tag and text bytes: the tag's and the value's length or number, the
+    /// kind, and the short tag and text objects that are copied whole.
+    static constexpr size_t kFieldRoom = 2 * kNumberBytes + 1 + sizeof(FieldTag) + sizeof(FieldText);
+
+    [[gnu::always_inline]] void ensure(Room &r, size_t bytes)
+    {
+        if (static_cast<size_t>(r.end - r.at) < bytes) [[unlikely]]
+            r = grow(r, bytes);
+    }
+
+    /// Room for at least bytes more, doubling what the frame has.
+    [[gnu::noinline]] Room grow(Room r, size_t bytes)
+    {
+        const size_t at = static_cast<size_t>(r.at - m_out.data());
+        m_out.resize(at + std::max(bytes, at - m_start));
+        return {m_out.data() + at, m_out.data() + m_out.size()};
+    }
+
+    [[gnu::always_inline]] static void varint(Room &r, uint64_t value)
+    {
+        while (value >= 0x80) {
+            *r.at++ = static_cast<char>(value | 0x80);
+            value >>= 7;
+        }
+        *r.at++ = static_cast<char>(value);
+    }
+
+    /// A text or a tag; a short one is copied as its whole object (inside which it lies):
+    /// one fixed move, not a call. The room for it counts the whole object.
+    template <class Text>
+    [[gnu::always_inline]] static void writeText(Room &r, const Text &t)
+    {
+        const size_t n = t.size();
+        varint(r, n);
+        if (n <= Text::kInline)
+            std::memcpy(r.at, t.c_str(), sizeof(Text));
+        else
+            std::memcpy(r.at, t.c_str(), n);
+        r.at += n;
+    }
+
+    [[gnu::always_inline]] void value(Room &r, const FieldGroup::Value &v)
     {
         const FieldKind kind = v.kind();
-        byte(static_cast<uint8_t>(kind));
+        *r.at++ = static_cast<char>(kind);
         switch (kind) {
         case FieldKind::Text:
-            text(*v.as<FieldText>());
+            writeText(r, *v.as<FieldText>());
             break;
         case FieldKind::Int:
-            varint(zigzag(*v.as<int32_t>()));
+            varint(r, zigzag(*v.as<int32_t>()));
             break;
         case FieldKind::Int64:
-            varint(zigzag(*v.as<int64_t>()));
+            varint(r, zigzag(*v.as<int64_t>()));
             break;
         case FieldKind::Double: {
             uint64_t bits;
             std::memcpy(&bits, v.as<double>(), sizeof bits);
             for (int i = 0; i < 8; ++i)
-                byte(static_cast<uint8_t>(bits >> (8 * i)));
+                *r.at++ = static_cast<char>(bits >> (8 * i));
             break;
         }
         case FieldKind::GroupList: {
             const auto &groups = v.list()->groups();
-            varint(groups.size());
+            varint(r, groups.size());
+            // The groups write on through the member; this loop takes up where they end.
+            m_room = r;
             for (const FieldGroup &g : groups)
                 group(g);
+            r = m_room;
             break;
         }
         case FieldKind::None:
@@ -142,11 +152,60 @@ public:
         }
     }
 
-private:
-    char *m_at;
+    std::string &m_out;
+    const size_t m_start;
+    Room m_room;
 };
 
 // ---- reading ------------------------------------------------------------------------
+
+/// A read position and the end of the bytes. The reading loops copy it into locals, which
+/// stay in registers: the stores that fill a decoded field are byte stores, which the
+/// compiler must assume may change any object in memory, a member cursor included.
+struct Cursor
+{
+    const uint8_t *pos;
+    const uint8_t *end;
+
+    size_t remaining() const { return static_cast<size_t>(end - pos); }
+};
+
+/// A number of more than one byte: its value and how many bytes it took, 0 when the bytes
+/// end inside it and kOverlong when it runs past 64 bits.
+struct LongNumber
+{
+    static constexpr size_t kOverlong = ~size_t(0);
+    uint64_t value;
+    size_t length;
+};
+
+// Out of line and by value, so that no cursor's address leaves its loop.
+[[gnu::noinline]] LongNumber readLongNumber(const uint8_t *pos, const uint8_t *end)
+{
+    uint64_t value = 0;
+    const uint8_t *at = pos;
+    for (int shift = 0; shift < 64; shift += 7) {
+        if (at == end)
+            return {0, 0};
+        const uint8_t byte = *at++;
+        if (shift == 63 && byte > 1)
+            return {0, LongNumber::kOverlong};
+        value |= static_cast<uint64_t>(byte & 0x7f) << shift;
+        if (!(byte & 0x80))
+            return {value, static_cast<size_t>(at - pos)};
+    }
+    return {0, LongNumber::kOverlong};
+}
+
+/// Most numbers are lengths below 128: one byte, decided inline.
+[[gnu::always_inline]] inline bool oneByteNumber(Cursor &c, uint64_t &out)
+{
+    if (c.pos != c.end && *c.pos < 0x80) [[likely]] {
+        out = *c.pos++;
+        return true;
+    }
+    return false;
+}
 
 /// The size of a decoded message's one block: the first block of every group's fields,
 /// every list object and the first block of its groups, then the long texts. A plain
@@ -155,88 +214,107 @@ private:
 class BlockSizer
 {
 public:
-    BlockSizer(const uint8_t *data, size_t size) : m_pos(data), m_end(data + size) {}
+    BlockSizer(const uint8_t *data, size_t size) : m_cursor{data, data + size} {}
 
     size_t blockBytes() const { return m_blocks; }
     size_t textBytes() const { return m_texts; }
     size_t messageFields() const { return m_messageFields; }
 
-    bool group(int depth)
+    bool message()
     {
-        uint64_t count;
-        if (!varint(count) || count > remaining())
+        Cursor c = m_cursor;
+        uint64_t count = 0;
+        if (!number(c, count))
             return false;
-        if (depth == 0)
-            m_messageFields = count;
-        if (count > 0)
-            m_blocks += FieldGroup::Fields::blockBytes(count);
-        for (uint64_t i = 0; i < count; ++i) {
-            uint64_t tagLength;
-            if (!varint(tagLength) || !skip(tagLength) || !skip(1) || !value(m_pos[-1], depth))
-                return false;
-        }
-        return true;
+        m_messageFields = count;
+        m_cursor = c;
+        return fields(count, 0);
     }
 
 private:
-    size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
-
-    bool skip(uint64_t bytes)
+    bool group(int depth)
     {
-        if (bytes > remaining())
+        uint64_t count = 0;
+        return number(m_cursor, count) && fields(count, depth);
+    }
+
+    bool fields(uint64_t count, int depth)
+    {
+        if (count > m_cursor.remaining())
             return false;
-        m_pos += bytes;
+        if (count > 0)
+            m_blocks += FieldGroup::Fields::blockBytes(count);
+        Cursor c = m_cursor;
+        for (uint64_t i = 0; i < count; ++i) {
+            uint64_t tagLength = 0;
+            if (!number(c, tagLength) || tagLength >= c.remaining())
+                return false;
+            c.pos += tagLength;
+            const uint8_t kind = *c.pos++;
+            if (static_cast<FieldKind>(kind) == FieldKind::GroupList) {
+                m_cursor = c;
+                if (!list(depth))
+                    return false;
+                c = m_cursor;
+            } else if (!value(c, kind)) {
+                return false;
+            }
+        }
+        m_cursor = c;
         return true;
     }
 
-    bool varint(uint64_t &out)
+    static bool number(Cursor &c, uint64_t &out)
     {
-        if (m_pos != m_end && *m_pos < 0x80) [[likely]] {
-            out = *m_pos++;
+        if (oneByteNumber(c, out))
             return true;
-        }
-        out = 0;
-        for (int shift = 0; shift < 64 && m_pos != m_end; shift += 7) {
-            const uint8_t byte = *m_pos++;
-            out |= static_cast<uint64_t>(byte & 0x7f) << shift;
-            if (!(byte & 0x80))
-                return true;
-        }
-        return false;
+        const LongNumber read = readLongNumber(c.pos, c.end);
+        if (read.length == 0 || read.length == LongNumber::kOverlong)
+            return false;
+        out = read.value;
+        c.pos += read.length;
+        return true;
     }
 
-    bool value(uint8_t kind, int depth)
+    bool value(Cursor &c, uint8_t kind)
     {
-        uint64_t n;
+        uint64_t n = 0;
         switch (static_cast<FieldKind>(kind)) {
         case FieldKind::Text:
-            if (!varint(n) || !skip(n))
+            if (!number(c, n) || n > c.remaining())
                 return false;
+            c.pos += n;
             if (n > FieldText::kInline)
                 m_texts += n + 1;
             return true;
         case FieldKind::Int:
         case FieldKind::Int64:
-            return varint(n);
+            return number(c, n);
         case FieldKind::Double:
-            return skip(8);
-        case FieldKind::GroupList:
-            if (depth >= kMaxNestingDepth || !varint(n) || n > remaining())
+            if (c.remaining() < 8)
                 return false;
-            m_blocks += sizeof(FieldGroupList);
-            if (n > 0)
-                m_blocks += FieldGroupList::Groups::blockBytes(n);
-            for (uint64_t i = 0; i < n; ++i)
-                if (!group(depth + 1))
-                    return false;
+            c.pos += 8;
             return true;
         default:
             return false;
         }
     }
 
-    const uint8_t *m_pos;
-    const uint8_t *m_end;
+    bool list(int depth)
+    {
+        uint64_t n = 0;
+        if (depth >= kMaxNestingDepth || !number(m_cursor, n) || n > m_cursor.remaining())
+            return false;
+        m_blocks += sizeof(FieldGroupList);
+        if (n > 0)
+            m_blocks += FieldGroupList::Groups::blockBytes(n);
+        for (uint64_t i = 0; i < n; ++i)
+            if (!group(depth + 1))
+                return false;
+        return true;
+    }
+
+    Cursor m_cursor;
     size_t m_blocks = 0;
     size_t m_texts = 0;
     size_t m_messageFields = 0;
@@ -283,7 +361,7 @@ public:
     }
 
     /// Fills out, a field just appended, with t: a long text copied into the block and lent.
-    void text(FieldGroup::Value &out, std::string_view t)
+    [[gnu::always_inline]] void text(FieldGroup::Value &out, std::string_view t)
     {
         if (t.size() <= FieldText::kInline || t.size() >= static_cast<size_t>(m_end - m_textsAt)) {
             out.fillText(t);
@@ -308,21 +386,6 @@ private:
     char *m_textsAt = nullptr; // the next text; first blocks end here
     char *m_end = nullptr;
 };
-
-/// One of 64 bits for a tag, so that a group being decoded compares a tag with its fields
-/// only when an earlier tag had the same bit. A long tag's bits come from its size and
-/// its first, middle and last bytes.
-uint64_t tagBit(const FieldTag &tag)
-{
-    uint64_t word = tag.word();
-    if (tag.size() > FieldTag::kInline) {
-        const std::string_view t = tag.view();
-        const size_t n = t.size();
-        word = static_cast<uint8_t>(t[n - 1]) | static_cast<uint64_t>(static_cast<uint8_t>(t[n / 2])) << 8 |
-               static_cast<uint64_t>(static_cast<uint8_t>(t[0])) << 16 | static_cast<uint64_t>(n) << 24;
-    }
-    return uint64_t(1) << ((word * 0x9E3779B97F4A7C15ull) >> 58);
-}
 
 bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull; }
 
@@ -350,7 +413,7 @@ class Reader
 public:
     Reader(const uint8_t *data, size_t size, const SessionId &sessionId,
            std::string &error)
-        : m_pos(data), m_end(data + size), m_sessionId(sessionId), m_error(error),
+        : m_cursor{data, data + size}, m_sessionId(sessionId), m_error(error),
           m_budget(kDecodedBytesPerFrameByte * size + kDecodedBytesBase)
     {
     }
@@ -359,8 +422,8 @@ public:
     /// within the budget: the message's fields at its front, the other parts behind.
     void lendBlock(FieldGroup &message)
     {
-        BlockSizer sizer(m_pos, remaining());
-        if (!sizer.group(0) || sizer.messageFields() == 0)
+        BlockSizer sizer(m_cursor.pos, m_cursor.remaining());
+        if (!sizer.message() || sizer.messageFields() == 0)
             return;
         const size_t bytes = sizer.blockBytes() + sizer.textBytes();
         if (bytes > m_budget)
@@ -375,13 +438,31 @@ public:
     /// the message's session id then (SessionId::lendFrom), saving two atomic operations.
     bool group(FieldGroup &out, int depth, bool inBlock = false)
     {
-        uint64_t count;
-        if (!varint(count, "field count"))
+        Cursor c = m_cursor;
+        size_t budget = m_budget;
+        const bool read = fields(c, budget, out, depth, inBlock);
+        m_cursor = c;
+        m_budget = budget;
+        return read;
+    }
+
+    bool atEnd() const { return m_cursor.pos == m_cursor.end; }
+    size_t remaining() const { return m_cursor.remaining(); }
+
+private:
+    /// What the heap spends on a block of size bytes: the size word in front of it,
+    /// rounded up to 16 bytes, 32 at the least.
+    static size_t heapBlockCost(size_t bytes) { return std::max<size_t>(32, (bytes + 8 + 15) & ~size_t(15)); }
+
+    [[gnu::always_inline]] bool fields(Cursor &c, size_t &budget, FieldGroup &out, int depth, bool inBlock)
+    {
+        uint64_t count = 0;
+        if (!number(c, count, "field count"))
             return false;
         // Every field takes at least four bytes, so a larger count cannot be honest.
-        if (count > remaining() / 4)
-            return fail("field count " + std::to_string(count) + " exceeds the frame");
-        if (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup::Field))))
+        if (count > c.remaining() / 4) [[unlikely]]
+            return failCount("field count ", count);
+        if (count > 0 && !spend(budget, heapBlockCost(count * sizeof(FieldGroup::Field))))
             return false;
         if (inBlock)
             out.lendSessionId(m_sessionId);
@@ -389,177 +470,176 @@ public:
             out.setSessionId(m_sessionId);
         if (count > 0 && !(depth == 0 && m_messageBlock))
             m_parts.fields(out, count);
-        // Small groups look a tag up in the group only when its bit repeats (tagBit);
+        // Small groups look a tag up in the group only when its bit repeats (FieldTag::bit);
         // large ones sort their tags afterwards, so that a hostile frame cannot make the
-        // check quadratic. The sorted copy is counted while it lives.
+        // check quadratic.
         constexpr uint64_t kSmallGroup = 64;
-        const bool small = count <= kSmallGroup;
-        const size_t sortedCost = small ? 0 : heapBlockCost(count * sizeof(std::string_view));
-        if (!spend(sortedCost))
-            return false;
-        std::vector<std::string_view> sorted;
-        if (!small)
-            sorted.reserve(count);
-        uint64_t seen = 0; // tagBit of every tag so far
+        if (count > kSmallGroup) [[unlikely]] {
+            m_cursor = c;
+            m_budget = budget;
+            const bool read = largeGroupFields(out, count, depth);
+            c = m_cursor;
+            budget = m_budget;
+            return read;
+        }
+        FieldGroup::Fields::Appender appender = out.fieldAppender();
+        uint64_t seen = 0; // the bit of every tag so far
         for (uint64_t i = 0; i < count; ++i) {
             std::string_view tag;
-            if (!text(tag, "tag"))
+            if (!tagOfField(c, budget, tag))
                 return false;
-            if (tag.empty())
-                return fail("empty tag");
-            if (!spendText(tag.size()))
+            FieldTag name = madeTag(tag);
+            const uint64_t bit = name.bit();
+            if ((seen & bit) && out.find(name)) [[unlikely]]
+                return duplicateTag(tag);
+            seen |= bit;
+            if (!value(c, budget, appender.emplaceBack(std::move(name)).value, depth))
                 return false;
-            FieldGroup::Field *field = nullptr;
-            if (small) {
-                FieldTag name(tag);
-                const uint64_t bit = tagBit(name);
-                if ((seen & bit) && out.find(name))
-                    return duplicateTag(tag);
-                seen |= bit;
-                field = &out.appendField(std::move(name));
-            } else {
-                sorted.push_back(tag);
-                field = &out.appendField(tag);
-            }
-            if (!value(field->value, depth))
-                return false;
-        }
-        if (!small) {
-            std::sort(sorted.begin(), sorted.end());
-            if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
-                return duplicateTag(*twice);
-            m_budget += sortedCost;
         }
         return true;
     }
 
-    bool atEnd() const { return m_pos == m_end; }
-    size_t remaining() const { return static_cast<size_t>(m_end - m_pos); }
+    /// The fields of a large group, whose tags are checked for repeats in a sorted copy,
+    /// counted while it lives.
+    [[gnu::noinline]] bool largeGroupFields(FieldGroup &out, uint64_t count, int depth)
+    {
+        Cursor c = m_cursor;
+        size_t budget = m_budget;
+        const size_t sortedCost = heapBlockCost(count * sizeof(std::string_view));
+        if (!spend(budget, sortedCost))
+            return false;
+        std::vector<std::string_view> sorted;
+        sorted.reserve(count);
+        FieldGroup::Fields::Appender appender = out.fieldAppender();
+        for (uint64_t i = 0; i < count; ++i) {
+            std::string_view tag;
+            if (!tagOfField(c, budget, tag))
+                return false;
+            sorted.push_back(tag);
+            if (!value(c, budget, appender.emplaceBack(madeTag(tag)).value, depth))
+                return false;
+        }
+        std::sort(sorted.begin(), sorted.end());
+        if (const auto twice = std::adjacent_find(sorted.begin(), sorted.end()); twice != sorted.end())
+            return duplicateTag(*twice);
+        m_cursor = c;
+        m_budget = budget + sortedCost;
+        return true;
+    }
 
-    /// What the heap spends on a block of size bytes: the size word in front of it,
-    /// rounded up to 16 bytes, 32 at the least.
-    static size_t heapBlockCost(size_t bytes) { return std::max<size_t>(32, (bytes + 8 + 15) & ~size_t(15)); }
+    [[gnu::always_inline]] bool tagOfField(Cursor &c, size_t &budget, std::string_view &tag)
+    {
+        if (!text(c, tag, "tag"))
+            return false;
+        if (tag.empty()) [[unlikely]]
+            return fail("empty tag");
+        return spendText(budget, tag.size());
+    }
+
+    [[gnu::always_inline]] static FieldTag madeTag(std::string_view tag)
+    {
+        return tag.size() <= FieldTag::kInline ? FieldTag::fromInlineWord(FieldTag::inlineWord(tag)) : longTag(tag);
+    }
+
+    /// A tag too long to lie inside its object, made out of line: most are short.
+    [[gnu::noinline]] static FieldTag longTag(std::string_view tag) { return FieldTag(tag); }
 
     /// A text of size bytes: inside its field, or a heap block of its own.
-    bool spendText(size_t size) { return size <= FieldText::kInline || spend(heapBlockCost(size + 1)); }
-
-    [[gnu::noinline, gnu::cold]] bool duplicateTag(std::string_view tag)
+    [[gnu::always_inline]] bool spendText(size_t &budget, size_t size)
     {
-        return fail("tag '" + std::string(tag) + "' appears twice in one group");
+        return size <= FieldText::kInline || spend(budget, heapBlockCost(size + 1));
     }
 
     /// Counts memory the decoded message will take, so that a small frame of many empty
     /// groups cannot make a huge message.
-    bool spend(size_t bytes)
+    [[gnu::always_inline]] bool spend(size_t &budget, size_t bytes)
     {
-        if (bytes > m_budget) [[unlikely]]
-            return fail("frame decodes to more than " + std::to_string(kDecodedBytesPerFrameByte) +
-                        " bytes per frame byte");
-        m_budget -= bytes;
+        if (bytes > budget) [[unlikely]]
+            return failBudget();
+        budget -= bytes;
         return true;
     }
 
-    [[gnu::noinline, gnu::cold]] bool fail(std::string reason)
+    [[gnu::always_inline]] bool number(Cursor &c, uint64_t &out, const char *what)
     {
-        m_error = std::move(reason);
-        return false;
-    }
-
-    [[gnu::noinline, gnu::cold]] bool fail(const char *prefix, const char *what)
-    {
-        return fail(std::string(prefix) + what);
-    }
-
-private:
-    // Most numbers are lengths below 128: one byte, decided inline.
-    bool varint(uint64_t &out, const char *what)
-    {
-        if (m_pos != m_end && *m_pos < 0x80) [[likely]] {
-            out = *m_pos++;
+        if (oneByteNumber(c, out))
             return true;
-        }
-        return longVarint(out, what);
-    }
-
-    [[gnu::noinline]] bool longVarint(uint64_t &out, const char *what)
-    {
-        uint64_t value = 0;
-        for (int shift = 0; shift < 64; shift += 7) {
-            if (m_pos == m_end)
-                return fail("truncated ", what);
-            const uint8_t byte = *m_pos++;
-            if (shift == 63 && byte > 1)
-                return fail("overlong number in ", what);
-            value |= static_cast<uint64_t>(byte & 0x7f) << shift;
-            if (!(byte & 0x80)) {
-                out = value;
-                return true;
-            }
-        }
-        return fail("overlong number in ", what);
-    }
-
-    bool text(std::string_view &out, const char *what)
-    {
-        uint64_t length;
-        if (!varint(length, what))
-            return false;
-        if (length > remaining()) [[unlikely]]
+        const LongNumber read = readLongNumber(c.pos, c.end);
+        if (read.length == 0) [[unlikely]]
             return fail("truncated ", what);
-        out = std::string_view(reinterpret_cast<const char *>(m_pos), static_cast<size_t>(length));
-        m_pos += length;
+        if (read.length == LongNumber::kOverlong) [[unlikely]]
+            return fail("overlong number in ", what);
+        out = read.value;
+        c.pos += read.length;
+        return true;
+    }
+
+    [[gnu::always_inline]] bool text(Cursor &c, std::string_view &out, const char *what)
+    {
+        uint64_t length = 0;
+        if (!number(c, length, what))
+            return false;
+        if (length > c.remaining()) [[unlikely]]
+            return fail("truncated ", what);
+        out = std::string_view(reinterpret_cast<const char *>(c.pos), static_cast<size_t>(length));
+        c.pos += length;
         if (hasNul(out.data(), out.size())) [[unlikely]]
             return fail("NUL byte inside ", what);
         return true;
     }
 
     /// out is a field just appended, without content.
-    bool value(FieldGroup::Value &out, int depth)
+    [[gnu::always_inline]] bool value(Cursor &c, size_t &budget, FieldGroup::Value &out, int depth)
     {
-        if (m_pos == m_end)
+        if (c.pos == c.end) [[unlikely]]
             return fail("truncated field kind");
-        const uint8_t kind = *m_pos++;
+        const uint8_t kind = *c.pos++;
+        uint64_t raw = 0;
         switch (static_cast<FieldKind>(kind)) {
         case FieldKind::Text: {
             std::string_view t;
-            if (!text(t, "text") || !spendText(t.size()))
+            if (!text(c, t, "text") || !spendText(budget, t.size()))
                 return false;
             m_parts.text(out, t);
             return true;
         }
         case FieldKind::Int: {
-            uint64_t raw;
-            if (!varint(raw, "int"))
+            if (!number(c, raw, "int"))
                 return false;
             const int64_t v = unzigzag(raw);
-            if (v < INT32_MIN || v > INT32_MAX)
+            if (v < INT32_MIN || v > INT32_MAX) [[unlikely]]
                 return fail("int field out of range");
             out.fill(static_cast<int32_t>(v));
             return true;
         }
-        case FieldKind::Int64: {
-            uint64_t raw;
-            if (!varint(raw, "int64"))
+        case FieldKind::Int64:
+            if (!number(c, raw, "int64"))
                 return false;
             out.fill(unzigzag(raw));
             return true;
-        }
         case FieldKind::Double: {
-            if (remaining() < 8)
+            if (c.remaining() < 8) [[unlikely]]
                 return fail("truncated double");
             uint64_t bits = 0;
             for (int i = 0; i < 8; ++i)
-                bits |= static_cast<uint64_t>(m_pos[i]) << (8 * i);
-            m_pos += 8;
+                bits |= static_cast<uint64_t>(c.pos[i]) << (8 * i);
+            c.pos += 8;
             double d;
             std::memcpy(&d, &bits, sizeof d);
             out.fill(d);
             return true;
         }
-        case FieldKind::GroupList:
-            return list(out, depth);
+        case FieldKind::GroupList: {
+            // The list reads on through the members; this loop takes up where it ends.
+            m_cursor = c;
+            m_budget = budget;
+            const bool read = list(out, depth);
+            c = m_cursor;
+            budget = m_budget;
+            return read;
+        }
         default:
-            return fail("unknown field kind " + std::to_string(kind));
+            return failKind(kind);
         }
     }
 
@@ -567,14 +647,14 @@ private:
     {
         if (depth >= kMaxNestingDepth)
             return fail("groups nested deeper than " + std::to_string(kMaxNestingDepth));
-        uint64_t count;
-        if (!varint(count, "group count"))
+        uint64_t count = 0;
+        if (!number(m_cursor, count, "group count"))
             return false;
         if (count > remaining())
-            return fail("group count " + std::to_string(count) + " exceeds the frame");
+            return failCount("group count ", count);
         // The list's own heap object counts too: a frame of empty lists is all of those.
-        if (!spend(heapBlockCost(sizeof(FieldGroupList))) ||
-            (count > 0 && !spend(heapBlockCost(count * sizeof(FieldGroup)))))
+        if (!spend(m_budget, heapBlockCost(sizeof(FieldGroupList))) ||
+            (count > 0 && !spend(m_budget, heapBlockCost(count * sizeof(FieldGroup)))))
             return false;
         FieldGroupList &groups = m_parts.list(out);
         const bool inBlock = count > 0 && m_parts.groups(groups, count);
@@ -584,8 +664,42 @@ private:
         return true;
     }
 
-    const uint8_t *m_pos;
-    const uint8_t *m_end;
+    // The failures are out of line, each making its text from plain values, so that the
+    // loops above keep only a call on their rare paths. Not marked cold: GCC then moves
+    // the reading loop itself into the cold part of the function.
+    [[gnu::noinline]] bool fail(std::string reason)
+    {
+        m_error = std::move(reason);
+        return false;
+    }
+
+    [[gnu::noinline]] bool fail(const char *prefix, const char *what)
+    {
+        return fail(std::string(prefix) + what);
+    }
+
+    [[gnu::noinline]] bool failCount(const char *what, uint64_t count)
+    {
+        return fail(what + std::to_string(count) + " exceeds the frame");
+    }
+
+    [[gnu::noinline]] bool failBudget()
+    {
+        return fail("frame decodes to more than " + std::to_string(kDecodedBytesPerFrameByte) +
+                    " bytes per frame byte");
+    }
+
+    [[gnu::noinline]] bool failKind(uint8_t kind)
+    {
+        return fail("unknown field kind " + std::to_string(kind));
+    }
+
+    [[gnu::noinline]] bool duplicateTag(std::string_view tag)
+    {
+        return fail("tag '" + std::string(tag) + "' appears twice in one group");
+    }
+
+    Cursor m_cursor;
     const SessionId &m_sessionId;
     std::string &m_error;
     size_t m_budget;
@@ -603,17 +717,14 @@ uint32_t readLength(const uint8_t *data)
 
 void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
 {
-    const size_t length = 2 + groupSize(group);
-    const size_t start = out.size();
-    // Room for the last short text's whole object, taken off again at the end.
-    out.resize(start + kFrameHeaderBytes + length + sizeof(FieldText));
-    Writer writer(out.data() + start);
+    Writer writer(out);
     for (size_t i = 0; i < kFrameHeaderBytes; ++i)
-        writer.byte(static_cast<uint8_t>(length >> (8 * i)));
+        writer.byte(0); // the length, put in at the end
     writer.byte(kFrameVersion);
     writer.byte(static_cast<uint8_t>(kind));
     writer.group(group);
-    out.resize(start + kFrameHeaderBytes + length);
+    writer.patch(0, static_cast<uint32_t>(writer.written() - kFrameHeaderBytes));
+    writer.finish();
 }
 
 DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameBytes,

@@ -2,6 +2,7 @@
 // attach, walking lists, and the numeric conversions of the getters.
 #include "transport/ConnectionManagerEx.h"
 #include "transport/FieldGroup.h"
+#include "transport/FrameCodec.h"
 #include "transport/MessageFactory.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,41 @@ TEST(FieldGroupTest, ManyTagsAreFoundReplacedAndRemovedWhateverTheirFilterBitsSh
     }
     EXPECT_STREQ(group.getFieldTag(0), "t1"); // order of first setting kept
     EXPECT_STREQ(group.getFieldTag(99), "t199");
+}
+
+TEST(FieldGroupTest, GroupsThatGrewWithoutSetsFindTheirTagsWhenSetLater)
+{
+    // A group that gets its fields by a copy or a decode, not by sets, keeps no filter of
+    // its tags until a set adds one: a later set must still find every tag it holds, the
+    // long and the short, and add a new one once.
+    const auto tagOf = [](int i) { return i % 3 == 0 ? "a tag longer than a word " + std::to_string(i) : "t" + std::to_string(i); };
+    FieldGroup source;
+    for (int i = 0; i < 9; ++i)
+        source.setInt(tagOf(i).c_str(), i);
+    std::string bytes;
+    encodeFrame(FrameKind::Message, source, bytes);
+    FieldGroupList list;
+    list.add(&source); // copied into the fields the list lends, then grown
+    std::unique_ptr<IFieldGroup> clone(source.clone());
+    FieldGroup decoded;
+    FrameKind kind;
+    size_t consumed = 0;
+    std::string error;
+    ASSERT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes,
+                          SessionId("S1"), kind, decoded, consumed, error),
+              DecodeResult::Frame)
+        << error;
+    for (IFieldGroup *group : {list.get(0), clone.get(), static_cast<IFieldGroup *>(&decoded)}) {
+        group->setInt(tagOf(4).c_str(), 40);
+        group->setString("new", "n");
+        for (int i = 0; i < 9; ++i)
+            group->setInt64(tagOf(i).c_str(), -i);
+        group->setString("new", "m");
+        ASSERT_EQ(group->getFieldCount(), 10);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(group->getInt64(tagOf(i).c_str()), -i) << tagOf(i);
+        EXPECT_STREQ(group->getString("new"), "m");
+    }
 }
 
 TEST(FieldGroupTest, ATextOrTagTakenFromTheGroupItselfSurvivesItsGrowth)

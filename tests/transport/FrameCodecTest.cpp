@@ -41,6 +41,30 @@ TEST(FrameCodecTest, RoundTripKeepsKindsOrderAndAbsentVersusEmpty)
     EXPECT_EQ(second.getFieldCount(), 0);
 }
 
+TEST(FrameCodecTest, FramesOfEverySizeRoundTripBehindBytesAlreadyThere)
+{
+    // The encoder grows its output as it goes: frames around and far past its first room,
+    // with texts on either side of the inline size, written behind other bytes.
+    for (const size_t textBytes : {0, 15, 16, 300, 600, 5000}) {
+        for (const int fields : {1, 20, 200}) {
+            SCOPED_TRACE(std::to_string(fields) + " fields of " + std::to_string(textBytes) + " bytes");
+            FieldGroup message;
+            for (int i = 0; i < fields; ++i)
+                message.setString(std::to_string(i).c_str(), std::string(textBytes, char('a' + i % 26)).c_str());
+            message.setDouble("d", 0.5);
+            std::string bytes = "kept";
+            encodeFrame(FrameKind::Message, message, bytes);
+            ASSERT_EQ(bytes.substr(0, 4), "kept");
+            FieldGroup decoded;
+            std::string error;
+            size_t consumed = 0;
+            ASSERT_EQ(decode(bytes.substr(4), decoded, error, consumed), DecodeResult::Frame) << error;
+            EXPECT_EQ(consumed, bytes.size() - 4);
+            EXPECT_TRUE(decoded.sameContent(message));
+        }
+    }
+}
+
 TEST(FrameCodecTest, EveryPrefixOfAFrameAsksForMore)
 {
     std::string bytes;
