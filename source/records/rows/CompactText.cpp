@@ -70,7 +70,7 @@ void CompactText::fillInline(unsigned char *word, const char *text, std::size_t 
     if (length != 0) // an empty view may have no characters at all
         std::memcpy(word, text, length);
     if (length < kInlineCapacity) // seven characters end at the last byte's 0
-        word[kTagByte] = static_cast<unsigned char>((length << 1) | 1u);
+        word[kTagByte] = static_cast<unsigned char>(((kInlineCapacity - length) << 1) | 1u);
 }
 
 void CompactText::assignShort(const char *text, std::size_t length) noexcept
@@ -79,26 +79,6 @@ void CompactText::assignShort(const char *text, std::size_t length) noexcept
     fillInline(word, text, length); // before freeHeap: text may be ours
     freeHeap();
     std::memcpy(m_word, word, sizeof m_word);
-}
-
-const char *CompactText::c_str() const noexcept
-{
-    return isInline() ? reinterpret_cast<const char *>(m_word) : heapPointer();
-}
-
-std::string_view CompactText::view() const noexcept
-{
-    if (!isInline())
-        return heapPointer();
-    const unsigned char tag = m_word[kTagByte];
-    return {reinterpret_cast<const char *>(m_word), tag != 0 ? static_cast<std::size_t>(tag >> 1) : kInlineCapacity};
-}
-
-char *CompactText::heapPointer() const noexcept
-{
-    char *pointer;
-    std::memcpy(&pointer, m_word, sizeof pointer);
-    return pointer;
 }
 
 void CompactText::setInline(std::string_view text) noexcept { fillInline(m_word, text.data(), text.size()); }

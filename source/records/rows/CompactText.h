@@ -7,8 +7,9 @@
 // The word holds either a heap pointer or the characters themselves from its first byte.
 // A heap pointer is a user-space address of x86-64 Linux, below 2^47, so its two top
 // bytes are 0. Up to six characters are followed by NULs and, in the last byte, by the
-// tag (length << 1) | 1; seven fill bytes 0 to 6 and the last byte, 0, is their NUL
-// (byte 6, a character, is not 0: that tells them from a pointer). c_str() never
+// tag ((7 - length) << 1) | 1; seven fill bytes 0 to 6 and the last byte, 0, is their
+// NUL (byte 6, a character, is not 0: that tells them from a pointer). Either way the
+// length is 7 - (last byte >> 1). c_str() never
 // returns null and stays valid until the text is rewritten or destroyed. A text ends
 // at its first NUL character.
 #include <bit>
@@ -38,8 +39,16 @@ public:
             freeHeap();
     }
 
-    const char *c_str() const noexcept;
-    std::string_view view() const noexcept;
+    const char *c_str() const noexcept
+    {
+        return isInline() ? reinterpret_cast<const char *>(m_word) : heapPointer();
+    }
+    std::string_view view() const noexcept
+    {
+        if (!isInline())
+            return heapPointer();
+        return {reinterpret_cast<const char *>(m_word), kInlineCapacity - (m_word[kTagByte] >> 1)};
+    }
     std::size_t size() const noexcept { return view().size(); }
     bool empty() const noexcept { return size() == 0; }
 
@@ -58,7 +67,7 @@ private:
     static_assert(sizeof(char *) == 8, "one machine word of eight bytes");
 
     static constexpr std::size_t kTagByte = 7;
-    static constexpr unsigned char kEmptyTag = 1; // (length 0 << 1) | 1
+    static constexpr unsigned char kEmptyTag = (kInlineCapacity << 1) | 1; // length 0
     static constexpr int kPointerBits = 48;        // a user-space pointer's top two bytes are 0
 
     bool isInline() const noexcept { return (word() >> kPointerBits) != 0; }
@@ -68,7 +77,12 @@ private:
         std::memcpy(&word, m_word, sizeof word);
         return word;
     }
-    char *heapPointer() const noexcept;
+    char *heapPointer() const noexcept
+    {
+        char *pointer;
+        std::memcpy(&pointer, m_word, sizeof pointer);
+        return pointer;
+    }
     void setInline(std::string_view text) noexcept;
     /// word: the inline form of the length characters of text (length <= kInlineCapacity).
     static void fillInline(unsigned char *word, const char *text, std::size_t length) noexcept;
