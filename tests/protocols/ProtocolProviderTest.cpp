@@ -188,26 +188,32 @@ class CountedTableManager final : public TThreadSafeAddRefImpl<ICommonTableManag
 {
 };
 
-TEST(ResponseReaderFactoryBase, HoldsOneReferenceOnItsTableManagerAndChainedFactoryUntilReplaced)
+TEST(ResponseReaderFactoryBase, HoldsOneReferenceOnEachTableManagerAndChainedFactoryUntilItGoes)
 {
     Ref<CountedTableManager> manager = makeRef<CountedTableManager>();
     Ref<NullResponseReaderFactory> chained = makeRef<NullResponseReaderFactory>();
     {
         Ref<NullResponseReaderFactory> factory = makeRef<NullResponseReaderFactory>();
         factory->setTablesManager(manager.get());
+        factory->setTablesManager(manager.get()); // set again: still one reference
         factory->setChained(chained.get());
         EXPECT_EQ(factory->getTablesManager().get(), manager.get());
         EXPECT_EQ(factory->getChained().get(), chained.get());
         EXPECT_EQ(manager->addRef(), 3);
         manager->release();
+        // Cleared for readers, but a push being read on another thread may still use it.
         factory->setTablesManager(nullptr);
-        EXPECT_EQ(manager->addRef(), 2);
+        EXPECT_EQ(factory->getTablesManager().get(), nullptr);
+        EXPECT_EQ(manager->addRef(), 3);
         manager->release();
         EXPECT_FALSE(factory->getServerTime(nullptr, nullptr));
         EXPECT_FALSE(factory->isServerTimeResponse(nullptr));
         EXPECT_EQ(factory->createTablesUpdatesReaderEx(nullptr), nullptr);
     }
-    EXPECT_EQ(chained->addRef(), 2); // the destroyed factory gave its reference back
+    // The destroyed factory gave its references back.
+    EXPECT_EQ(manager->addRef(), 2);
+    manager->release();
+    EXPECT_EQ(chained->addRef(), 2);
     chained->release();
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 TEST(CompactTextTest, KeepsTextsOfEveryLengthAroundTheInlineLimit)
 {
-    for (const std::string &text : {std::string(), std::string("a"), std::string("123456"), std::string("1234567"), std::string(300, 'x')}) {
+    for (const std::string &text : {std::string(), std::string("a"), std::string("123456"), std::string("1234567"), std::string("12345678"), std::string(300, 'x')}) {
         CompactText field(text);
         EXPECT_EQ(field.view(), text);
         EXPECT_STREQ(field.c_str(), text.c_str());
@@ -42,6 +42,8 @@ TEST(CompactTextTest, TextsAreEqualByTheirCharactersHoweverTheyWereWritten)
     // text assigned from a view of its own characters.
     CompactText shortened("abcdef");
     shortened = "ab";
+    CompactText fromSeven("EUR/USD"); // the longest text kept in the word
+    fromSeven = std::string_view("ab");
     CompactText fromHeap("a long heap text");
     fromHeap = std::string_view("ab");
     CompactText fromItself("xxab");
@@ -51,7 +53,7 @@ TEST(CompactTextTest, TextsAreEqualByTheirCharactersHoweverTheyWereWritten)
     EXPECT_EQ(emptied, CompactText());
     CompactText viaNul("ab");
     viaNul = std::string_view("ab\0cd", 5);
-    for (const CompactText *same : {&shortened, &fromHeap, &fromItself, &viaNul}) {
+    for (const CompactText *same : {&shortened, &fromSeven, &fromHeap, &fromItself, &viaNul}) {
         EXPECT_EQ(*same, CompactText("ab")) << same->c_str();
         EXPECT_STREQ(same->c_str(), "ab");
     }
@@ -66,6 +68,8 @@ TEST(CompactTextTest, TextsAreEqualByTheirCharactersHoweverTheyWereWritten)
         {"ab", "ac", false},
         {"123456", "1234567", false},
         {"1234567", "1234567", true},
+        {"1234567", "1234568", false},
+        {"1234567", "12345678", false},
         {"a long heap text", "a long heap texT", false},
     };
     for (const auto &c : cases) {

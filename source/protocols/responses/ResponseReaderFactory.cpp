@@ -3,38 +3,26 @@
 #include <utility>
 
 namespace ztg {
-namespace {
 
-/// Replaces field's reference with one on value; the old one is released by the caller's
-/// copy, outside the lock.
-template <class T>
-Ref<T> replaceGuarded(platform::Mutex &mutex, Ref<T> &field, T *value)
+Ref<ICommonTableManager> ResponseReaderFactory::getTablesManager() const
 {
-    Ref<T> replaced = Ref<T>::share(value);
-    platform::MutexGuard guard(mutex);
-    std::swap(field, replaced);
-    return replaced;
+    return Ref<ICommonTableManager>::share(m_tablesManager.get());
 }
-
-template <class T>
-Ref<T> copyGuarded(platform::Mutex &mutex, const Ref<T> &field)
-{
-    platform::MutexGuard guard(mutex);
-    return field;
-}
-
-} // namespace
-
-Ref<ICommonTableManager> ResponseReaderFactory::getTablesManager() const { return copyGuarded(m_mutex, m_tablesManager); }
 
 void ResponseReaderFactory::setTablesManager(ICommonTableManager *manager)
 {
-    replaceGuarded(m_mutex, m_tablesManager, manager);
+    m_tablesManager.publish(Ref<ICommonTableManager>::share(manager));
 }
 
-Ref<ResponseReaderFactory> ResponseReaderFactory::getChained() const { return copyGuarded(m_mutex, m_chained); }
+Ref<ResponseReaderFactory> ResponseReaderFactory::getChained() const
+{
+    return Ref<ResponseReaderFactory>::share(m_chained.get());
+}
 
-void ResponseReaderFactory::setChained(ResponseReaderFactory *factory) { replaceGuarded(m_mutex, m_chained, factory); }
+void ResponseReaderFactory::setChained(ResponseReaderFactory *factory)
+{
+    m_chained.publish(Ref<ResponseReaderFactory>::share(factory));
+}
 
 std::string ResponseReaderFactory::getNonChangedValue() const
 {

@@ -6,14 +6,16 @@
 // pushed response carries, whether a push came over this factory's connection, and the
 // updates reader whose rows go into the tables.
 //
-// Born with one reference, owned by its creator. Holds one reference on its table
-// manager and one on its chained factory, both given by the session after set-up
-// (the table manager once the trade desk exists, the chained factory when the price-feed
-// connection opens with another protocol) and released by the destructor.
+// Born with one reference, owned by its creator. Holds a reference on its table manager
+// and on its chained factory, both given by the session after set-up (the table manager
+// once the trade desk exists, the chained factory when the price-feed connection opens
+// with another protocol); every one it was given is released by the destructor.
 // Threads: the transport's callback threads read while the session's job threads set
-// up; m_mutex guards m_tablesManager, m_chained and m_nonChangedValue, held only to copy
-// or swap them. The protocol operations lock nothing of their own.
+// up. The table manager and the chained factory are published values, read without a
+// lock on every push; m_mutex guards m_nonChangedValue, held only to copy or swap it.
+// The protocol operations lock nothing of their own.
 #include "IZTGResponseReaderFactory.h"
+#include "common/PublishedValue.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
@@ -51,11 +53,11 @@ public:
 
     /// The login's table manager, or null before the trade desk exists.
     Ref<ICommonTableManager> getTablesManager() const;
-    /// Takes a reference on manager (null clears), releasing the one held before.
+    /// Takes a reference on manager (null clears), kept until the factory goes.
     void setTablesManager(ICommonTableManager *manager);
     /// The factory of the price-feed connection's protocol, or null.
     Ref<ResponseReaderFactory> getChained() const;
-    /// Takes a reference on factory (null clears), releasing the one held before.
+    /// Takes a reference on factory (null clears), kept until the factory goes.
     void setChained(ResponseReaderFactory *factory);
     /// The text that marks an unchanged field of a pushed update: "!=" until the login's
     /// protocol provider names its own.
@@ -67,9 +69,9 @@ protected:
     ~ResponseReaderFactory() override = default;
 
 private:
+    PublishedValue<ICommonTableManager, Ref<ICommonTableManager>> m_tablesManager;
+    PublishedValue<ResponseReaderFactory, Ref<ResponseReaderFactory>> m_chained;
     mutable platform::Mutex m_mutex;
-    Ref<ICommonTableManager> m_tablesManager; // guarded by m_mutex
-    Ref<ResponseReaderFactory> m_chained;     // guarded by m_mutex
     std::string m_nonChangedValue = "!=";     // guarded by m_mutex
 };
 

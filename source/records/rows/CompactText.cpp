@@ -1,5 +1,8 @@
 #include "records/rows/CompactText.h"
 
+#include <bit>
+#include <cassert>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -61,42 +64,24 @@ CompactText &CompactText::operator=(const char *text)
     return *this;
 }
 
+void CompactText::fillInline(unsigned char *word, const char *text, std::size_t length) noexcept
+{
+    std::memset(word, 0, sizeof m_word);
+    if (length != 0) // an empty view may have no characters at all
+        std::memcpy(word, text, length);
+    if (length < kInlineCapacity) // seven characters end at the last byte's 0
+        word[kTagByte] = static_cast<unsigned char>(((kInlineCapacity - length) << 1) | 1u);
+}
+
 void CompactText::assignShort(const char *text, std::size_t length) noexcept
 {
-    unsigned char word[sizeof m_word] = {};
-    word[0] = static_cast<unsigned char>((length << 1) | 1u);
-    if (length != 0) // an empty view may have no characters at all
-        std::memcpy(word + 1, text, length); // before freeHeap: text may be ours
+    unsigned char word[sizeof m_word];
+    fillInline(word, text, length); // before freeHeap: text may be ours
     freeHeap();
     std::memcpy(m_word, word, sizeof m_word);
 }
 
-const char *CompactText::c_str() const noexcept
-{
-    return isInline() ? reinterpret_cast<const char *>(m_word + 1) : heapPointer();
-}
-
-std::string_view CompactText::view() const noexcept
-{
-    if (isInline())
-        return {reinterpret_cast<const char *>(m_word + 1), static_cast<std::size_t>(m_word[0] >> 1)};
-    return heapPointer();
-}
-
-char *CompactText::heapPointer() const noexcept
-{
-    char *pointer;
-    std::memcpy(&pointer, m_word, sizeof pointer);
-    return pointer;
-}
-
-void CompactText::setInline(std::string_view text) noexcept
-{
-    std::memset(m_word, 0, sizeof m_word);
-    m_word[0] = static_cast<unsigned char>((text.size() << 1) | 1u);
-    if (!text.empty())
-        std::memcpy(m_word + 1, text.data(), text.size());
-}
+void CompactText::setInline(std::string_view text) noexcept { fillInline(m_word, text.data(), text.size()); }
 
 void CompactText::assignFresh(std::string_view text)
 {
@@ -106,6 +91,7 @@ void CompactText::assignFresh(std::string_view text)
         return;
     }
     char *block = std::allocator<char>().allocate(text.size() + 1);
+    assert((std::bit_cast<std::uintptr_t>(block) >> kPointerBits) == 0);
     std::memcpy(block, text.data(), text.size());
     block[text.size()] = '\0';
     std::memcpy(m_word, &block, sizeof block);

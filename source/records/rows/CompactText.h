@@ -1,13 +1,17 @@
 #pragma once
-// The text field of a data record, in one machine word: texts of up to six characters
-// live in the word itself, longer ones in a heap block of exactly their size. A record
-// holds a dozen or more texts, most of them short ids and flags; a std::string would
-// take 32 bytes each before any character.
+// The text field of a data record, in one machine word: texts of up to seven characters
+// (ids, flags, currencies and "EUR/USD"-style instrument names) live in the word itself,
+// longer ones in a heap block of exactly their size. A record holds a dozen or more
+// texts; a std::string would take 32 bytes each before any character.
 //
-// The word holds either a heap pointer (allocations are at least 2-aligned, so its
-// lowest bit is 0) or, in its first byte, (length << 1) | 1 followed by the characters
-// and their NUL. c_str() never returns null and stays valid until the text is rewritten
-// or destroyed. A text ends at its first NUL character.
+// The word holds either a heap pointer or the characters themselves from its first byte.
+// A heap pointer is a user-space address of x86-64 Linux, below 2^47, so its two top
+// bytes are 0. Up to six characters are followed by NULs and, in the last byte, by the
+// tag ((7 - length) << 1) | 1; seven fill bytes 0 to 6 and the last byte, 0, is their
+// NUL (byte 6, a character, is not 0: that tells them from a pointer). Either way the
+// length is 7 - (last byte >> 1). c_str() never
+// returns null and stays valid until the text is rewritten or destroyed. A text ends
+// at its first NUL character.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -19,9 +23,9 @@ namespace ztg {
 class CompactText
 {
 public:
-    static constexpr std::size_t kInlineCapacity = 6;
+    static constexpr std::size_t kInlineCapacity = 7;
 
-    CompactText() noexcept : m_word{kEmptyTag} {}
+    CompactText() noexcept : m_word{0, 0, 0, 0, 0, 0, 0, kEmptyTag} {}
     explicit CompactText(std::string_view text) { assignFresh(text); }
     CompactText(const CompactText &other) { assignFresh(other.view()); }
     CompactText(CompactText &&other) noexcept;
@@ -35,8 +39,16 @@ public:
             freeHeap();
     }
 
-    const char *c_str() const noexcept;
-    std::string_view view() const noexcept;
+    const char *c_str() const noexcept
+    {
+        return isInline() ? reinterpret_cast<const char *>(m_word) : heapPointer();
+    }
+    std::string_view view() const noexcept
+    {
+        if (!isInline())
+            return heapPointer();
+        return {reinterpret_cast<const char *>(m_word), kInlineCapacity - (m_word[kTagByte] >> 1)};
+    }
     std::size_t size() const noexcept { return view().size(); }
     bool empty() const noexcept { return size() == 0; }
 
@@ -51,20 +63,29 @@ public:
     friend bool operator==(const CompactText &a, std::string_view b) noexcept { return a.view() == b; }
 
 private:
-    static_assert(std::endian::native == std::endian::little, "the inline tag is the pointer's low byte");
+    static_assert(std::endian::native == std::endian::little, "the tag is the pointer's top byte");
     static_assert(sizeof(char *) == 8, "one machine word of eight bytes");
 
-    static constexpr unsigned char kEmptyTag = 1; // (length 0 << 1) | 1
+    static constexpr std::size_t kTagByte = 7;
+    static constexpr unsigned char kEmptyTag = (kInlineCapacity << 1) | 1; // length 0
+    static constexpr int kPointerBits = 48;        // a user-space pointer's top two bytes are 0
 
-    bool isInline() const noexcept { return (m_word[0] & 1u) != 0; }
+    bool isInline() const noexcept { return (word() >> kPointerBits) != 0; }
     uint64_t word() const noexcept
     {
         uint64_t word;
         std::memcpy(&word, m_word, sizeof word);
         return word;
     }
-    char *heapPointer() const noexcept;
+    char *heapPointer() const noexcept
+    {
+        char *pointer;
+        std::memcpy(&pointer, m_word, sizeof pointer);
+        return pointer;
+    }
     void setInline(std::string_view text) noexcept;
+    /// word: the inline form of the length characters of text (length <= kInlineCapacity).
+    static void fillInline(unsigned char *word, const char *text, std::size_t length) noexcept;
     void assignShort(const char *text, std::size_t length) noexcept; // length <= kInlineCapacity
     void assignFresh(std::string_view text);
     void freeHeap() noexcept;

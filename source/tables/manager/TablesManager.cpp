@@ -207,14 +207,13 @@ void TablesManager::applyInstrumentsUpdate(const char *text, const std::string &
 
 const char *TablesManager::getBaseCurrency()
 {
-    platform::MutexGuard guard(m_mutex);
-    return m_baseCurrency.c_str();
+    const std::string *currency = m_baseCurrency.get();
+    return currency ? currency->c_str() : "";
 }
 
 void TablesManager::setBaseCurrency(const char *currency)
 {
-    platform::MutexGuard guard(m_mutex);
-    m_baseCurrency = currency ? currency : "";
+    m_baseCurrency.publish(std::make_unique<const std::string>(currency ? currency : ""));
 }
 
 int TablesManager::getLeastBaseUnitSize()

@@ -10,8 +10,9 @@
 // Lock order of the tables, the one every path that takes several table locks keeps:
 // Offers, Accounts, Orders, Trades, ClosedTrades, Messages, Summary (lockAllTables takes
 // them so and unlockAllTables lets them go in reverse). The manager has no lock over
-// them: m_mutex guards only the protocol provider, the base currency text and the
-// updates listener, and is never held while a table or listener is called.
+// them: m_mutex guards only the protocol provider and the updates listener, and is never
+// held while a table or listener is called; the base currency is a published value, read
+// without a lock.
 //
 // Ownership: reference counted, born with one reference (the trade desk's). getters hand
 // out tables with a reference for the caller. The session outlives the manager; the
@@ -20,6 +21,7 @@
 // the host sees the manager; loads' answers and pushes on the receive thread.
 #include "IZTGTableManagerListener.h"
 #include "common/ListenerList.h"
+#include "common/PublishedValue.h"
 #include "common/Ref.h"
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
@@ -39,6 +41,7 @@
 
 #include <atomic>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace ztg {
@@ -218,9 +221,12 @@ private:
     std::atomic<int> m_baseCurrencyPrecision{2};
     std::atomic<ProfileRefreshController *> m_profileRefresh{nullptr};
 
+    // Set at login only, read on every price change; a text given out stays valid as long
+    // as the manager.
+    PublishedValue<const std::string, std::unique_ptr<const std::string>> m_baseCurrency;
+
     platform::Mutex m_mutex;
     Ref<IProtocolProvider> m_protocolProvider;       // guarded by m_mutex
-    std::string m_baseCurrency;                      // guarded by m_mutex; set at login only
     Ref<TablesUpdatesListener> m_updatesListener;    // guarded by m_mutex
 
     // Never held while a per-account manager is made, attached or let go.
