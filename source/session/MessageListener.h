@@ -40,8 +40,8 @@
 #include "transport/IUserSession.h"
 
 #include <atomic>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
