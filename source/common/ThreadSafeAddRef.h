@@ -25,6 +25,9 @@ public:
     }
     /// The new count; the caller destroys the object when it is 0.
     int decrement() { return static_cast<int>(m_count.fetch_sub(1, std::memory_order_acq_rel) - 1); }
+    /// True when the caller's reference is the only one; acquires the last other holder's
+    /// release, so what it read of the object happened before the caller writes to it.
+    bool isSole() const { return m_count.load(std::memory_order_acquire) == 1; }
 
 private:
     std::atomic<uint32_t> m_count{1};
@@ -39,6 +42,8 @@ public:
     TThreadSafeAddRefImpl &operator=(const TThreadSafeAddRefImpl &) = delete;
 
     int addRef() override { return m_count.increment(); }
+    /// The caller holds the only reference (see AtomicRefCount::isSole).
+    bool isSoleReference() const { return m_count.isSole(); }
     /// addRef, unless the last reference is gone and the object is being destroyed.
     bool tryAddRef() { return m_count.incrementUnlessZero(); }
 
@@ -68,6 +73,8 @@ public:
 #pragma GCC diagnostic pop
 
     int addRefImpl() { return m_count.increment(); }
+    /// The caller holds the only reference (see AtomicRefCount::isSole).
+    bool isSoleReference() const { return m_count.isSole(); }
 
     int releaseImpl()
     {

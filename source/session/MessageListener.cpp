@@ -83,7 +83,7 @@ void CMessageListener::handleUpdates(transport::IUserSession *session, transport
         return;
     Snapshot listeners;
     m_responseListeners.getSnapshot(listeners);
-    const Ref<Response> response = createResponseFromMessage(message);
+    const Ref<Response> response = m_updateResponses.responseOf(message);
     const ServerClock clock = serverClock();
     if (clock.provider && response)
         clock.provider->onResponse(response.get(), session);

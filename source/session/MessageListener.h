@@ -32,6 +32,7 @@
 #include "common/ThreadSafeAddRef.h"
 #include "platform/Mutex.h"
 #include "protocols/responses/Response.h"
+#include "protocols/responses/UpdateResponseRecycler.h"
 #include "session/PendingRequestRegistry.h"
 #include "session/PeriodicTicker.h"
 #include "session/ServerTimeProvider.h"
@@ -138,6 +139,7 @@ private:
     RequestIds *routeIds(RequestRoute route);
 
     PendingRequestRegistry m_registry;
+    UpdateResponseRecycler m_updateResponses; // used under m_dispatchLock
     ListenerList<IZTGResponseListener> m_responseListeners;
 
     mutable platform::Mutex m_clockLock;

@@ -117,6 +117,54 @@ TEST_F(TablesUpdatesReaderTest, TheTablesGetTheSameRowsAsTableRows)
     EXPECT_EQ(internal->getRow(2), nullptr);
 }
 
+TEST_F(TablesUpdatesReaderTest, EachPushReadAfterAnotherReadsAsIfReadByANewFactory)
+{
+    // Longer, shorter, none, timed and untimed, in turn: nothing of a push read before
+    // (a reader let go is filled again) shows in the next one's reader.
+    const char *const pushes[] = {
+        "H;01152024103000\nACCT;I;A1\nORDER;D;O1\nORDER;U;O2\n",
+        "H;01152024103001\nORDER;I;O3\n",
+        "H;\nFOO;U;x\n",
+        "ACCT;U;A2\n",
+        "H;01152024103002\nACCT;D;A1\nACCT;I;A3\n",
+    };
+    for (const bool forTables : {false, true}) {
+        for (const char *data : pushes) {
+            const auto fresh = makeRef<QelResponseReaderFactory>("S1");
+            fresh->setTablesManager(manager.get());
+            const Ref<Response> update = push(data);
+            const auto expected = Ref<IZTGTablesUpdatesReader>::adopt(
+                forTables ? fresh->createTablesUpdatesReaderEx(update.get()) : fresh->createTablesUpdatesReader(update.get()));
+            const Ref<IZTGTablesUpdatesReader> reader = read(data, forTables);
+            ASSERT_TRUE(reader && expected) << data;
+            EXPECT_EQ(entriesOf(*reader), entriesOf(*expected)) << data;
+            EXPECT_EQ(reader->getServerTime(), expected->getServerTime()) << data;
+        }
+    }
+}
+
+TEST_F(TablesUpdatesReaderTest, AReaderStillHeldKeepsItsRowsWhenTheNextPushIsRead)
+{
+    const Ref<IZTGTablesUpdatesReader> kept = read("H;01152024103000\nORDER;I;O1\n");
+    IZTGTablesUpdatesReader *letGo = nullptr;
+    {
+        const Ref<IZTGTablesUpdatesReader> next = read("H;01152024103005\nACCT;I;A1\nACCT;U;A2\n");
+        ASSERT_TRUE(kept && next);
+        EXPECT_NE(next.get(), kept.get());
+        letGo = next.get();
+    }
+    const Ref<IZTGTablesUpdatesReader> after = read("H;\nORDER;D;O2\n");
+    ASSERT_TRUE(after);
+    EXPECT_NE(after.get(), kept.get());
+    EXPECT_EQ(after.get(), letGo) << "the reader let go is read into again";
+    EXPECT_EQ(entriesOf(*after), (std::vector<Entry>{{Orders, Delete}}));
+    EXPECT_EQ(entriesOf(*kept), (std::vector<Entry>{{Orders, Insert}}));
+    EXPECT_DOUBLE_EQ(kept->getServerTime(), 45306.4375);
+    const Ref<IZTGOrderRow> order = Ref<IZTGOrderRow>::adopt(kept->getOrderRow(0));
+    ASSERT_TRUE(order);
+    EXPECT_STREQ(order->getOrderID(), "O1");
+}
+
 TEST_F(TablesUpdatesReaderTest, KindsStayInStepWithTheRowsTheyBelongTo)
 {
     addInstrument(*manager->instruments, "2", "USD/JPY", 0, 0, "Other");

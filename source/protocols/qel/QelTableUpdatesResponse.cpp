@@ -24,4 +24,12 @@ QelTableUpdatesResponse::QelTableUpdatesResponse(const char *data, const char *s
 {
 }
 
+void QelTableUpdatesResponse::refill(const char *data, const char *sessionId)
+{
+    replaceData(data);
+    if (const std::string_view id = sessionId ? sessionId : ""; *m_sessionId != id)
+        m_sessionId = sharedSessionId(sessionId);
+    m_serverTime = readQelServerTime(getData());
+}
+
 } // namespace ztg

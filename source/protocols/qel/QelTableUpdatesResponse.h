@@ -21,9 +21,13 @@ public:
     /// The text's server time (readQelServerTime); 0.0 when it carries none.
     double serverTime() const { return m_serverTime; }
 
+    /// Becomes the response of the next push, as the constructor makes it; for the sole
+    /// holder only (isSoleReference).
+    void refill(const char *data, const char *sessionId);
+
 private:
-    const std::shared_ptr<const std::string> m_sessionId; // never null
-    const double m_serverTime;
+    std::shared_ptr<const std::string> m_sessionId; // never null
+    double m_serverTime;
 };
 
 } // namespace ztg

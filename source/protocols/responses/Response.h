@@ -3,7 +3,8 @@
 // response type and the server's text (a QEL result set or a command's result). The
 // subclasses add what their readers need; the readers find them by dynamic_cast.
 // Born with one reference, owned by its creator; destroyed by the release that reaches
-// 0. Immutable after construction: any thread may read it.
+// 0. Immutable while anyone but its creator holds it: any thread may read it. A push's
+// response is refilled for the next push only by its sole holder (UpdateResponseRecycler).
 #include "IZTGResponse.h"
 #include "common/ThreadSafeAddRef.h"
 #include "common/logging/LoggedResponse.h"
@@ -31,11 +32,13 @@ public:
 
 protected:
     ~Response() override = default;
+    /// For the sole holder only: the text of the next push, in the text's own block.
+    void replaceData(const char *data) { m_data.assign(data ? data : ""); }
 
 private:
     const std::string m_requestId;
     const ZTGResponseType m_type;
-    const std::string m_data;
+    std::string m_data;
 };
 
 } // namespace ztg

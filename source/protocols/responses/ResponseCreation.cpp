@@ -68,16 +68,25 @@ std::string marketDataRejectText(const CMarketDataRequestReject &reject)
 
 } // namespace
 
+bool isQelTextMessage(transport::IFieldGroup &message)
+{
+    const char *type = message.getString(transport::IFixDefs::FLDTAG_MSGTYPE);
+    return type && std::strcmp(type, transport::IFixDefs::MSGTYPE_QELMESSAGE) == 0;
+}
+
+const char *qelMessageText(transport::IFieldGroup &message)
+{
+    return message.getString(transport::IFixDefs::FLDTAG_TEXT);
+}
+
 Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
 {
     if (!message)
         return nullptr;
     // A push's text goes straight into its response: reading it into a message object
     // first would copy every push once more.
-    const char *type = message->getString(transport::IFixDefs::FLDTAG_MSGTYPE);
-    if (type && std::strcmp(type, transport::IFixDefs::MSGTYPE_QELMESSAGE) == 0)
-        return makeRef<QelTableUpdatesResponse>(message->getString(transport::IFixDefs::FLDTAG_TEXT),
-                                                message->getSessionID());
+    if (isQelTextMessage(*message))
+        return makeRef<QelTableUpdatesResponse>(qelMessageText(*message), message->getSessionID());
     // A decoded message's class is its wire type: the casts here and below read that type.
     const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
     if (auto *qel = dynamic_cast<CQelMessage *>(object.get()))

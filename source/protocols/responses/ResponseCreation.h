@@ -15,6 +15,11 @@
 
 namespace ztg {
 
+/// A QEL text message (a push's table updates): its text is its response's data.
+bool isQelTextMessage(transport::IFieldGroup &message);
+/// The text field of a QEL text message; null when it has none.
+const char *qelMessageText(transport::IFieldGroup &message);
+
 /// The response of a pushed message, with an empty request id: a QEL text message gives
 /// a QelTableUpdatesResponse with the message's connection identifier. Null for every
 /// other message (and for null).

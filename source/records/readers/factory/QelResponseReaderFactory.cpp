@@ -75,13 +75,15 @@ IZTGTablesUpdatesReader *QelResponseReaderFactory::readUpdates(IZTGResponse *res
     if (!tradeDesk)
         return nullptr;
     const OfferRowFactory offers(instrumentsOf(manager));
-    auto reader = makeRef<TablesUpdatesReader>();
+    const Ref<TablesUpdatesReader> reader = m_updatesReaders.take();
     const QelMessageProcessor::NonChangedValueSource nonChangedValue = [this] { return getNonChangedValue(); };
     QelMessageProcessor processor(tradeDesk.get(), reader.get(), &offers, nonChangedValue, readerRows);
     if (const auto *update = exactCast<QelTableUpdatesResponse>(response))
         processor.useServerTime(update->serverTime());
     tokenizeResponse(response, processor);
-    return reader.detach();
+    m_updatesReaders.keep(*reader);
+    reader->addRef();
+    return reader.get();
 }
 
 IZTGMarketDataSnapshotResponseReader *QelResponseReaderFactory::createMarketDataSnapshotReader(IZTGResponse *response)

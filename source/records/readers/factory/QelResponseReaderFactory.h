@@ -10,6 +10,7 @@
 // the caller's thread.
 #include "common/logging/LogReaders.h"
 #include "protocols/responses/ResponseReaderFactory.h"
+#include "records/readers/updates/UpdatesReaderSpare.h"
 
 #include <string>
 
@@ -64,6 +65,7 @@ private:
     IZTGTablesUpdatesReader *readUpdates(IZTGResponse *response, bool readerRows);
 
     const std::string m_sessionId;
+    UpdatesReaderSpare m_updatesReaders; // a push's reader is refilled by the next push
 };
 
 /// Installs the maker of this factory, which the QEL protocol provider uses.

@@ -29,6 +29,14 @@ void TablesUpdatesReader::addRow(IZTGRow *row, ZTGTableType table)
     ++m_size;
 }
 
+void TablesUpdatesReader::clear()
+{
+    m_first = Update{nullptr, kNone};
+    m_more.clear();
+    m_size = 0;
+    m_serverTime = 0.0;
+}
+
 void TablesUpdatesReader::addUpdateType(ZTGTableUpdateType kind)
 {
     if (m_size != 0)

@@ -46,6 +46,8 @@ public:
     void addRow(IZTGRow *row, ZTGTableType table);
     /// The kind of the row appended last.
     void addUpdateType(ZTGTableUpdateType kind);
+    /// Empty again, as made, for its sole holder to fill anew (its rows released).
+    void clear();
 
 private:
     ~TablesUpdatesReader() override = default;
