@@ -11,6 +11,7 @@
 // A first block lent by its owner (adoptFirst: a part of a decoded message's one block)
 // is not freed here. The owner's own first block is the front of that block
 // (allocateOwning), which goes when the owner's elements have gone.
+// An array that grows by itself starts with a block of FirstCapacity elements.
 // Extra bytes per element (Extra > 0): every block the array grows by itself holds them
 // behind its elements (and link), for the caller to lend to each element (a list lends
 // its groups their first fields, saving them a block each); a block of an exact size
@@ -24,7 +25,7 @@
 
 namespace ztg::transport {
 
-template <class T, size_t Extra = 0>
+template <class T, size_t Extra = 0, size_t FirstCapacity = 4>
 class ChunkedArray
 {
     static_assert(sizeof(T) % alignof(T *) == 0 && alignof(T) <= alignof(T *),
@@ -32,7 +33,7 @@ class ChunkedArray
     static_assert(Extra % alignof(T *) == 0, "extra bytes keep the alignment of what follows");
 
 public:
-    static constexpr size_t kFirstCapacity = 4;
+    static constexpr size_t kFirstCapacity = FirstCapacity;
 
     template <bool Const>
     class Iterator
@@ -172,6 +173,9 @@ public:
     /// Whether the first block is lent (adoptFirst) rather than this array's own.
     bool firstBlockLent() const { return (m_firstCapacity & kLentMark) != 0; }
 
+    /// The bytes an owning block (allocateOwning) spends in front of its first block.
+    static constexpr size_t kOwningHeadBytes = sizeof(size_t);
+
     /// Makes the first block the front of a new block with restBytes behind it, freed
     /// with this array, and returns those bytes (aligned for T); only before the first
     /// element is added.
@@ -241,7 +245,7 @@ private:
     static constexpr uint32_t kExtrasMark = 0x10000000u; // the first block holds extra bytes
     static constexpr uint32_t kMarks = kLentMark | kOwningMark | kGrownMark | kExtrasMark;
     // In front of an owning first block: the size of the whole block.
-    static constexpr size_t kOwnedSizeBytes = sizeof(size_t);
+    static constexpr size_t kOwnedSizeBytes = kOwningHeadBytes;
     // In front of the second block's elements: the first block's address, the owner's word.
     static constexpr size_t kHeadBytes = sizeof(T *) + sizeof(uint64_t);
     static_assert(kOwnedSizeBytes % alignof(T) == 0 && kHeadBytes % alignof(T) == 0);

@@ -113,6 +113,13 @@ void FieldGroup::reserveFields(size_t count) { m_fields.reserveFirst(count); }
 {
 }
 
+[[gnu::always_inline]] inline FieldGroup::TagKey::TagKey(const char *tag)
+{
+    size_t size = 0;
+    word = FieldTag::scanWord(tag, size);
+    text = word ? std::string_view(tag, size) : std::string_view(tag);
+}
+
 const FieldGroup::Field *FieldGroup::find(const FieldTag &tag) const
 {
     return m_fields.findIf([&tag](const Field &field) { return field.tag == tag; });
@@ -177,9 +184,8 @@ void FieldGroup::removeField(std::string_view tag)
 // The value is built in its place, a new field's with its tag, without passing through
 // an empty value first.
 template <class T>
-void FieldGroup::set(std::string_view tag, T &&value)
+void FieldGroup::set(const TagKey &key, T &&value)
 {
-    const TagKey key(tag);
     if (Field *field = find(key)) {
         field->value.set(std::forward<T>(value));
         return;
@@ -201,7 +207,7 @@ void FieldGroup::setGroupList(const char *tag, const IFieldGroupList *list)
 
 void FieldGroup::setGroupList(std::string_view tag, std::unique_ptr<FieldGroupList> list)
 {
-    set(tag, std::move(list));
+    set(TagKey(tag), std::move(list));
 }
 
 void FieldGroup::setString(const char *tag, const char *text)
@@ -212,8 +218,8 @@ void FieldGroup::setString(const char *tag, const char *text)
         removeField(tag);
         return;
     }
-    const std::string_view name(tag), value(text);
-    const TagKey key(name);
+    const TagKey key(tag);
+    const std::string_view value(text);
     if (Field *field = find(key)) {
         // assign copes with text inside the field's own block; another kind of value (a
         // list, say, that holds the text) goes only after the new text is made.
@@ -248,7 +254,7 @@ template <class T>
 void FieldGroup::setNumber(const char *tag, T number)
 {
     if (tag)
-        set(tag, number);
+        set(TagKey(tag), number);
 }
 
 void FieldGroup::setInt64(const char *tag, int64_t value) { setNumber(tag, value); }

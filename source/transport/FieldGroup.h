@@ -79,7 +79,9 @@ public:
     IFieldGroup *clone() const override;
 
     // For the codec and the server: direct access without per-call conversions.
-    using Fields = ChunkedArray<Field>;
+    // A group built field by field starts with room for 8: most messages a host builds
+    // hold 5 to 20 fields, which then take two blocks rather than three.
+    using Fields = ChunkedArray<Field, 0, 8>;
     const Fields &fields() const { return m_fields; }
     /// Appends fields without looking for existing ones (the decoder checks repeats
     /// itself), in the first block while it has room (a decoded group's exact block).
@@ -116,13 +118,14 @@ private:
     struct TagKey
     {
         explicit TagKey(std::string_view tag);
+        explicit TagKey(const char *tag);
         FieldTag tag() const { return word ? FieldTag::fromInlineWord(word) : FieldTag(text); }
         uint64_t bit() const { return word ? FieldTag::bitOfWord(word) : FieldTag::bitOfLong(text); }
         std::string_view text;
         uint64_t word;
     };
     template <class T>
-    void set(std::string_view tag, T &&value);
+    void set(const TagKey &key, T &&value);
     Field *find(const TagKey &key) const;
     /// Whether the tag filter lets key through (or there is none).
     bool mayHold(const TagKey &key) const;

@@ -54,7 +54,29 @@ public:
             bytes = loadWord<uint16_t>(p) | uint64_t(loadWord<uint16_t>(p + n - 2)) << (8 * (n - 2));
         else if (n == 1)
             bytes = static_cast<uint8_t>(p[0]);
-        return bytes | uint64_t(kInline + 1 - n) << (8 * kMarkAt);
+        return markedWord(bytes, n);
+    }
+    /// The word of a tag of size bytes (at most kInline), given in the low bytes of bytes
+    /// with zeros above them.
+    [[gnu::always_inline]] static uint64_t markedWord(uint64_t bytes, size_t size)
+    {
+        return bytes | uint64_t(kInline + 1 - size) << (8 * kMarkAt);
+    }
+    /// The word of the NUL-terminated tag at text, as inlineWord gives it, made while its
+    /// bytes are read, so that a short tag needs no separate length; size is its length.
+    /// 0 for a tag longer than kInline, whose size is then left unset.
+    [[gnu::always_inline]] static uint64_t scanWord(const char *text, size_t &size)
+    {
+        uint64_t bytes = 0;
+        for (size_t n = 0; n <= kInline; ++n) {
+            const auto byte = static_cast<uint8_t>(text[n]);
+            if (byte == 0) {
+                size = n;
+                return markedWord(bytes, n);
+            }
+            bytes |= uint64_t(byte) << (8 * n);
+        }
+        return 0;
     }
     /// The tag of a word inlineWord gave.
     [[gnu::always_inline]] static FieldTag fromInlineWord(uint64_t word) noexcept
@@ -73,6 +95,9 @@ public:
         return bitOfWord(static_cast<uint8_t>(text[n - 1]) | uint64_t(static_cast<uint8_t>(text[n / 2])) << 8 |
                          uint64_t(static_cast<uint8_t>(text[0])) << 16 | uint64_t(n) << 24);
     }
+
+    /// Whether the tag lies inside the object (at most kInline bytes).
+    bool inside() const { return !onHeap(); }
 
     /// This tag's word: for a tag inside, inlineWord of its text; never that for another.
     uint64_t word() const { return loadWord<uint64_t>(m_bytes); }

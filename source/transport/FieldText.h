@@ -66,6 +66,18 @@ public:
         }
     }
 
+    struct Padded
+    {
+    };
+    /// A text of size bytes (at most kInline) at text, behind which at least
+    /// sizeof(FieldText) bytes may be read: copied as one move of the whole object.
+    [[gnu::always_inline]] FieldText(Padded, const char *text, size_t size) noexcept
+    {
+        std::memcpy(m_bytes, text, sizeof m_bytes);
+        m_bytes[kTagAt] = static_cast<char>(kInline - size); // 0 for a full one: its terminator
+        m_bytes[size] = '\0';
+    }
+
     bool isLent() const { return tag() == kLentMark; }
 
     /// text may lie in this object's own heap block (freed after the copy) or inside the

@@ -48,7 +48,12 @@ public:
             replaceWith(other);
         return *this;
     }
-    ~FieldValue() { release(); }
+    // Most values hold nothing to free (numbers, texts inside or lent): one compare.
+    ~FieldValue()
+    {
+        if (holdsObject()) [[unlikely]]
+            release();
+    }
 
     FieldKind kind() const
     {
@@ -71,6 +76,11 @@ public:
     T *as()
     {
         return const_cast<T *>(std::as_const(*this).template as<T>());
+    }
+    /// The value as a text inside its object (at most FieldText::kInline bytes), or null.
+    const FieldText *insideText() const
+    {
+        return code() <= FieldText::kInline ? std::launder(reinterpret_cast<const FieldText *>(m_bytes)) : nullptr;
     }
     /// The list of a list value, or null.
     FieldGroupList *list() const
@@ -101,6 +111,11 @@ public:
     {
         std::construct_at(textSlot(), FieldText::Lent{}, text, size);
     }
+    /// fill for a short text with readable bytes behind it (FieldText::Padded).
+    void fillPaddedText(const char *text, size_t size) noexcept
+    {
+        std::construct_at(textSlot(), FieldText::Padded{}, text, size);
+    }
     /// Makes the value a list placed in memory its owner frees (a decoded message's block).
     FieldGroupList &lendList(void *memory);
 
@@ -117,6 +132,8 @@ private:
     static constexpr uint8_t kLentList = kList + 1;
     static constexpr uint8_t kFirstTextMark = 0xfe; // FieldText's lent and heap marks
     static constexpr size_t kCodeAt = sizeof(FieldText) - 1;
+    static_assert(kInt < kList && kInt64 < kList && kDouble < kList && kLentList < kFirstTextMark,
+                  "holdsObject: the codes at kList and above are lists and texts outside");
 
     template <class T>
     static constexpr uint8_t codeOf()
@@ -148,6 +165,9 @@ private:
         FieldValue old(std::move(*this));
         take(other);
     }
+
+    /// Whether the value owns or destroys an object: a list, or a text's heap block.
+    bool holdsObject() const { return code() >= kList && code() != kFirstTextMark; }
 
     void release() noexcept
     {

@@ -1,6 +1,7 @@
 #include "transport/FrameCodec.h"
 
 #include <algorithm>
+#include <emmintrin.h>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -64,6 +65,15 @@ public:
         ensure(r, kNumberBytes);
         varint(r, g.fields().size());
         for (const FieldGroup::Field &field : g.fields()) {
+            // Most fields: a short tag and a short text, each one length byte and a move.
+            const FieldText *shortText = field.value.insideText();
+            if (shortText && field.tag.inside()) [[likely]] {
+                ensure(r, kFieldRoom);
+                writeInside(r, field.tag);
+                *r.at++ = static_cast<char>(FieldKind::Text);
+                writeInside(r, *shortText);
+                continue;
+            }
             const FieldText *text = field.value.as<FieldText>();
             ensure(r, kFieldRoom + field.tag.size() + (text ? text->size() : 0));
             writeText(r, field.tag);
@@ -100,6 +110,17 @@ private:
             value >>= 7;
         }
         *r.at++ = static_cast<char>(value);
+    }
+
+    /// A text or a tag inside its object (below 128 bytes, so its length is one byte),
+    /// copied as the whole object.
+    template <class Text>
+    [[gnu::always_inline]] static void writeInside(Room &r, const Text &t)
+    {
+        const size_t n = t.size();
+        *r.at = static_cast<char>(n);
+        std::memcpy(r.at + 1, t.c_str(), sizeof(Text));
+        r.at += 1 + n;
     }
 
     /// A text or a tag; a short one is copied as its whole object (inside which it lies):
@@ -320,17 +341,19 @@ private:
     size_t m_messageFields = 0;
 };
 
-/// A decoded message's block behind the message's own fields, handed out front to back:
-/// first blocks and list objects, then texts.
-/// Without a block (or past its end, which the sizer rules out) parts come from the heap.
+/// A decoded message's block behind the message's own fields: first blocks and list
+/// objects from its front, long texts from its back.
+/// Without a block (or past its room, which the sizer rules out) parts come from the
+/// heap. A block sized from a bound rather than by the sizer may run short: the parts go
+/// on coming from the heap, and ranShort() tells the decoder to decode again with a
+/// block of the exact size.
 class BlockParts
 {
 public:
     BlockParts() = default;
-    BlockParts(char *block, size_t blockBytes, size_t textBytes)
-        : m_at(block), m_textsAt(block + blockBytes), m_end(block + blockBytes + textBytes)
-    {
-    }
+    BlockParts(char *block, size_t bytes, bool bounded) : m_at(block), m_textsEnd(block + bytes), m_bounded(bounded) {}
+
+    bool ranShort() const { return m_short; }
 
     void fields(FieldGroup &group, size_t count)
     {
@@ -363,28 +386,39 @@ public:
     /// Fills out, a field just appended, with t: a long text copied into the block and lent.
     [[gnu::always_inline]] void text(FieldGroup::Value &out, std::string_view t)
     {
-        if (t.size() <= FieldText::kInline || t.size() >= static_cast<size_t>(m_end - m_textsAt)) {
+        if (t.size() <= FieldText::kInline) {
             out.fillText(t);
             return;
         }
-        char *copy = m_textsAt;
-        std::memcpy(copy, t.data(), t.size());
-        copy[t.size()] = '\0';
-        m_textsAt += t.size() + 1;
-        out.fillLentText(copy, t.size());
+        if (t.size() >= room()) [[unlikely]] {
+            noteShort();
+            out.fillText(t);
+            return;
+        }
+        m_textsEnd -= t.size() + 1;
+        std::memcpy(m_textsEnd, t.data(), t.size());
+        m_textsEnd[t.size()] = '\0';
+        out.fillLentText(m_textsEnd, t.size());
     }
 
 private:
+    size_t room() const { return static_cast<size_t>(m_textsEnd - m_at); }
+
     void *take(size_t bytes)
     {
-        if (bytes > static_cast<size_t>(m_textsAt - m_at))
+        if (bytes > room()) [[unlikely]] {
+            noteShort();
             return nullptr;
+        }
         return std::exchange(m_at, m_at + bytes);
     }
 
-    char *m_at = nullptr;      // the next first block
-    char *m_textsAt = nullptr; // the next text; first blocks end here
-    char *m_end = nullptr;
+    void noteShort() { m_short = m_short || m_bounded; }
+
+    char *m_at = nullptr;       // the next first block or list object
+    char *m_textsEnd = nullptr; // texts lie from here to the block's end
+    bool m_bounded = false;
+    bool m_short = false;
 };
 
 bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull; }
@@ -408,6 +442,17 @@ bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word &
     return wordHasNul(loadWord<uint64_t>(bytes + size - 8));
 }
 
+/// Whether the first size bytes of the 16 at bytes hold a zero byte: one compare of all 16.
+[[gnu::always_inline]] inline bool nulWithin16(const char *bytes, size_t size)
+{
+    const __m128i all = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())));
+    return (zeros & ((1u << size) - 1)) != 0;
+}
+
+/// The bytes of a word below byte size (1 to 7).
+constexpr uint64_t lowBytes(size_t size) { return (uint64_t(1) << (8 * size)) - 1; }
+
 class Reader
 {
 public:
@@ -418,9 +463,31 @@ public:
     {
     }
 
-    /// Gives message one block for all its parts, when the frame's size walk succeeds
+    /// Gives message one block for all its parts, as large as a block of twice the
+    /// frame's bytes can be, sized without a walk of the frame; false when the frame is
+    /// too large for that or its own fields alone would not fit. The parts then may run
+    /// short (ranShort). frameBytes counts the whole frame, its header included.
+    bool lendBoundedBlock(FieldGroup &message, size_t frameBytes)
+    {
+        Cursor c = m_cursor;
+        uint64_t count = 0;
+        if (frameBytes > kBoundedFrameBytes || !oneByteNumber(c, count) || count == 0)
+            return false;
+        // The largest request whose heap block, with the allocator's word and its rounding
+        // to 16 bytes, stays within twice the frame.
+        const size_t bytes = ((2 * frameBytes + 8) & ~size_t(15)) - 8;
+        const size_t own = FieldGroup::Fields::kOwningHeadBytes + FieldGroup::Fields::blockBytes(count);
+        if (own > bytes)
+            return false;
+        char *rest = message.adoptMessageBlock(count, bytes - own);
+        m_parts = BlockParts(rest, bytes - own, true);
+        m_messageBlock = true;
+        return true;
+    }
+
+    /// Gives message one block of exactly its parts, when the frame's size walk succeeds
     /// within the budget: the message's fields at its front, the other parts behind.
-    void lendBlock(FieldGroup &message)
+    void lendSizedBlock(FieldGroup &message)
     {
         BlockSizer sizer(m_cursor.pos, m_cursor.remaining());
         if (!sizer.message() || sizer.messageFields() == 0)
@@ -430,9 +497,12 @@ public:
             return;
         const size_t own = FieldGroup::Fields::blockBytes(sizer.messageFields());
         char *rest = message.adoptMessageBlock(sizer.messageFields(), bytes - own);
-        m_parts = BlockParts(rest, sizer.blockBytes() - own, sizer.textBytes());
+        m_parts = BlockParts(rest, bytes - own, false);
         m_messageBlock = true;
     }
+
+    /// Whether a bounded block was too small: the message is to be decoded again.
+    bool ranShort() const { return m_parts.ranShort(); }
 
     /// inBlock: out lies in the message's block, which the message outlives; it borrows
     /// the message's session id then (SessionId::lendFrom), saving two atomic operations.
@@ -453,6 +523,10 @@ private:
     /// What the heap spends on a block of size bytes: the size word in front of it,
     /// rounded up to 16 bytes, 32 at the least.
     static size_t heapBlockCost(size_t bytes) { return std::max<size_t>(32, (bytes + 8 + 15) & ~size_t(15)); }
+
+    /// Frames up to this size get a block of twice their bytes without a size walk; a
+    /// larger one would hold too much beside what it needs.
+    static constexpr size_t kBoundedFrameBytes = 4096;
 
     [[gnu::always_inline]] bool fields(Cursor &c, size_t &budget, FieldGroup &out, int depth, bool inBlock)
     {
@@ -486,9 +560,9 @@ private:
         uint64_t seen = 0; // the bit of every tag so far
         for (uint64_t i = 0; i < count; ++i) {
             std::string_view tag;
-            if (!tagOfField(c, budget, tag))
+            FieldTag name;
+            if (!shortTag(c, tag, name) && !tagOfField(c, budget, tag, name))
                 return false;
-            FieldTag name = madeTag(tag);
             const uint64_t bit = name.bit();
             if ((seen & bit) && out.find(name)) [[unlikely]]
                 return duplicateTag(tag);
@@ -524,6 +598,32 @@ private:
             return duplicateTag(*twice);
         m_cursor = c;
         m_budget = budget + sortedCost;
+        return true;
+    }
+
+    /// A tag of 1 to FieldTag::kInline bytes with a word's bytes readable from its start:
+    /// its word is one load, checked for NUL bytes whole. False, with nothing read, for
+    /// any other (tagOfField reads it).
+    [[gnu::always_inline]] bool shortTag(Cursor &c, std::string_view &tag, FieldTag &name)
+    {
+        const size_t n = c.remaining() > sizeof(uint64_t) ? *c.pos : 0;
+        if (n - 1 >= FieldTag::kInline)
+            return false;
+        const char *bytes = reinterpret_cast<const char *>(c.pos + 1);
+        const uint64_t word = loadWord<uint64_t>(bytes) & lowBytes(n);
+        if (wordHasNul(word | (0x0101010101010101ull & ~lowBytes(n)))) [[unlikely]]
+            return false;
+        name = FieldTag::fromInlineWord(FieldTag::markedWord(word, n));
+        tag = std::string_view(bytes, n);
+        c.pos += 1 + n;
+        return true;
+    }
+
+    [[gnu::always_inline]] bool tagOfField(Cursor &c, size_t &budget, std::string_view &tag, FieldTag &name)
+    {
+        if (!tagOfField(c, budget, tag))
+            return false;
+        name = madeTag(tag);
         return true;
     }
 
@@ -597,6 +697,13 @@ private:
         uint64_t raw = 0;
         switch (static_cast<FieldKind>(kind)) {
         case FieldKind::Text: {
+            // A short text with its object's bytes readable: one move and one NUL check.
+            const size_t n = c.remaining() > sizeof(FieldText) ? *c.pos : FieldText::kInline + 1;
+            if (n <= FieldText::kInline && !nulWithin16(reinterpret_cast<const char *>(c.pos + 1), n)) [[likely]] {
+                out.fillPaddedText(reinterpret_cast<const char *>(c.pos + 1), n);
+                c.pos += 1 + n;
+                return true;
+            }
             std::string_view t;
             if (!text(c, t, "text") || !spendText(budget, t.size()))
                 return false;
@@ -659,7 +766,7 @@ private:
         FieldGroupList &groups = m_parts.list(out);
         const bool inBlock = count > 0 && m_parts.groups(groups, count);
         for (uint64_t i = 0; i < count; ++i)
-            if (!group(groups.appendGroup(), depth + 1, inBlock))
+            if (!group(groups.appendGroup(), depth + 1, inBlock) || m_parts.ranShort())
                 return false;
         return true;
     }
@@ -713,6 +820,39 @@ uint32_t readLength(const uint8_t *data)
            static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24;
 }
 
+/// The message the reader is at, with nothing after it.
+DecodeResult readMessage(Reader &reader, FieldGroup &group, std::string &error)
+{
+    if (!reader.group(group, 0))
+        return DecodeResult::Malformed;
+    if (!reader.atEnd()) {
+        error = std::to_string(reader.remaining()) + " bytes left after the message";
+        return DecodeResult::Malformed;
+    }
+    return DecodeResult::Frame;
+}
+
+/// The message in [bytes, bytes + size): in a block of twice the frame's bytes when it
+/// fits there, else in a block the sizer makes exact.
+DecodeResult decodeMessage(const uint8_t *bytes, size_t size, size_t frameBytes, const SessionId &sessionId,
+                           FieldGroup &group, std::string &error)
+{
+    {
+        Reader reader(bytes, size, sessionId, error);
+        group = FieldGroup();
+        if (reader.lendBoundedBlock(group, frameBytes)) {
+            const DecodeResult result = readMessage(reader, group, error);
+            if (!reader.ranShort())
+                return result;
+            error.clear();
+        }
+    }
+    Reader reader(bytes, size, sessionId, error);
+    group = FieldGroup();
+    reader.lendSizedBlock(group);
+    return readMessage(reader, group, error);
+}
+
 } // namespace
 
 void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
@@ -756,17 +896,11 @@ DecodeResult decodeFrame(const uint8_t *data, size_t size, uint32_t maxFrameByte
         return DecodeResult::Malformed;
     }
     kind = static_cast<FrameKind>(body[1]);
-    group = FieldGroup();
-    Reader reader(body + 2, length - 2, sessionId, error);
-    reader.lendBlock(group);
-    if (!reader.group(group, 0))
-        return DecodeResult::Malformed;
-    if (!reader.atEnd()) {
-        error = std::to_string(reader.remaining()) + " bytes left after the message";
-        return DecodeResult::Malformed;
-    }
-    consumed = kFrameHeaderBytes + length;
-    return DecodeResult::Frame;
+    const size_t frameBytes = kFrameHeaderBytes + length;
+    const DecodeResult result = decodeMessage(body + 2, length - 2, frameBytes, sessionId, group, error);
+    if (result == DecodeResult::Frame)
+        consumed = frameBytes;
+    return result;
 }
 
 } // namespace ztg::transport

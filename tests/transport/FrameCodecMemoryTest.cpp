@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace ztg::transport {
@@ -106,6 +107,35 @@ TEST_P(FrameCodecMemoryTest, AFrameDecodesWithinItsBoundOrIsRefusedAndItsMemoryI
     std::printf("%s: %s, %.2f bytes per frame byte\n", GetParam().name, result == DecodeResult::Frame ? "decoded" : "refused",
                 static_cast<double>(decoded) / static_cast<double>(frameBytes));
     EXPECT_LE(after, 4096) << "kept after the message went";
+}
+
+TEST(FrameCodecMemoryTest, ARequestOfTwentyFieldsAndTenGroupsHoldsAtMostTwiceItsFrame)
+{
+    FieldGroup request;
+    for (int i = 0; i < 20; ++i)
+        request.setString(std::to_string(9100 + i).c_str(), ("value-" + std::to_string(i * 7919)).c_str());
+    auto params = std::make_unique<FieldGroupList>();
+    for (int g = 0; g < 10; ++g) {
+        FieldGroup &param = params->appendGroup();
+        param.setString("9012", ("Param" + std::to_string(g)).c_str());
+        param.setString("9013", ("value-" + std::to_string(g * 7919)).c_str());
+    }
+    request.setGroupList("9011", std::move(params));
+    std::string bytes;
+    encodeFrame(FrameKind::Message, request, bytes);
+    const auto id = SessionId("S1");
+    const long long before = g_liveBytes.load();
+    FrameKind kind;
+    FieldGroup out;
+    size_t consumed = 0;
+    std::string error;
+    ASSERT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes, id, kind,
+                          out, consumed, error),
+              DecodeResult::Frame)
+        << error;
+    // One block: twice the frame at most, and the allocator's word in front of it.
+    EXPECT_LE(g_liveBytes.load() - before, static_cast<long long>(2 * bytes.size() + sizeof(size_t)));
+    EXPECT_TRUE(out.sameContent(request));
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, FrameCodecMemoryTest, ::testing::ValuesIn(kShapes), [](const auto &info) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <utility>
+
 
 namespace ztg::transport {
 namespace {
@@ -62,6 +66,86 @@ TEST(FrameCodecTest, FramesOfEverySizeRoundTripBehindBytesAlreadyThere)
             EXPECT_EQ(consumed, bytes.size() - 4);
             EXPECT_TRUE(decoded.sameContent(message));
         }
+    }
+}
+
+/// A small message whose decoded parts take more than twice its frame's bytes at the
+/// place the shape says, or fit within them.
+struct BlockShape
+{
+    const char *name;
+    std::function<void(FieldGroup &)> fill;
+};
+
+FieldGroup &groupIn(FieldGroup &message, const char *tag, int groups)
+{
+    auto list = std::make_unique<FieldGroupList>();
+    FieldGroup &first = list->appendGroup();
+    for (int i = 1; i < groups; ++i)
+        list->appendGroup();
+    message.setGroupList(tag, std::move(list)); // moved whole: its groups stay where they are
+    return first;
+}
+
+const BlockShape kBlockShapes[] = {
+    {"fits", [](FieldGroup &m) { m.setString("35", "U1"); m.setString("58", std::string(40, 't').c_str()); }},
+    {"ints past the block", [](FieldGroup &m) { for (int i = 0; i < 30; ++i) m.setInt(std::to_string(i).c_str(), i); }},
+    {"empty groups past the block", [](FieldGroup &m) { m.setString("35", "U1"); groupIn(m, "L", 40); }},
+    {"a long text once the block is full",
+     [](FieldGroup &m) {
+         for (int i = 0; i < 12; ++i)
+             m.setInt(std::to_string(i).c_str(), i);
+         m.setString("58", std::string(20, 'x').c_str());
+     }},
+    {"groups of ints inside a nested list",
+     [](FieldGroup &m) {
+         FieldGroup &first = groupIn(m, "L", 3);
+         for (int i = 0; i < 10; ++i)
+             groupIn(first, ("M" + std::to_string(i)).c_str(), 2).setInt("n", i);
+         m.setString("after", std::string(30, 'y').c_str());
+     }},
+};
+
+TEST(FrameCodecTest, MessagesWithinOrPastTwiceTheirFrameRoundTripOnEveryLevel)
+{
+    for (const BlockShape &shape : kBlockShapes) {
+        SCOPED_TRACE(shape.name);
+        FieldGroup message;
+        shape.fill(message);
+        auto bytes = std::make_unique<std::string>();
+        encodeFrame(FrameKind::Message, message, *bytes);
+        FieldGroup decoded;
+        std::string error;
+        size_t consumed = 0;
+        ASSERT_EQ(decode(*bytes, decoded, error, consumed), DecodeResult::Frame) << error;
+        EXPECT_EQ(consumed, bytes->size());
+        EXPECT_EQ(error, "");
+        bytes.reset(); // nothing decoded may point into the frame
+        EXPECT_TRUE(decoded.sameContent(message));
+        if (const IFieldGroupList *list = decoded.getGroupList("L")) {
+            EXPECT_STREQ(list->get(list->size() - 1)->getSessionID(), "S1");
+            FieldGroup kept(*asFieldGroup(list->get(0)));
+            decoded = FieldGroup(); // the message's block goes
+            EXPECT_STREQ(kept.getSessionID(), "S1");
+            EXPECT_TRUE(kept.sameContent(*asFieldGroup(message.getGroupList("L")->get(0))));
+        }
+    }
+}
+
+TEST(FrameCodecTest, AFaultPastTwiceTheFrameGivesItsReason)
+{
+    // Ints take more than twice their bytes, so the fault lies past the first block's room.
+    std::string ints;
+    for (int i = 0; i < 30; ++i)
+        ints += text("i" + std::to_string(i)) + '\x02' + varint(2 * i);
+    for (const auto &[fault, reason] : {std::pair<std::string, std::string>{text("i3") + '\x02' + varint(0), "appears twice"},
+                                        {text("k") + '\x09', "unknown field kind 9"},
+                                        {text("t") + '\x01' + text(std::string("a\0b", 3)), "NUL byte inside text"}}) {
+        FieldGroup decoded;
+        std::string error;
+        size_t consumed = 0;
+        EXPECT_EQ(decode(message(varint(31) + ints + fault), decoded, error, consumed), DecodeResult::Malformed) << reason;
+        EXPECT_NE(error.find(reason), std::string::npos) << error;
     }
 }
 
