@@ -65,7 +65,15 @@ OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
 
 void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFieldGroupList &list) const
 {
-    const auto addParameter = [&connection, &list](const char *name, const char *value) {
+    auto *ourList = dynamic_cast<transport::FieldGroupList *>(&list);
+    const auto addParameter = [&connection, &list, ourList](const char *name, const char *value) {
+        if (ourList) {
+            // Filled where it stays: no group of its own to make, move and free.
+            transport::FieldGroup &group = ourList->appendGroup();
+            group.setString(IFixDefs::FLDTAG_ZELQPARAMNAME, name);
+            group.setString(IFixDefs::FLDTAG_ZELQPARAMVALUE, value);
+            return;
+        }
         const OwnedFieldGroup group = newGroup(connection);
         group->setString(IFixDefs::FLDTAG_ZELQPARAMNAME, name);
         group->setString(IFixDefs::FLDTAG_ZELQPARAMVALUE, value);
