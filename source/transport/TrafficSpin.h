@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 
 namespace ztg::transport {
 
@@ -24,7 +25,13 @@ public:
     /// Runs io until it has no work left (as io_context::run), polling without sleeping
     /// while the window after the last traffic is open. A stop or the end of the work ends
     /// it at once, spinning or not.
-    void run(asio::io_context &io);
+    /// readArrived, when given, is called on every turn of the window before anything
+    /// else: a read of what has already come in, so that a frame is found by the read
+    /// itself rather than by a readiness check and the read after it. io is then polled
+    /// only on every kTurnsPerPoll-th turn (its posted work and timers wait a few reads).
+    void run(asio::io_context &io, const std::function<void()> &readArrived = {});
+
+    static constexpr unsigned kTurnsPerPoll = 4;
 
 private:
     using Clock = std::chrono::steady_clock;
