@@ -89,10 +89,7 @@ void ConnectionCore::start()
     m_status.start(self, [this](const SessionStatusReport &report) { deliverStatus(report); });
     ConnectionThreads::started();
     m_ioThread = std::thread([self]() mutable {
-        self->m_spin.run(self->m_io, [core = self.get()] {
-            if (core->m_link)
-                core->m_link->readArrived();
-        });
+        self->m_spin.run(self->m_io);
         self.reset(); // may destroy the core, here
         ConnectionThreads::ended();
     });

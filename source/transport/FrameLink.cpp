@@ -112,22 +112,6 @@ public:
         }
     }
 
-    void readArrived() override
-    {
-        if constexpr (kPlain) {
-            if (!m_readWaiting || m_closed || m_readPaused)
-                return;
-            // The wait stays outstanding: when it ends it finds the socket empty, or more.
-            makeRoom();
-            asio::error_code readError;
-            const size_t n = socket().read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end), readError);
-            if (readError == asio::error::would_block || readError == asio::error::try_again)
-                return;
-            const auto self = shared_from_this(); // a frame's listener may let go of the link
-            onRead(readError, n);
-        }
-    }
-
     bool isOpen() const override { return !m_closed; }
     bool isEncrypted() const override { return !std::is_same_v<Stream, asio::ip::tcp::socket>; }
 
@@ -184,8 +168,6 @@ private:
 
     void readMore()
     {
-        if (m_readWaiting)
-            return; // the outstanding wait reads on when it ends
         if (m_readPaused) {
             m_readParked = true;
             return;
@@ -196,7 +178,6 @@ private:
             // A read that did not fill its room emptied the socket: wait for it to be
             // readable instead of trying a read that can only say "would block".
             if (!m_socketMayHoldMore) {
-                m_readWaiting = true;
                 socket().async_wait(asio::socket_base::wait_read,
                                     [self](const asio::error_code &ec) { self->onReadable(ec); });
                 return;
@@ -208,7 +189,6 @@ private:
 
     void onReadable(const asio::error_code &ec)
     {
-        m_readWaiting = false;
         if (m_closed)
             return;
         if (ec) {
@@ -219,7 +199,6 @@ private:
             readMore(); // parks: a read while paused would hand on frames
             return;
         }
-        makeRoom(); // reads made while it waited may have used the room
         asio::error_code readError;
         const size_t n = socket().read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end), readError);
         if (readError == asio::error::would_block || readError == asio::error::try_again) {
@@ -360,7 +339,6 @@ private:
     Stream m_stream;
     std::vector<uint8_t> m_in;
     bool m_socketMayHoldMore = false; // the last read filled all the room it had
-    bool m_readWaiting = false;       // a wait for readability is outstanding
     size_t m_begin = 0;
     size_t m_end = 0;
     FieldGroup m_frame;

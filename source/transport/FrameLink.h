@@ -55,10 +55,6 @@ public:
 
     /// Stops reading (the peer's sends then back up into its own queue) or reads on.
     virtual void pauseReading(bool paused) = 0;
-    /// For a thread that polls instead of sleeping: reads what has already arrived, as the
-    /// wait for readability would once woken, without the readiness check. Does nothing
-    /// unless that wait is what the link is doing (not paused, open, a plain socket).
-    virtual void readArrived() = 0;
 
     virtual bool isOpen() const = 0;
     virtual bool isEncrypted() const = 0;

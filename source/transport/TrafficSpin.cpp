@@ -22,23 +22,17 @@ bool TrafficSpin::windowOpen() const noexcept
     return Clock::now() - m_window < last;
 }
 
-void TrafficSpin::run(asio::io_context &io, const std::function<void()> &readArrived)
+void TrafficSpin::run(asio::io_context &io)
 {
     if (m_window <= Clock::duration::zero()) {
         io.run();
         return;
     }
-    unsigned turn = 0;
     for (;;) {
-        if (io.stopped())
-            return;
         if (windowOpen()) {
-            if (readArrived) {
-                readArrived();
-                if (++turn % kTurnsPerPoll != 0)
-                    continue;
-            }
             io.poll(); // a readiness check of zero time-out, and whatever is ready
+            if (io.stopped())
+                return;
         } else if (io.run_one() == 0) {
             return; // stopped, or out of work
         }

@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <functional>
 
 namespace ztg::transport {
 
@@ -25,13 +24,7 @@ public:
     /// Runs io until it has no work left (as io_context::run), polling without sleeping
     /// while the window after the last traffic is open. A stop or the end of the work ends
     /// it at once, spinning or not.
-    /// readArrived, when given, is called on every turn of the window before anything
-    /// else: a read of what has already come in, so that a frame is found by the read
-    /// itself rather than by a readiness check and the read after it. io is then polled
-    /// only on every kTurnsPerPoll-th turn (its posted work and timers wait a few reads).
-    void run(asio::io_context &io, const std::function<void()> &readArrived = {});
-
-    static constexpr unsigned kTurnsPerPoll = 4;
+    void run(asio::io_context &io);
 
 private:
     using Clock = std::chrono::steady_clock;

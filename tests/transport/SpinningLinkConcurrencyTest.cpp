@@ -1,7 +1,7 @@
-// Frames found by the spinning I/O thread's own reads, made without a readiness check
-// first: whole and in order however the peer's bytes are cut, and the peer's close heard
-// once. A paused link hands on nothing, spinning or sleeping, and reads on once resumed,
-// also what came while it was paused (run under TSan).
+// A link read by an I/O thread that spins: frames whole and in order however the peer's
+// bytes are cut, and the peer's close heard once. A paused link hands on nothing, spinning
+// or sleeping, and reads on once resumed, also what came while it was paused (run under
+// TSan).
 #include "TransportTestSupport.h"
 
 #include "transport/FrameLink.h"
@@ -46,10 +46,7 @@ public:
                        [this](const std::string &) { ++m_closes; }, nullptr});
         m_spin.noteTraffic();
         m_runner = std::thread([this] {
-            m_spin.run(m_io, [this] {
-                m_link->readArrived();
-                ++m_turns;
-            });
+            m_spin.run(m_io);
         });
     }
     ~SpinningLink()
@@ -70,20 +67,20 @@ public:
         });
         ASSERT_TRUE(eventually([&] { return done.load(); }));
     }
-    /// Waits until the I/O thread has handled what was ready when this was called: a
-    /// handler posted now runs in the round that sees the socket's bytes, and one that it
-    /// posts after the socket's own handlers.
+    /// Waits until the I/O thread has handled what was ready when this was called: a chain
+    /// of handlers, each posted by the one before, spans several of its readiness checks,
+    /// and the socket's handlers found by the first of them run before the chain's end.
     void waitRound()
     {
         std::atomic<bool> done{false};
-        asio::post(m_io, [&] { asio::post(m_io, [&] { done = true; }); });
+        std::function<void(int)> hop = [&](int left) {
+            if (left == 0)
+                done = true;
+            else
+                asio::post(m_io, [&hop, left] { hop(left - 1); });
+        };
+        asio::post(m_io, [&] { hop(8); });
         ASSERT_TRUE(eventually([&] { return done.load(); }));
-    }
-    /// Waits until the spinning thread has made at least turns more reads.
-    void waitTurns(long turns)
-    {
-        const long from = m_turns.load();
-        ASSERT_TRUE(eventually([&] { return m_turns.load() >= from + turns; }));
     }
 
     std::vector<std::string> texts()
@@ -109,7 +106,6 @@ private:
     std::shared_ptr<FrameLink> m_link;
     TrafficSpin m_spin;
     std::thread m_runner;
-    std::atomic<long> m_turns{0};
     std::atomic<int> m_closes{0};
     std::mutex m_mutex;
     std::vector<std::string> m_texts; // guarded by m_mutex
@@ -118,7 +114,7 @@ private:
 /// How the peer's bytes are cut into writes.
 enum class Cut { FramePerWrite, AllInOneWrite, ByteByByte, HalvesAcrossFrames };
 
-TEST(SpinReadConcurrency, FramesArriveWholeAndInOrderHoweverTheBytesAreCut)
+TEST(SpinningLinkConcurrency, FramesArriveWholeAndInOrderHoweverTheBytesAreCut)
 {
     SpinningLink spinning;
     std::vector<std::string> sent;
@@ -155,11 +151,11 @@ TEST(SpinReadConcurrency, FramesArriveWholeAndInOrderHoweverTheBytesAreCut)
     }
     spinning.closePeer();
     ASSERT_TRUE(eventually([&] { return spinning.closes() == 1; }));
-    spinning.waitTurns(16);
+    spinning.waitRound();
     EXPECT_EQ(spinning.closes(), 1);
 }
 
-TEST(SpinReadConcurrency, NothingIsHandedOnWhileReadingIsPausedAndAllOfItAfter)
+TEST(SpinningLinkConcurrency, NothingIsHandedOnWhileReadingIsPausedAndAllOfItAfter)
 {
     for (const auto window : {std::chrono::microseconds(std::chrono::hours(1)), std::chrono::microseconds(0)}) {
         SCOPED_TRACE(window.count());
@@ -169,8 +165,6 @@ TEST(SpinReadConcurrency, NothingIsHandedOnWhileReadingIsPausedAndAllOfItAfter)
         spinning.onIoThread([&] { spinning.link().pauseReading(true); });
         spinning.write(frameOf("paused 1") + frameOf("paused 2"));
         spinning.waitRound(); // the link has met the bytes' readiness
-        if (window.count() > 0)
-            spinning.waitTurns(64); // and its own reads the bytes themselves
         EXPECT_EQ(spinning.texts(), std::vector<std::string>{"before"});
         spinning.onIoThread([&] { spinning.link().pauseReading(false); });
         ASSERT_TRUE(eventually([&] { return spinning.texts().size() == 3; }));
