@@ -37,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -88,11 +89,20 @@ private:
     std::vector<double> m_samples;
 };
 
+/// How the host waits for its answer.
+enum class HostWait { Blocked, Spinning };
+
 /// Hears the answer to the request the host waits for, blocked or spinning. The session's
 /// own requests (its loads at login) answer through the same listener: they are not it.
+/// A blocked host is woken through a mutex and a condition variable. A spinning host
+/// watches a flag, and the answer's thread does no more than the raw busy-poll's reader
+/// does: it checks the id and sets the flag. Answers come from the connection's thread
+/// alone, so the awaited id (the request's own text) outlives each check of it.
 class Answers final : public TThreadSafeAddRefImpl<IZTGResponseListener>
 {
 public:
+    explicit Answers(HostWait wait) : m_wait(wait) {}
+
     void onRequestCompleted(const char *requestId, IZTGResponse *) override { arrived(requestId, false); }
     void onRequestFailed(const char *requestId, const char *) override { arrived(requestId, true); }
     void onTablesUpdates(IZTGResponse *) override {}
@@ -100,19 +110,24 @@ public:
     /// Before the request is sent: its answer is the one waited for next.
     void expect(const char *requestId)
     {
+        if (m_wait == HostWait::Spinning) {
+            m_answered.store(false, std::memory_order_relaxed);
+            m_spinAwaited.store(requestId, std::memory_order_release);
+            return;
+        }
         std::lock_guard lock(m_mutex);
         m_awaited = requestId;
         m_answered.store(false, std::memory_order_relaxed);
     }
-    void waitBlocked()
+    void wait()
     {
+        if (m_wait == HostWait::Spinning) {
+            while (!m_answered.load(std::memory_order_acquire))
+                ;
+            return;
+        }
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_answered.load(std::memory_order_acquire); });
-    }
-    void waitSpinning()
-    {
-        while (!m_answered.load(std::memory_order_acquire))
-            ;
     }
 
     long failed = 0; // awaited answers that were failures: a run with any is no round trip
@@ -120,6 +135,15 @@ public:
 private:
     void arrived(const char *requestId, bool failure)
     {
+        if (m_wait == HostWait::Spinning) {
+            const char *awaited = m_spinAwaited.load(std::memory_order_acquire);
+            if (!awaited || std::strcmp(awaited, requestId) != 0)
+                return;
+            m_spinAwaited.store(nullptr, std::memory_order_relaxed);
+            failed += failure ? 1 : 0;
+            m_answered.store(true, std::memory_order_release);
+            return;
+        }
         {
             std::lock_guard lock(m_mutex);
             if (m_awaited.empty() || m_awaited != requestId)
@@ -131,10 +155,12 @@ private:
         m_changed.notify_one();
     }
 
+    const HostWait m_wait;
+    std::atomic<const char *> m_spinAwaited{nullptr}; // a spinning host's awaited id
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::string m_awaited;              // guarded by m_mutex
-    std::atomic<bool> m_answered{false}; // written under m_mutex
+    std::string m_awaited;              // a blocked host's; guarded by m_mutex
+    std::atomic<bool> m_answered{false}; // for a blocked host, written under m_mutex
 };
 
 /// The server's answer to every command.
@@ -148,7 +174,8 @@ enum class Peer { Simulator, RawPeer };
 /// it (directly, or through the raw peer, which then answers on its own).
 struct LoggedInSession
 {
-    explicit LoggedInSession(Peer peer = Peer::Simulator)
+    explicit LoggedInSession(Peer peer = Peer::Simulator, HostWait wait = HostWait::Blocked)
+        : answers(makeRef<Answers>(wait))
     {
         server = bench::startBenchServer();
         sim::SimRule answer;
@@ -181,15 +208,14 @@ struct LoggedInSession
 
     std::unique_ptr<sim::SimServer> server;
     std::unique_ptr<bench::FrameEchoPeer> rawPeer; // ends after the session's logout closed its socket
-    Ref<Answers> answers = makeRef<Answers>();
+    Ref<Answers> answers;
     Ref<CZTGSession> session;
 };
 
-template <class Wait>
-void requestRoundTrip(benchmark::State &state, Wait wait, Peer peer = Peer::Simulator)
+void requestRoundTrip(benchmark::State &state, HostWait wait, Peer peer = Peer::Simulator)
 {
     bench::useReceiveSpin(state);
-    LoggedInSession host(peer);
+    LoggedInSession host(peer, wait);
     const auto factory = Ref<IZTGRequestFactory>::adopt(host.session->getRequestFactory());
     auto &commands = dynamic_cast<IZTGInternalDealerRequestFactory &>(*factory);
     {
@@ -199,7 +225,7 @@ void requestRoundTrip(benchmark::State &state, Wait wait, Peer peer = Peer::Simu
             const Ref<IZTGRequest> request = factoryCommand(commands);
             host.answers->expect(request->getRequestID());
             host.session->sendRequest(request.get());
-            wait(*host.answers);
+            host.answers->wait();
             latencies.add(Clock::now() - start);
         }
     }
@@ -210,25 +236,25 @@ void requestRoundTrip(benchmark::State &state, Wait wait, Peer peer = Peer::Simu
 
 void RequestRoundTripHostBlocked(benchmark::State &state)
 {
-    requestRoundTrip(state, [](Answers &answers) { answers.waitBlocked(); });
+    requestRoundTrip(state, HostWait::Blocked);
 }
 BENCHMARK(RequestRoundTripHostBlocked)->Apply(bench::receiveSpinArgs)->UseManualTime();
 
 void RequestRoundTripHostSpinning(benchmark::State &state)
 {
-    requestRoundTrip(state, [](Answers &answers) { answers.waitSpinning(); });
+    requestRoundTrip(state, HostWait::Spinning);
 }
 BENCHMARK(RequestRoundTripHostSpinning)->Apply(bench::receiveSpinArgs)->UseManualTime();
 
 void RawPeerRequestRoundTripHostBlocked(benchmark::State &state)
 {
-    requestRoundTrip(state, [](Answers &answers) { answers.waitBlocked(); }, Peer::RawPeer);
+    requestRoundTrip(state, HostWait::Blocked, Peer::RawPeer);
 }
 BENCHMARK(RawPeerRequestRoundTripHostBlocked)->Apply(bench::receiveSpinArgs)->UseManualTime();
 
 void RawPeerRequestRoundTripHostSpinning(benchmark::State &state)
 {
-    requestRoundTrip(state, [](Answers &answers) { answers.waitSpinning(); }, Peer::RawPeer);
+    requestRoundTrip(state, HostWait::Spinning, Peer::RawPeer);
 }
 BENCHMARK(RawPeerRequestRoundTripHostSpinning)->Apply(bench::receiveSpinArgs)->UseManualTime();
 

@@ -4,8 +4,8 @@
 // it guards. A final class is recognised by comparing type identities alone.
 //  - exactCast<Final>(p): p as Final when its dynamic type is Final, else null; the same
 //    answer as dynamic_cast, since nothing derives from Final;
-//  - castExpecting<Target, Likely>(p): p as Target, tried first as the final class Likely
-//    that p usually is, then by dynamic_cast;
+//  - castExpecting<Target, Likely>(p): p as Target, tried first as the class Likely that
+//    p usually is exactly (final or not), then by dynamic_cast;
 //  - castPreferringExact<Target>(p): p as Target, tried first as exactly Target (a class
 //    that others may derive from, but most objects are of), then by dynamic_cast.
 // Null gives null. Pure: any thread.
@@ -24,9 +24,9 @@ Final *exactCast(Source *p)
 template <class Target, class Likely, class Source>
 Target *castExpecting(Source *p)
 {
-    static_assert(std::is_base_of_v<Target, Likely>);
-    if (Likely *likely = exactCast<Likely>(p))
-        return likely;
+    static_assert(std::is_base_of_v<Target, Likely> && std::is_base_of_v<Source, Likely>);
+    if (p && typeid(*p) == typeid(Likely))
+        return static_cast<Likely *>(p);
     return dynamic_cast<Target *>(p);
 }
 

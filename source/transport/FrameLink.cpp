@@ -195,6 +195,10 @@ private:
             onRead(ec, 0);
             return;
         }
+        if (m_readPaused) {
+            readMore(); // parks: a read while paused would hand on frames
+            return;
+        }
         asio::error_code readError;
         const size_t n = socket().read_some(asio::buffer(m_in.data() + m_end, m_in.size() - m_end), readError);
         if (readError == asio::error::would_block || readError == asio::error::try_again) {

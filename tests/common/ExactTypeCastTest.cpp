@@ -21,6 +21,21 @@ struct Oval : Round
 struct Square final : Shape
 {
 };
+// A second base, so that a cast from it moves the pointer.
+struct Named
+{
+    virtual ~Named() = default;
+    int tag = 0;
+};
+struct Labelled : Shape, Named
+{
+};
+struct Badge final : Labelled
+{
+};
+struct Plain : Named
+{
+};
 
 TEST(ExactTypeCast, AFinalClassIsRecognisedByItsExactTypeAlone)
 {
@@ -41,6 +56,16 @@ TEST(ExactTypeCast, AnExpectedClassGivesTheSameAnswerAsDynamicCast)
     for (Shape *shape : {static_cast<Shape *>(&circle), static_cast<Shape *>(&square), static_cast<Shape *>(&oval),
                          static_cast<Shape *>(nullptr)})
         EXPECT_EQ((castExpecting<Round, Circle>(shape)), dynamic_cast<Round *>(shape));
+}
+
+TEST(ExactTypeCast, AnExpectedClassThatOthersDeriveFromGivesTheSameAnswerAsDynamicCast)
+{
+    Labelled labelled;
+    Badge badge;
+    Plain plain;
+    for (Named *named : {static_cast<Named *>(&labelled), static_cast<Named *>(&badge), static_cast<Named *>(&plain),
+                         static_cast<Named *>(nullptr)})
+        EXPECT_EQ((castExpecting<Shape, Labelled>(named)), dynamic_cast<Shape *>(named));
 }
 
 } // namespace

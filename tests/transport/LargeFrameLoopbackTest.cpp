@@ -12,19 +12,6 @@
 namespace ztg::transport::testing {
 namespace {
 
-/// Polls condition until it holds or limit passes.
-template <class Condition>
-bool eventually(Condition condition, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
-}
-
 /// Notes the heap in use while each message is held; keeps nothing.
 class HeapAtMessage final : public TThreadSafeAddRefImpl<IUserMessageListener>
 {

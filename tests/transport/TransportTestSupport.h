@@ -18,6 +18,7 @@
 #include <functional>
 #include <mutex>
 #include <sstream>
+#include <thread>
 #include <unistd.h>
 #include <string>
 #include <utility>
@@ -26,6 +27,19 @@
 namespace ztg::transport::testing {
 
 using namespace std::chrono_literals;
+
+/// Polls condition until it holds or limit passes.
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds limit = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
 
 /// Writes the transport's log to a file of its own while it lives, so that a test can
 /// read the reason a connection gave.

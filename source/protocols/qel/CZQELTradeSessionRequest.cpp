@@ -1,5 +1,6 @@
 #include "protocols/qel/CZQELTradeSessionRequest.h"
 
+#include "common/ExactTypeCast.h"
 #include "protocols/orders/PartyBlocks.h"
 #include "protocols/messages/TextLookup.h"
 #include "transport/FieldGroup.h"
@@ -57,6 +58,13 @@ OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
     message->setString(IFixDefs::FLDTAG_TESTREQID, requestId().c_str());
     message->setString(IFixDefs::FLDTAG_ZELQCOMMANDID, commandId.c_str());
 
+    if (transport::FieldGroup *ours = exactCast<transport::FieldGroup>(message.get())) {
+        // Our own message takes a list of our own as it is: nothing to make twice or move.
+        auto list = std::make_unique<transport::FieldGroupList>();
+        addParameterGroups(*connection, *list);
+        ours->setGroupList(std::string_view(IFixDefs::FLDTAG_ZELQNOPARAM), std::move(list));
+        return message;
+    }
     const OwnedFieldGroupList list = newGroupList(*connection);
     addParameterGroups(*connection, *list);
     transport::setGroupListTaking(*message, IFixDefs::FLDTAG_ZELQNOPARAM, *list);
@@ -65,7 +73,15 @@ OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
 
 void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFieldGroupList &list) const
 {
-    const auto addParameter = [&connection, &list](const char *name, const char *value) {
+    auto *ourList = exactCast<transport::FieldGroupList>(&list);
+    const auto addParameter = [&connection, &list, ourList](const char *name, const char *value) {
+        if (ourList) {
+            // Filled where it stays: no group of its own to make, move and free.
+            transport::FieldGroup &group = ourList->appendGroup();
+            group.setString(IFixDefs::FLDTAG_ZELQPARAMNAME, name);
+            group.setString(IFixDefs::FLDTAG_ZELQPARAMVALUE, value);
+            return;
+        }
         const OwnedFieldGroup group = newGroup(connection);
         group->setString(IFixDefs::FLDTAG_ZELQPARAMNAME, name);
         group->setString(IFixDefs::FLDTAG_ZELQPARAMVALUE, value);

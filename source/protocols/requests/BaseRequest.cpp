@@ -1,5 +1,7 @@
 #include "protocols/requests/BaseRequest.h"
 
+#include "common/ExactTypeCast.h"
+#include "protocols/requests/CommandRequest.h"
 #include "protocols/responses/Response.h"
 
 namespace ztg {
@@ -24,6 +26,10 @@ LoggedRequest::Layout BaseRequest::logLayout() const
 }
 
 // The one cast from the host's interface: what comes back from the host may be of any class.
-BaseRequest *ownRequest(IZTGRequest *request) { return dynamic_cast<BaseRequest *>(request); }
+BaseRequest *ownRequest(IZTGRequest *request)
+{
+    // Asked on every send and every answer; nearly every request is a plain command.
+    return castExpecting<BaseRequest, CommandRequest>(request);
+}
 
 } // namespace ztg

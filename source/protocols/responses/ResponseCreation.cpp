@@ -1,5 +1,6 @@
 #include "protocols/responses/ResponseCreation.h"
 
+#include "common/ExactTypeCast.h"
 #include "common/MessageCatalogue.h"
 #include "protocols/requests/CMarketDataRequest.h"
 #include "protocols/responses/CLevel2MarketDataSnapshot.h"
@@ -8,6 +9,7 @@
 #include "protocols/qel/CQelMessage.h"
 #include "protocols/qel/CZELQRequestReject.h"
 #include "protocols/qel/CZELQResponse.h"
+#include "protocols/qel/CZQELZELQResponse.h"
 #include "protocols/requests/CommandRequest.h"
 #include "protocols/responses/CommandResponseImpl.h"
 #include "protocols/requests/FixRequest.h"
@@ -98,11 +100,12 @@ Ref<Response> createResponseFromMessage(transport::IFieldGroup *message)
 
 Ref<Response> createResponseForRequest(IZTGRequest *request, ErrorText &error, AFixObject *messageObject)
 {
-    auto *answer = dynamic_cast<CZELQResponse *>(messageObject);
+    // Known by the class alone: a QEL answer nearly always, an XML one otherwise.
+    auto *answer = castExpecting<CZELQResponse, CZQELZELQResponse>(messageObject);
     if (!answer || !request)
         return nullptr;
     const ZTGResponseType type = responseTypeOf(request);
-    const bool xmlAnswer = dynamic_cast<CRTMPResponse *>(answer) != nullptr;
+    const bool xmlAnswer = exactCast<CRTMPResponse>(answer) != nullptr;
     if (type == MarketDataSnapshot && xmlAnswer)
         return makeRef<Response>(request->getRequestID(), type, answer->getText().c_str());
     if (type == MarketDataSnapshot)
