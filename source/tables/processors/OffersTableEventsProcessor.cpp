@@ -82,8 +82,8 @@ static_assert([] {
 
 void completeFromPrevious(OfferRow &row, const OfferRow &previous)
 {
-    // Only the flags of fields the instrument lacked are cleared, most rows have none:
-    // walk those, in column order.
+    // A flag is cleared only for a field the server did not send, and most price rows
+    // have none: walk the cleared ones, in column order.
     constexpr uint64_t kAllFlags = (uint64_t{1} << OfferRow::kValidityFlags) - 1;
     for (uint64_t missing = ~row.validityFlags() & kAllFlags; missing != 0; missing &= missing - 1) {
         const CompletedColumn &column = kCompletedColumns[static_cast<std::size_t>(std::countr_zero(missing))];
