@@ -81,6 +81,34 @@ TEST(CompactTextTest, TextsAreEqualByTheirCharactersHoweverTheyWereWritten)
     EXPECT_EQ(heap, copy);
 }
 
+TEST(CompactTextTest, AssignmentsOfEveryLengthAroundTheInlineLimitReplaceWhatWasThere)
+{
+    const std::string texts[] = {std::string(), "a", "123456", "1234567", "12345678", std::string(300, 'x')};
+    const char *const before[] = {"", "ab", "1234567", "a long heap text"};
+    for (const char *old : before) {
+        for (const std::string &text : texts) {
+            CompactText fromPointer(old);
+            fromPointer = text.c_str();
+            CompactText fromView(old);
+            fromView = std::string_view(text);
+            CompactText fromCopy(old);
+            fromCopy = CompactText(text);
+            for (const CompactText *field : {&fromPointer, &fromView, &fromCopy}) {
+                EXPECT_EQ(field->view(), text) << old << " <- " << text;
+                EXPECT_STREQ(field->c_str(), text.c_str()) << old << " <- " << text;
+                EXPECT_EQ(*field, CompactText(text)) << old << " <- " << text;
+            }
+        }
+    }
+    // Views that hold a NUL: the text stops there, inside the word's length or beyond it.
+    for (const std::string_view view : {std::string_view("abc\0efg", 7), std::string_view("abc\0efgh", 8)}) {
+        CompactText field("a long heap text");
+        field = view;
+        EXPECT_STREQ(field.c_str(), "abc") << view.size();
+        EXPECT_EQ(field.size(), 3u) << view.size();
+    }
+}
+
 TEST(CompactTextTest, ATextEndsAtItsFirstNul)
 {
     const std::string withNul("ab\0cdefghij", 11);

@@ -199,6 +199,51 @@ TEST_F(TablesUpdatesReaderTest, KindsStayInStepWithTheRowsTheyBelongTo)
     EXPECT_EQ(session.tradeDesk->changes()[0], std::make_pair(std::string("NAME"), std::string("VALUE")));
 }
 
+TEST_F(TablesUpdatesReaderTest, AnEmptyFieldReadsAsItsDefaultNotAsTheRowBefore)
+{
+    // Each row of a table after a full one of the same table: its empty fields read as
+    // a new record's, for reader rows and table rows alike.
+    const char *data = "H;01152024103000\n"
+                       "OFFER;U;1;Q7;;;01152024103000;1.2;1.3;BID7;ASK7;;;;;N;N;1.4;1.1;250\n"
+                       "OFFER;U;1;;;;;;;;;;;;;;;;;\n"
+                       "ORDER;I;O1;;;;;;;;;;;;1;S;5000\n"
+                       "ORDER;I;O2;;;;;;;;;;;;;;\n"
+                       "MAIL;I;M1;;;;;;;some text;a subject\n"
+                       "MAIL;I;M2;;;;;;;;\n";
+    for (const bool forTables : {false, true}) {
+        const Ref<IZTGTablesUpdatesReader> reader = read(data, forTables);
+        ASSERT_TRUE(reader);
+        ASSERT_EQ(reader->size(), 6) << forTables;
+        const Ref<IZTGOfferRow> full = Ref<IZTGOfferRow>::adopt(reader->getOfferRow(0));
+        const Ref<IZTGOfferRow> offer = Ref<IZTGOfferRow>::adopt(reader->getOfferRow(1));
+        ASSERT_TRUE(full && offer);
+        EXPECT_STREQ(full->getQuoteID(), "Q7") << "the first row is read whole";
+        EXPECT_EQ(full->getVolume(), 250);
+        EXPECT_STREQ(offer->getQuoteID(), "") << forTables;
+        EXPECT_STREQ(offer->getBidID(), "") << forTables;
+        EXPECT_STREQ(offer->getBidTradable(), "") << forTables;
+        EXPECT_EQ(offer->getBid(), 0.0) << forTables;
+        EXPECT_EQ(offer->getHigh(), 0.0) << forTables;
+        EXPECT_EQ(offer->getTime(), 0.0) << forTables;
+        EXPECT_EQ(offer->getVolume(), 0) << forTables;
+        EXPECT_STREQ(offer->getInstrument(), "EUR/USD") << "the instrument's fields still come";
+        const Ref<IZTGOrderRow> fullOrder = Ref<IZTGOrderRow>::adopt(reader->getOrderRow(2));
+        const Ref<IZTGOrderRow> order = Ref<IZTGOrderRow>::adopt(reader->getOrderRow(3));
+        ASSERT_TRUE(fullOrder && order);
+        EXPECT_EQ(fullOrder->getAmount(), 5000);
+        EXPECT_STREQ(order->getOrderID(), "O2");
+        EXPECT_STREQ(order->getBuySell(), "") << forTables;
+        EXPECT_EQ(order->getAmount(), 0) << forTables;
+        const Ref<IZTGMessageRow> fullMessage = Ref<IZTGMessageRow>::adopt(reader->getMessageRow(4));
+        const Ref<IZTGMessageRow> message = Ref<IZTGMessageRow>::adopt(reader->getMessageRow(5));
+        ASSERT_TRUE(fullMessage && message);
+        EXPECT_STREQ(fullMessage->getText(), "some text");
+        EXPECT_STREQ(message->getText(), "") << forTables;
+        EXPECT_STREQ(message->getSubject(), "") << forTables;
+        EXPECT_FALSE(message->getHTMLFragmentFlag()) << forTables;
+    }
+}
+
 TEST_F(TablesUpdatesReaderTest, AnInstrumentRowBecomesAnOfferCarryingOnlyTheInstrument)
 {
     const Ref<IZTGTablesUpdatesReader> reader =

@@ -149,6 +149,45 @@ TEST_F(OffersProcessor, AnUpdateWithoutPricesTakesThemFromThePreviousRow)
     EXPECT_FALSE(update->isVolumeValid());
 }
 
+TEST_F(OffersProcessor, EveryColumnWhoseFlagIsClearedIsTakenFromThePreviousRow)
+{
+    tables->addInstrument({"1", "EUR/USD"}, 1.1, 1.1002);
+    Ref<OfferRow> before = tables->offer("1");
+    OfferData &old = before->data();
+    old.QuoteID = "Q1";
+    old.BidTradable = "N";
+    old.TradingStatus = "O";
+    old.SubscriptionStatus = "T";
+    old.BidExpireDate = 45000.25;
+    old.DividendSell = 0.5;
+    old.DividendBuy = 0.75;
+
+    auto record = std::make_unique<OfferData>(old);
+    record->QuoteID = record->BidTradable = record->TradingStatus = record->SubscriptionStatus = "new";
+    record->Bid = record->Ask = record->BidExpireDate = record->DividendSell = record->DividendBuy = 9.0;
+    const Ref<OfferRow> update = makeRef<OfferRow>(std::move(record), false);
+    for (int flag = 0; flag < OfferRow::kValidityFlags; ++flag)
+        update->setValidityFlag(flag, false);
+    tables->offers->addRow(update.get());
+
+    const OfferData &d = update->data();
+    EXPECT_STREQ(d.QuoteID.c_str(), "Q1");
+    EXPECT_STREQ(d.BidTradable.c_str(), "N");
+    EXPECT_STREQ(d.TradingStatus.c_str(), "O");
+    EXPECT_STREQ(d.SubscriptionStatus.c_str(), "T");
+    EXPECT_EQ(d.Bid, 1.1);
+    EXPECT_EQ(d.Ask, 1.1002);
+    EXPECT_EQ(d.BidExpireDate, 45000.25);
+    EXPECT_EQ(d.DividendSell, 0.5);
+    EXPECT_EQ(d.DividendBuy, 0.75) << "the last flag before PipCost's gap";
+    // Bid, Ask, Time and SubscriptionStatus count as sent again; every other flag stays cleared.
+    constexpr int kSubscriptionStatusFlag = 16;
+    for (int flag = 0; flag < OfferRow::kValidityFlags; ++flag) {
+        const bool validAgain = flag == kBidFlag || flag == kAskFlag || flag == kTimeFlag || flag == kSubscriptionStatusFlag;
+        EXPECT_EQ(update->isValidityFlagSet(flag), validAgain) << flag;
+    }
+}
+
 TEST_F(OffersProcessor, PriceEventFiresBeforeTheTableEventAndNotForAnUnchangedRow)
 {
     tables->addInstrument({"1", "EUR/USD"}, 1.1, 1.1002);

@@ -71,6 +71,8 @@ Ref<OfferRow> OfferRowFactory::createWithInstrument(std::unique_ptr<OfferData> d
 void OfferRowFactory::mergeInstrument(OfferRow &row, const InstrumentInfo &instrument) const
 {
     mergeInstrument(row.data(), instrument);
+    if (instrument.absentMask == 0) // most instruments lack nothing
+        return;
     for (const AbsentFieldFlag &field : kAbsentFieldFlags) {
         if (instrument.isAbsent(field.instrumentBit))
             row.setValidityFlag(field.offerFlag, false);

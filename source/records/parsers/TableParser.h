@@ -2,7 +2,9 @@
 // The parser of one QEL table's result set: the header row (row 0) is skipped, every
 // other row becomes a row whose record is filled in place, column by column from the
 // table's layout, and goes to the sink at the row's end. Rows shorter than the layout leave the
-// missing fields at their constructor values. Every operation returns true.
+// missing fields at their constructor values, and so do empty fields: every conversion
+// gives an empty text its field's constructor value, and a partial update leaves most
+// fields empty. Every operation returns true.
 // A parser lives for one tokenizer run, on that run's thread.
 #include "records/parsers/RowSink.h"
 #include "records/resultsets/ITokenizerCallback.h"
@@ -49,7 +51,8 @@ public:
 
     virtual bool parseColumn(int row, int column, const char *text)
     {
-        Table::kLayout.store(m_row->data(), column, text);
+        if (text && *text != '\0')
+            Table::kLayout.store(m_row->data(), column, text);
         return true;
     }
 

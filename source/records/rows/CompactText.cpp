@@ -43,6 +43,10 @@ CompactText &CompactText::operator=(CompactText &&other) noexcept
 
 CompactText &CompactText::operator=(std::string_view text)
 {
+    if (text.size() <= kInlineCapacity) {
+        assignShort(text.data(), text.size()); // stops at a NUL on its own
+        return *this;
+    }
     text = upToNul(text);
     if (text.size() > kInlineCapacity) {
         CompactText replacement(text); // text may point into this one
@@ -57,26 +61,42 @@ CompactText &CompactText::operator=(const char *text)
     if (!text)
         text = "";
     // Most texts of a record are short: they take no block, and no temporary either.
-    const std::size_t length = strnlen(text, kInlineCapacity + 1);
+    unsigned char word[sizeof m_word] = {};
+    const std::size_t length = copyUpToNul(word, text, sizeof m_word);
     if (length > kInlineCapacity)
         return *this = std::string_view(text);
-    assignShort(text, length);
+    tagInline(word, length);
+    freeHeap(); // after the copy: text may be ours
+    std::memcpy(m_word, word, sizeof m_word);
     return *this;
 }
 
-void CompactText::fillInline(unsigned char *word, const char *text, std::size_t length) noexcept
+std::size_t CompactText::copyUpToNul(unsigned char *word, const char *text, std::size_t limit) noexcept
 {
-    std::memset(word, 0, sizeof m_word);
-    if (length != 0) // an empty view may have no characters at all
-        std::memcpy(word, text, length);
+    // Byte by byte: the few characters of most fields cost less than a library call,
+    // and nothing past the NUL is read.
+    std::size_t length = 0;
+    for (; length < limit && text[length] != '\0'; ++length)
+        word[length] = static_cast<unsigned char>(text[length]);
+    return length;
+}
+
+void CompactText::tagInline(unsigned char *word, std::size_t length) noexcept
+{
     if (length < kInlineCapacity) // seven characters end at the last byte's 0
         word[kTagByte] = static_cast<unsigned char>(((kInlineCapacity - length) << 1) | 1u);
 }
 
-void CompactText::assignShort(const char *text, std::size_t length) noexcept
+void CompactText::fillInline(unsigned char *word, const char *text, std::size_t limit) noexcept
+{
+    std::memset(word, 0, sizeof m_word);
+    tagInline(word, copyUpToNul(word, text, limit));
+}
+
+void CompactText::assignShort(const char *text, std::size_t limit) noexcept
 {
     unsigned char word[sizeof m_word];
-    fillInline(word, text, length); // before freeHeap: text may be ours
+    fillInline(word, text, limit); // before freeHeap: text may be ours
     freeHeap();
     std::memcpy(m_word, word, sizeof m_word);
 }

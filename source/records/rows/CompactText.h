@@ -84,9 +84,14 @@ private:
         return pointer;
     }
     void setInline(std::string_view text) noexcept;
-    /// word: the inline form of the length characters of text (length <= kInlineCapacity).
-    static void fillInline(unsigned char *word, const char *text, std::size_t length) noexcept;
-    void assignShort(const char *text, std::size_t length) noexcept; // length <= kInlineCapacity
+    /// Copies the characters of text before its first NUL, at most limit, to word; their count.
+    static std::size_t copyUpToNul(unsigned char *word, const char *text, std::size_t limit) noexcept;
+    /// Writes the tag of an inline text of that length into its zeroed rest.
+    static void tagInline(unsigned char *word, std::size_t length) noexcept;
+    /// word: the inline form of text up to its first NUL or its limit-th character
+    /// (limit <= kInlineCapacity).
+    static void fillInline(unsigned char *word, const char *text, std::size_t limit) noexcept;
+    void assignShort(const char *text, std::size_t limit) noexcept; // limit <= kInlineCapacity
     void assignFresh(std::string_view text);
     void freeHeap() noexcept;
 

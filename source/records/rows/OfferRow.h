@@ -104,6 +104,8 @@ public:
     {
         return flag >= 0 && flag < kValidityFlags && ((readCell(m_validity) >> flag) & 1u);
     }
+    /// All flags at once, bit n for flag n.
+    uint64_t validityFlags() const { return readCell(m_validity); }
     /// Stored whole: the writer thread sets flags of a published row while hosts ask them.
     void setValidityFlag(int flag, bool valid)
     {

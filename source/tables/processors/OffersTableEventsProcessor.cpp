@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -71,12 +72,21 @@ constexpr std::array kCompletedColumns = std::to_array<CompletedColumn>({
     {32, copyField<&OfferData::FractionalPipSize>, false},
 });
 static_assert(kCompletedColumns.size() == OfferRow::kValidityFlags);
+static_assert([] {
+    for (std::size_t flag = 0; flag < kCompletedColumns.size(); ++flag) {
+        if (kCompletedColumns[flag].flag != static_cast<int>(flag))
+            return false;
+    }
+    return true;
+}(), "kCompletedColumns is indexed by flag");
 
 void completeFromPrevious(OfferRow &row, const OfferRow &previous)
 {
-    for (const CompletedColumn &column : kCompletedColumns) {
-        if (row.isValidityFlagSet(column.flag))
-            continue;
+    // A flag is cleared only for a field the server did not send, and most price rows
+    // have none: walk the cleared ones, in column order.
+    constexpr uint64_t kAllFlags = (uint64_t{1} << OfferRow::kValidityFlags) - 1;
+    for (uint64_t missing = ~row.validityFlags() & kAllFlags; missing != 0; missing &= missing - 1) {
+        const CompletedColumn &column = kCompletedColumns[static_cast<std::size_t>(std::countr_zero(missing))];
         column.copy(row.data(), previous.data());
         if (column.validAgain)
             row.setValidityFlag(column.flag, true);

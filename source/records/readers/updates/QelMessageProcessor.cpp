@@ -25,6 +25,8 @@ constexpr std::array<const char *, 8> kTableCodes = {
     UpdateSystemPropertyParser::kTableCode, instrumentslayout::kInstrumentsCode,
 };
 
+bool isEmpty(const char *text) { return !text || *text == '\0'; }
+
 } // namespace
 
 QelMessageProcessor::QelMessageProcessor(TradeDesk *tradeDesk, TablesUpdatesReader *reader,
@@ -116,7 +118,9 @@ bool QelMessageProcessor::onField(int row, int column, const char *text)
         m_kind = updateKindOfLetter(text);
         return true;
     default:
-        return !m_current || m_current->onField(row, column - kFirstFieldColumn, text);
+        if (!m_current || (m_current->ignoresEmptyFields() && isEmpty(text)))
+            return true;
+        return m_current->onField(row, column - kFirstFieldColumn, text);
     }
 }
 

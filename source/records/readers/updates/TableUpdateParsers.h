@@ -3,6 +3,8 @@
 // parser (same record, same field layout) whose rows go to the updates reader. An offer
 // whose OfferID has no instrument is dropped. The "PARAM" parser changes the trade
 // desk's property and appends nothing.
+// A table parser fills a new record for each row, and an empty field converts to its
+// field's constructor value: the message processor need not hand it empty fields.
 // Each lives for one message, on the thread that reads it.
 #include "records/instruments/OfferRowFactory.h"
 #include "records/parsers/TableParsers.h"
@@ -24,7 +26,7 @@ public:
     /// extra: what the table's parser takes after its sink (the offer row factory).
     template <class... Extra>
     TableUpdateParser(TablesUpdatesReader *reader, bool readerRows, Extra &&...extra)
-        : m_sink(reader, readerRows), m_parser(&m_sink, std::forward<Extra>(extra)...)
+        : UpdateParser(true), m_sink(reader, readerRows), m_parser(&m_sink, std::forward<Extra>(extra)...)
     {
     }
 
