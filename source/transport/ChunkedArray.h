@@ -100,30 +100,51 @@ public:
 
     /// Appends in place while the first block has room, keeping its place in a local
     /// rather than looking at the array's blocks again: for a decoder that fills a first
-    /// block of an exact size. Past that room it appends as the array does.
+    /// block of an exact size. Past that room it appends as the array does. The array's
+    /// size is brought up to date by sync() and when the appender goes, so that a loop of
+    /// appends keeps it in a register: the array may be read only after sync().
     class Appender
     {
     public:
         explicit Appender(ChunkedArray &array) : m_array(array)
         {
             if (array.m_front && !array.grown()) {
-                m_next = array.firstBlock() + array.m_size;
-                m_limit = array.firstBlock() + array.firstCapacity();
+                m_first = array.firstBlock();
+                m_next = m_first + array.m_size;
+                m_limit = m_first + array.firstCapacity();
             }
         }
+        Appender(const Appender &) = delete;
+        Appender &operator=(const Appender &) = delete;
+        ~Appender() { sync(); }
+
         template <class... Args>
         [[gnu::always_inline]] T &emplaceBack(Args &&...args)
         {
             if (m_next == m_limit) [[unlikely]]
-                return m_array.emplaceBack(std::forward<Args>(args)...);
+                return emplaceInArray(std::forward<Args>(args)...);
             T *slot = std::construct_at(m_next, std::forward<Args>(args)...);
             ++m_next;
-            ++m_array.m_size;
             return *slot;
+        }
+        void sync() noexcept
+        {
+            if (m_first)
+                m_array.m_size = static_cast<uint32_t>(m_next - m_first);
         }
 
     private:
+        /// Past the first block: the array appends from here on.
+        template <class... Args>
+        T &emplaceInArray(Args &&...args)
+        {
+            sync();
+            m_first = m_next = m_limit = nullptr;
+            return m_array.emplaceBack(std::forward<Args>(args)...);
+        }
+
         ChunkedArray &m_array;
+        T *m_first = nullptr;
         T *m_next = nullptr;
         T *m_limit = nullptr;
     };

@@ -86,7 +86,8 @@ public:
     /// Appends fields without looking for existing ones (the decoder checks repeats
     /// itself), in the first block while it has room (a decoded group's exact block).
     /// Only for a group without fields, all of whose fields are added this way: the
-    /// appender keeps no tag filter.
+    /// appender keeps no tag filter. The group's fields are read only after the
+    /// appender's sync() or its end.
     Fields::Appender fieldAppender() { return Fields::Appender(m_fields); }
     /// Makes the first block hold count fields (a decoded group's exact size); only for
     /// a group without fields.

@@ -564,13 +564,21 @@ private:
             if (!shortTag(c, tag, name) && !tagOfField(c, budget, tag, name))
                 return false;
             const uint64_t bit = name.bit();
-            if ((seen & bit) && out.find(name)) [[unlikely]]
+            if ((seen & bit) && repeats(appender, out, name)) [[unlikely]]
                 return duplicateTag(tag);
             seen |= bit;
             if (!value(c, budget, appender.emplaceBack(std::move(name)).value, depth))
                 return false;
         }
         return true;
+    }
+
+    /// Whether out already holds a field named name; out's size is brought up to date first.
+    [[gnu::noinline]] static bool repeats(FieldGroup::Fields::Appender &appender, const FieldGroup &out,
+                                          const FieldTag &name)
+    {
+        appender.sync();
+        return out.find(name) != nullptr;
     }
 
     /// The fields of a large group, whose tags are checked for repeats in a sorted copy,
