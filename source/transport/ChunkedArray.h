@@ -98,6 +98,31 @@ public:
         return *slot;
     }
 
+    /// The place of the next element when the block for it is there already, or null when
+    /// appending needs a block first. An element made there is counted by appendMade().
+    T *slotWithRoom() const
+    {
+        size_t capacity = firstCapacity();
+        size_t index = m_size;
+        if (index < capacity)
+            return firstBlock() + index;
+        if (!grown())
+            return nullptr;
+        index -= capacity;
+        capacity *= 2;
+        T *block = secondBlock();
+        while (index >= capacity) {
+            block = *linkAt(block + capacity);
+            if (!block)
+                return nullptr;
+            index -= capacity;
+            capacity *= 2;
+        }
+        return block + index;
+    }
+    /// Counts the element just made at slotWithRoom().
+    void appendMade() noexcept { ++m_size; }
+
     /// Appends in place while the first block has room, keeping its place in a local
     /// rather than looking at the array's blocks again: for a decoder that fills a first
     /// block of an exact size. Past that room it appends as the array does. The array's
@@ -233,6 +258,17 @@ public:
             capacity *= 2;
             next = *linkAt(block + capacity);
         }
+        return nullptr;
+    }
+
+    /// findIf for an array that has not grown: its elements all lie in the first block, a
+    /// single range with nothing to work out first.
+    template <class Match>
+    T *findIfUngrown(Match match) const
+    {
+        for (T *at = firstBlock(), *end = at + m_size; at != end; ++at)
+            if (match(*at))
+                return at;
         return nullptr;
     }
 

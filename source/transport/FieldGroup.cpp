@@ -210,7 +210,46 @@ void FieldGroup::setGroupList(std::string_view tag, std::unique_ptr<FieldGroupLi
     set(TagKey(tag), std::move(list));
 }
 
+// A group without its filter yet holds one block of a few fields: a walk of their words.
+[[gnu::always_inline]] inline FieldGroup::Field *FieldGroup::slotForNewTag(uint64_t word) const
+{
+    if (const uint64_t *filter = m_fields.ownerWord()) {
+        if (*filter == 0 || (*filter & FieldTag::bitOfWord(word)) != 0)
+            return nullptr;
+    } else if (m_fields.findIfUngrown([word](const Field &field) { return field.tag.word() == word; })) {
+        return nullptr;
+    }
+    return m_fields.slotWithRoom();
+}
+
+[[gnu::always_inline]] inline void FieldGroup::newTagMade(uint64_t word) noexcept
+{
+    m_fields.appendMade();
+    if (uint64_t *filter = m_fields.ownerWord())
+        *filter |= FieldTag::bitOfWord(word);
+}
+
+// Most sets add a short text under a new short tag: that case takes no lookup beyond the
+// tag's word and no call but the text's length, and leaves the rest to setStringAnyCase.
 void FieldGroup::setString(const char *tag, const char *text)
+{
+    if (tag && text) [[likely]] {
+        // Measured first, so that only the arguments live across the call.
+        const size_t size = std::strlen(text);
+        size_t tagSize;
+        const uint64_t word = size <= FieldText::kInline ? FieldTag::scanWord(tag, tagSize) : 0;
+        if (word) [[likely]] {
+            if (Field *slot = slotForNewTag(word)) [[likely]] {
+                std::construct_at(slot, FieldTag::fromInlineWord(word), std::string_view(text, size));
+                newTagMade(word);
+                return;
+            }
+        }
+    }
+    setStringAnyCase(tag, text);
+}
+
+void FieldGroup::setStringAnyCase(const char *tag, const char *text)
 {
     if (!tag)
         return;

@@ -127,6 +127,13 @@ private:
     };
     template <class T>
     void set(const TagKey &key, T &&value);
+    /// The place for a new field of the tag inside whose word is given, when the group
+    /// surely lacks that tag and the block for it is there already; else null.
+    Field *slotForNewTag(uint64_t word) const;
+    /// Counts the field just made at slotForNewTag's place, keeping the tag filter.
+    void newTagMade(uint64_t word) noexcept;
+    /// setString for every case, the lean path's rarer ones among them.
+    [[gnu::noinline]] void setStringAnyCase(const char *tag, const char *text);
     Field *find(const TagKey &key) const;
     /// Whether the tag filter lets key through (or there is none).
     bool mayHold(const TagKey &key) const;

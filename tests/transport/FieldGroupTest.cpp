@@ -179,6 +179,35 @@ TEST(FieldGroupTest, GroupsThatGrewWithoutSetsFindTheirTagsWhenSetLater)
     }
 }
 
+TEST(FieldGroupTest, TextsSetUnderNewAndKnownTagsAfterTheGroupShrankLandOnceInOrder)
+{
+    // Texts and tags on both sides of the inline sizes, set into a group that grew to three
+    // blocks, shrank back into its first, and grows again into the blocks it kept: every
+    // tag is held once, in the order of its first setting, with the text last set.
+    const char *const texts[] = {"", "v", "fifteen bytes..", "sixteen bytes...", "a text long enough for the heap"};
+    const auto tagOf = [](int i) { // 2 or 3 bytes, 6 (the most a word holds) or 7
+        const std::string digits = std::to_string(100 + i);
+        return i % 3 == 0 ? "t" + std::to_string(i) : (i % 3 == 1 ? "tag" : "tags") + digits;
+    };
+    const auto textOf = [&](int i, int round) { return std::string(texts[(i + round) % 5]); };
+    FieldGroup group;
+    for (int i = 0; i < 30; ++i)
+        group.setString(tagOf(i).c_str(), textOf(i, 0).c_str());
+    for (int i = 29; i >= 3; --i)
+        group.setString(tagOf(i).c_str(), nullptr);
+    ASSERT_EQ(group.getFieldCount(), 3);
+    for (int round = 1; round <= 2; ++round) // new tags in the first round, known ones in the second
+        for (int i = 3; i < 40; ++i)
+            group.setString(tagOf(i).c_str(), textOf(i, round).c_str());
+    group.setString("t0", "again"); // known before the group shrank
+    ASSERT_EQ(group.getFieldCount(), 40);
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE(tagOf(i));
+        EXPECT_EQ(group.getFieldTag(i), tagOf(i));
+        EXPECT_EQ(group.getString(tagOf(i).c_str()), i == 0 ? "again" : textOf(i, i < 3 ? 0 : 2));
+    }
+}
+
 TEST(FieldGroupTest, ATextOrTagTakenFromTheGroupItselfSurvivesItsGrowth)
 {
     // The sets below reach 4, 8 and 16 fields, where the next one moves the group's fields
