@@ -14,6 +14,15 @@ failures=() # what failed, repeated at the very end so the last lines of a long 
 
 failed() { failures+=("$1"); status=1; }
 
+# A sanitizer build folder is removed once its suite has run, so the run never holds
+# more than one large build at a time; its test log is kept in build/logs.
+# ZTG_KEEP_BUILDS=1 keeps the folders, for running single tests again afterwards.
+mkdir -p build/logs
+drop_build() { # label, build folder
+  cp "$2/ctest.log" "build/logs/$1-ctest.log" 2>/dev/null || true
+  [[ ${ZTG_KEEP_BUILDS:-0} == 1 ]] || rm -rf "$2"
+}
+
 retried=()  # tests that failed once and passed when run again: named at the end too
 
 # Runs a build folder's whole suite. A test that fails is run once more, so one slow
@@ -43,11 +52,13 @@ echo "== AddressSanitizer + UBSan: all tests"
 configure_and_build build/asan -DZTG_SANITIZE=address -DZTG_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_suite ASan build/asan
+drop_build asan build/asan
 
 echo "== ThreadSanitizer: all tests"
 configure_and_build build/tsan -DZTG_SANITIZE=thread
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   run_suite TSan build/tsan
+drop_build tsan build/tsan
 
 # The optimiser removes what the sanitizers keep: every test runs in a plain Release build too.
 echo "== Release: all tests"
