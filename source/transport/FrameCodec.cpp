@@ -840,6 +840,14 @@ DecodeResult readMessage(Reader &reader, FieldGroup &group, std::string &error)
     return DecodeResult::Frame;
 }
 
+/// Makes group one without fields or a block of them, as the reader fills it; a group
+/// handed in is most often a new one, which is left as it is (its id is set anew).
+void emptyGroup(FieldGroup &group)
+{
+    if (!group.fields().empty() || group.fields().slotWithRoom() != nullptr)
+        group = FieldGroup();
+}
+
 /// The message in [bytes, bytes + size): in a block of twice the frame's bytes when it
 /// fits there, else in a block the sizer makes exact.
 DecodeResult decodeMessage(const uint8_t *bytes, size_t size, size_t frameBytes, const SessionId &sessionId,
@@ -847,7 +855,7 @@ DecodeResult decodeMessage(const uint8_t *bytes, size_t size, size_t frameBytes,
 {
     {
         Reader reader(bytes, size, sessionId, error);
-        group = FieldGroup();
+        emptyGroup(group);
         if (reader.lendBoundedBlock(group, frameBytes)) {
             const DecodeResult result = readMessage(reader, group, error);
             if (!reader.ranShort())

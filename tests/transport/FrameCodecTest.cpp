@@ -191,6 +191,31 @@ TEST(FrameCodecTest, FrameSizeLimitIsASetting)
     EXPECT_NE(error.find("exceeds the limit of 16"), std::string::npos) << error;
 }
 
+TEST(FrameCodecTest, AGroupAlreadyInUseHoldsOnlyTheDecodedMessage)
+{
+    std::string bytes;
+    encodeFrame(FrameKind::Message, sampleMessage(), bytes);
+    const std::function<void(FieldGroup &)> uses[] = {
+        [](FieldGroup &g) { g.setString("left", "over"); },
+        [](FieldGroup &g) { // no fields left, but the block they lay in
+            g.setGroupList("gone", std::make_unique<FieldGroupList>());
+            g.setGroupList("gone", static_cast<const IFieldGroupList *>(nullptr));
+        },
+        [](FieldGroup &g) { g.setSessionId(SessionId("other")); },
+    };
+    for (const auto &use : uses) {
+        FieldGroup decoded;
+        use(decoded);
+        std::string error;
+        size_t consumed = 0;
+        ASSERT_EQ(decode(bytes, decoded, error, consumed), DecodeResult::Frame) << error;
+        EXPECT_TRUE(decoded.sameContent(sampleMessage()));
+        EXPECT_STREQ(decoded.getSessionID(), "S1");
+        ASSERT_EQ(decode(bytes, decoded, error, consumed), DecodeResult::Frame) << error; // and once more
+        EXPECT_TRUE(decoded.sameContent(sampleMessage()));
+    }
+}
+
 TEST(FrameCodecTest, ADecodedMessageOutlivesItsFrameBytes)
 {
     auto bytes = std::make_unique<std::string>();
