@@ -559,6 +559,31 @@ private:
         FieldGroup::Fields::Appender appender = out.fieldAppender();
         uint64_t seen = 0; // the bit of every tag so far
         for (uint64_t i = 0; i < count; ++i) {
+            // Most fields: a short tag and a short text, read with no check of the bytes'
+            // end beside the one here; any other field takes the general path below.
+            if (c.remaining() >= kQuickFieldBytes) [[likely]] {
+                const uint8_t *at = c.pos;
+                const size_t n = at[0];
+                const uint64_t word = n - 1 < FieldTag::kInline ? quickTagBytes(at + 1, n) : 0;
+                if (word != 0) [[likely]] {
+                    const uint64_t bit = FieldTag::bitOfWord(word);
+                    if ((seen & bit) && repeats(appender, out, word)) [[unlikely]]
+                        return duplicateTag(word);
+                    seen |= bit;
+                    FieldGroup::Value &content = appender.emplaceBack(FieldTag::fromInlineWord(word)).value;
+                    c.pos = at + 1 + n;
+                    const size_t t = c.pos[1];
+                    if (static_cast<FieldKind>(c.pos[0]) == FieldKind::Text && t <= FieldText::kInline &&
+                        !nulWithin16(reinterpret_cast<const char *>(c.pos + 2), t)) [[likely]] {
+                        content.fillPaddedText(reinterpret_cast<const char *>(c.pos + 2), t);
+                        c.pos += 2 + t;
+                        continue;
+                    }
+                    if (!value(c, budget, content, depth))
+                        return false;
+                    continue;
+                }
+            }
             std::string_view tag;
             FieldTag name;
             if (!shortTag(c, tag, name) && !tagOfField(c, budget, tag, name))
@@ -571,6 +596,31 @@ private:
                 return false;
         }
         return true;
+    }
+
+    /// A field's first bytes are read without a check of the frame's end when this many
+    /// are there: a tag's length, its word, the kind, a text's length and its 16 bytes.
+    static constexpr size_t kQuickFieldBytes = 1 + sizeof(uint64_t) + 1 + 1 + sizeof(FieldText);
+
+    /// The word of the tag of n bytes (1 to FieldTag::kInline) at bytes, behind which a
+    /// word may be read; 0 when a NUL byte lies inside it (the general path reports it).
+    [[gnu::always_inline]] static uint64_t quickTagBytes(const uint8_t *bytes, size_t n)
+    {
+        const uint64_t word = loadWord<uint64_t>(reinterpret_cast<const char *>(bytes)) & lowBytes(n);
+        if (wordHasNul(word | (0x0101010101010101ull & ~lowBytes(n)))) [[unlikely]]
+            return 0;
+        return FieldTag::markedWord(word, n);
+    }
+
+    [[gnu::noinline]] static bool repeats(FieldGroup::Fields::Appender &appender, const FieldGroup &out,
+                                          uint64_t word)
+    {
+        return repeats(appender, out, FieldTag::fromInlineWord(word));
+    }
+
+    [[gnu::noinline]] bool duplicateTag(uint64_t word)
+    {
+        return duplicateTag(FieldTag::fromInlineWord(word).view());
     }
 
     /// Whether out already holds a field named name; out's size is brought up to date first.
