@@ -453,6 +453,37 @@ bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word &
 /// The bytes of a word below byte size (1 to 7).
 constexpr uint64_t lowBytes(size_t size) { return (uint64_t(1) << (8 * size)) - 1; }
 
+/// The fields of a group made in place, in a row from its first field's place
+/// (FieldGroup::firstFieldSlot), and counted into the group when the filler goes, so that
+/// the place stays in a register while they are made. Only for a group whose first block
+/// holds at least as many fields as are made.
+class FieldFiller
+{
+public:
+    explicit FieldFiller(FieldGroup &group) : m_group(group), m_first(group.firstFieldSlot()), m_next(m_first) {}
+    FieldFiller(const FieldFiller &) = delete;
+    FieldFiller &operator=(const FieldFiller &) = delete;
+    ~FieldFiller() { m_group.fieldsMade(count()); }
+
+    const FieldGroup::Field *made() const { return m_first; }
+    size_t count() const { return static_cast<size_t>(m_next - m_first); }
+
+    /// A new field of the tag inside whose word is given, without content.
+    [[gnu::always_inline]] FieldGroup::Value &make(uint64_t word) noexcept
+    {
+        return std::construct_at(m_next++, FieldTag::fromInlineWord(word))->value;
+    }
+    [[gnu::always_inline]] FieldGroup::Value &make(FieldTag &&tag) noexcept
+    {
+        return std::construct_at(m_next++, std::move(tag))->value;
+    }
+
+private:
+    FieldGroup &m_group;
+    FieldGroup::Field *const m_first;
+    FieldGroup::Field *m_next;
+};
+
 class Reader
 {
 public:
@@ -504,13 +535,12 @@ public:
     /// Whether a bounded block was too small: the message is to be decoded again.
     bool ranShort() const { return m_parts.ranShort(); }
 
-    /// inBlock: out lies in the message's block, which the message outlives; it borrows
-    /// the message's session id then (SessionId::lendFrom), saving two atomic operations.
-    bool group(FieldGroup &out, int depth, bool inBlock = false)
+    /// The message's own fields, into out (without fields).
+    bool message(FieldGroup &out)
     {
         Cursor c = m_cursor;
         size_t budget = m_budget;
-        const bool read = fields(c, budget, out, depth, inBlock);
+        const bool read = fields(c, budget, out, 0, false, m_messageBlock);
         m_cursor = c;
         m_budget = budget;
         return read;
@@ -528,7 +558,11 @@ private:
     /// larger one would hold too much beside what it needs.
     static constexpr size_t kBoundedFrameBytes = 4096;
 
-    [[gnu::always_inline]] bool fields(Cursor &c, size_t &budget, FieldGroup &out, int depth, bool inBlock)
+    /// inBlock: out lies in the message's block, which the message outlives; it borrows
+    /// the message's session id then (SessionId::lendFrom), saving two atomic operations.
+    /// hasBlock: out's block for its fields is there already (the message's own).
+    [[gnu::always_inline]] bool fields(Cursor &c, size_t &budget, FieldGroup &out, int depth, bool inBlock,
+                                       bool hasBlock)
     {
         uint64_t count = 0;
         if (!number(c, count, "field count"))
@@ -542,7 +576,7 @@ private:
             out.lendSessionId(m_sessionId);
         else
             out.setSessionId(m_sessionId);
-        if (count > 0 && !(depth == 0 && m_messageBlock))
+        if (count > 0 && !hasBlock)
             m_parts.fields(out, count);
         // Small groups look a tag up in the group only when its bit repeats (FieldTag::bit);
         // large ones sort their tags afterwards, so that a hostile frame cannot make the
@@ -556,7 +590,9 @@ private:
             budget = m_budget;
             return read;
         }
-        FieldGroup::Fields::Appender appender = out.fieldAppender();
+        // The group's first block holds exactly its count: its fields are made there in
+        // a row, where a repeat is looked for.
+        FieldFiller filler(out);
         uint64_t seen = 0; // the bit of every tag so far
         for (uint64_t i = 0; i < count; ++i) {
             // Most fields: a short tag and a short text, read with no check of the bytes'
@@ -567,10 +603,10 @@ private:
                 const uint64_t word = n - 1 < FieldTag::kInline ? quickTagBytes(at + 1, n) : 0;
                 if (word != 0) [[likely]] {
                     const uint64_t bit = FieldTag::bitOfWord(word);
-                    if ((seen & bit) && repeats(appender, out, word)) [[unlikely]]
+                    if ((seen & bit) && repeats(filler.made(), i, word)) [[unlikely]]
                         return duplicateTag(word);
                     seen |= bit;
-                    FieldGroup::Value &content = appender.emplaceBack(FieldTag::fromInlineWord(word)).value;
+                    FieldGroup::Value &content = filler.make(word);
                     c.pos = at + 1 + n;
                     const size_t t = c.pos[1];
                     if (static_cast<FieldKind>(c.pos[0]) == FieldKind::Text && t <= FieldText::kInline &&
@@ -589,10 +625,10 @@ private:
             if (!shortTag(c, tag, name) && !tagOfField(c, budget, tag, name))
                 return false;
             const uint64_t bit = name.bit();
-            if ((seen & bit) && repeats(appender, out, name)) [[unlikely]]
+            if ((seen & bit) && repeats(filler.made(), i, name)) [[unlikely]]
                 return duplicateTag(tag);
             seen |= bit;
-            if (!value(c, budget, appender.emplaceBack(std::move(name)).value, depth))
+            if (!value(c, budget, filler.make(std::move(name)), depth))
                 return false;
         }
         return true;
@@ -612,23 +648,22 @@ private:
         return FieldTag::markedWord(word, n);
     }
 
-    [[gnu::noinline]] static bool repeats(FieldGroup::Fields::Appender &appender, const FieldGroup &out,
-                                          uint64_t word)
-    {
-        return repeats(appender, out, FieldTag::fromInlineWord(word));
-    }
-
     [[gnu::noinline]] bool duplicateTag(uint64_t word)
     {
         return duplicateTag(FieldTag::fromInlineWord(word).view());
     }
 
-    /// Whether out already holds a field named name; out's size is brought up to date first.
-    [[gnu::noinline]] static bool repeats(FieldGroup::Fields::Appender &appender, const FieldGroup &out,
-                                          const FieldTag &name)
+    /// Whether one of the count fields at made has the tag whose word is given (a tag
+    /// inside its object; a longer one's word is never such a word).
+    [[gnu::noinline]] static bool repeats(const FieldGroup::Field *made, size_t count, uint64_t word)
     {
-        appender.sync();
-        return out.find(name) != nullptr;
+        return std::any_of(made, made + count, [word](const FieldGroup::Field &field) { return field.tag.word() == word; });
+    }
+
+    /// Whether one of the count fields at made is named name.
+    [[gnu::noinline]] static bool repeats(const FieldGroup::Field *made, size_t count, const FieldTag &name)
+    {
+        return std::any_of(made, made + count, [&name](const FieldGroup::Field &field) { return field.tag == name; });
     }
 
     /// The fields of a large group, whose tags are checked for repeats in a sorted copy,
@@ -823,10 +858,17 @@ private:
             return false;
         FieldGroupList &groups = m_parts.list(out);
         const bool inBlock = count > 0 && m_parts.groups(groups, count);
-        for (uint64_t i = 0; i < count; ++i)
-            if (!group(groups.appendGroup(), depth + 1, inBlock) || m_parts.ranShort())
-                return false;
-        return true;
+        // The groups' block holds exactly count: each group is made in its place, and
+        // read with the cursor in locals across the whole list.
+        FieldGroupList::Groups::Appender appender = groups.groupAppender();
+        Cursor c = m_cursor;
+        size_t budget = m_budget;
+        bool read = true;
+        for (uint64_t i = 0; i < count && read; ++i)
+            read = fields(c, budget, appender.emplaceBack(), depth + 1, inBlock, false) && !m_parts.ranShort();
+        m_cursor = c;
+        m_budget = budget;
+        return read;
     }
 
     // The failures are out of line, each making its text from plain values, so that the
@@ -881,7 +923,7 @@ uint32_t readLength(const uint8_t *data)
 /// The message the reader is at, with nothing after it.
 DecodeResult readMessage(Reader &reader, FieldGroup &group, std::string &error)
 {
-    if (!reader.group(group, 0))
+    if (!reader.message(group))
         return DecodeResult::Malformed;
     if (!reader.atEnd()) {
         error = std::to_string(reader.remaining()) + " bytes left after the message";
