@@ -1,6 +1,7 @@
 #include "transport/FrameCodec.h"
 
 #include <algorithm>
+#include <cassert>
 #include <emmintrin.h>
 #include <cstring>
 #include <memory>
@@ -41,7 +42,10 @@ public:
     /// Writes behind what out holds, which it leaves in place.
     explicit Writer(std::string &out) : m_out(out), m_start(out.size())
     {
-        m_room = grow({out.data() + m_start, out.data() + m_start}, kFirstRoom);
+        // A buffer kept for frame after frame lends its room (up to a bound, as the string
+        // clears what it lends): a frame like the last one grows nothing on the way.
+        const size_t room = std::clamp(out.capacity() - m_start, kFirstRoom, kMostFirstRoom);
+        m_room = grow({out.data() + m_start, out.data() + m_start}, room);
     }
 
     /// The bytes written so far.
@@ -50,28 +54,73 @@ public:
     /// Puts a 4-byte little-endian number at offset of the bytes written.
     void patch(size_t offset, uint32_t value)
     {
-        for (size_t i = 0; i < 4; ++i)
-            m_out[m_start + offset + i] = static_cast<char>(value >> (8 * i));
+        const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                               static_cast<char>(value >> 24)};
+        std::memcpy(m_out.data() + m_start + offset, bytes, sizeof bytes);
     }
 
     /// Ends the output after the bytes written.
     void finish() { m_out.resize(m_start + written()); }
 
-    void byte(uint8_t b) { *m_room.at++ = static_cast<char>(b); }
+    /// The frame's header with its length left 0, in the first room (which has room for it).
+    void header(FrameKind kind)
+    {
+        const char bytes[kFrameHeaderBytes + 2] = {0, 0, 0, 0, static_cast<char>(kFrameVersion), static_cast<char>(kind)};
+        std::memcpy(m_room.at, bytes, sizeof bytes);
+        m_room.at += sizeof bytes;
+    }
 
     void group(const FieldGroup &g)
     {
         Room r = m_room;
+        fields(r, g);
+        m_room = r;
+    }
+
+private:
+    static constexpr size_t kFirstRoom = 512;
+    static constexpr size_t kMostFirstRoom = 16 * 1024;
+    static constexpr size_t kNumberBytes = 10;
+    /// Beside a field's tag and text bytes: the tag's and the value's length or number, the
+    /// kind, and the short tag and text objects that are copied whole.
+    static constexpr size_t kFieldRoom = 2 * kNumberBytes + 1 + sizeof(FieldTag) + sizeof(FieldText);
+
+    /// The groups of a list, each written by the same inline loop with the room in locals.
+    [[gnu::noinline]] void list(const FieldGroupList::Groups &groups)
+    {
+        Room r = m_room;
+        for (const FieldGroup &g : groups)
+            fields(r, g);
+        m_room = r;
+    }
+
+    [[gnu::always_inline]] void fields(Room &r, const FieldGroup &g)
+    {
         ensure(r, kNumberBytes);
         varint(r, g.fields().size());
         for (const FieldGroup::Field &field : g.fields()) {
-            // Most fields: a short tag and a short text, each one length byte and a move.
-            const FieldText *shortText = field.value.insideText();
-            if (shortText && field.tag.inside()) [[likely]] {
+            // Most fields: a short tag and a short text, each one length byte and a move,
+            // read whole before the first byte is written (a byte store could change them,
+            // as far as the compiler can tell).
+            // A value's last byte is a text's size code (FieldValue.h), kInline less the
+            // size of a text inside its object, whose bytes are the value's first.
+            const auto *textBytes = reinterpret_cast<const char *>(&field.value);
+            const auto code = static_cast<uint8_t>(textBytes[FieldText::kInline]);
+            if (code <= FieldText::kInline && field.tag.inside()) [[likely]] {
+                const uint64_t tagWord = field.tag.word();
+                const size_t tagSize = field.tag.size();
+                const size_t textSize = FieldText::kInline - code;
+                char text[sizeof(FieldText)];
+                std::memcpy(text, textBytes, sizeof text);
+                assert(field.value.insideText() && textSize == field.value.insideText()->size());
                 ensure(r, kFieldRoom);
-                writeInside(r, field.tag);
-                *r.at++ = static_cast<char>(FieldKind::Text);
-                writeInside(r, *shortText);
+                r.at[0] = static_cast<char>(tagSize);
+                std::memcpy(r.at + 1, &tagWord, sizeof tagWord);
+                r.at += 1 + tagSize;
+                r.at[0] = static_cast<char>(FieldKind::Text);
+                r.at[1] = static_cast<char>(textSize);
+                std::memcpy(r.at + 2, text, sizeof text);
+                r.at += 2 + textSize;
                 continue;
             }
             const FieldText *text = field.value.as<FieldText>();
@@ -79,15 +128,7 @@ public:
             writeText(r, field.tag);
             value(r, field.value);
         }
-        m_room = r;
     }
-
-private:
-    static constexpr size_t kFirstRoom = 512;
-    static constexpr size_t kNumberBytes = 10;
-    /// Beside a field's tag and text bytes: the tag's and the value's length or number, the
-    /// kind, and the short tag and text objects that are copied whole.
-    static constexpr size_t kFieldRoom = 2 * kNumberBytes + 1 + sizeof(FieldTag) + sizeof(FieldText);
 
     [[gnu::always_inline]] void ensure(Room &r, size_t bytes)
     {
@@ -110,17 +151,6 @@ private:
             value >>= 7;
         }
         *r.at++ = static_cast<char>(value);
-    }
-
-    /// A text or a tag inside its object (below 128 bytes, so its length is one byte),
-    /// copied as the whole object.
-    template <class Text>
-    [[gnu::always_inline]] static void writeInside(Room &r, const Text &t)
-    {
-        const size_t n = t.size();
-        *r.at = static_cast<char>(n);
-        std::memcpy(r.at + 1, t.c_str(), sizeof(Text));
-        r.at += 1 + n;
     }
 
     /// A text or a tag; a short one is copied as its whole object (inside which it lies):
@@ -163,8 +193,7 @@ private:
             varint(r, groups.size());
             // The groups write on through the member; this loop takes up where they end.
             m_room = r;
-            for (const FieldGroup &g : groups)
-                group(g);
+            list(groups);
             r = m_room;
             break;
         }
@@ -966,10 +995,7 @@ DecodeResult decodeMessage(const uint8_t *bytes, size_t size, size_t frameBytes,
 void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
 {
     Writer writer(out);
-    for (size_t i = 0; i < kFrameHeaderBytes; ++i)
-        writer.byte(0); // the length, put in at the end
-    writer.byte(kFrameVersion);
-    writer.byte(static_cast<uint8_t>(kind));
+    writer.header(kind); // the length goes in at the end
     writer.group(group);
     writer.patch(0, static_cast<uint32_t>(writer.written() - kFrameHeaderBytes));
     writer.finish();
