@@ -158,7 +158,7 @@ public:
     /// adoptMessageBlock) of a group without fields: the place of its first field, where
     /// fields are made in a row and then counted by fieldsMade, so that the place can
     /// stay in a register while they are made.
-    Field *firstFieldSlot() const { return m_fields.slotWithRoom(); }
+    Field *firstFieldSlot() { return m_fields.slotWithRoom(); }
     void fieldsMade(size_t count) noexcept
     {
         for (size_t i = 0; i < count; ++i)

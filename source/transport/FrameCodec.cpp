@@ -99,11 +99,11 @@ private:
         ensure(r, kNumberBytes);
         varint(r, g.fields().size());
         for (const FieldGroup::Field &field : g.fields()) {
-            // Most fields: a short tag and a short text, each one length byte and a move,
-            // read whole before the first byte is written (a byte store could change them,
-            // as far as the compiler can tell).
-            // A value's last byte is a text's size code (FieldValue.h), kInline less the
-            // size of a text inside its object, whose bytes are the value's first.
+            // Most fields: a short tag and a short text, each one length byte and a move.
+            // All is read before the first byte is written (a byte store could change the
+            // field, as far as the compiler can tell). A value's last byte is its text's
+            // size code (FieldValue.h): kInline less the size of a text inside, whose bytes
+            // are the value's first.
             const auto *textBytes = reinterpret_cast<const char *>(&field.value);
             const auto code = static_cast<uint8_t>(textBytes[FieldText::kInline]);
             if (code <= FieldText::kInline && field.tag.inside()) [[likely]] {
@@ -632,7 +632,7 @@ private:
                 const uint64_t word = n - 1 < FieldTag::kInline ? quickTagBytes(at + 1, n) : 0;
                 if (word != 0) [[likely]] {
                     const uint64_t bit = FieldTag::bitOfWord(word);
-                    if ((seen & bit) && repeats(filler.made(), i, word)) [[unlikely]]
+                    if ((seen & bit) && repeats(filler.made(), filler.count(), word)) [[unlikely]]
                         return duplicateTag(word);
                     seen |= bit;
                     FieldGroup::Value &content = filler.make(word);
@@ -654,7 +654,7 @@ private:
             if (!shortTag(c, tag, name) && !tagOfField(c, budget, tag, name))
                 return false;
             const uint64_t bit = name.bit();
-            if ((seen & bit) && repeats(filler.made(), i, name)) [[unlikely]]
+            if ((seen & bit) && repeats(filler.made(), filler.count(), name)) [[unlikely]]
                 return duplicateTag(tag);
             seen |= bit;
             if (!value(c, budget, filler.make(std::move(name)), depth))
