@@ -152,6 +152,18 @@ private:
 
     Fields m_fields;
     SessionId m_sessionId;
+
+public:
+    /// For a decoder that fills the exact first block (reserveFields, adoptFields,
+    /// adoptMessageBlock) of a group without fields: the place of its first field, where
+    /// fields are made in a row and then counted by fieldsMade, so that the place can
+    /// stay in a register while they are made.
+    Field *firstFieldSlot() { return m_fields.slotWithRoom(); }
+    void fieldsMade(size_t count) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            m_fields.appendMade();
+    }
 };
 
 static_assert(sizeof(FieldGroup) == 32);
@@ -191,6 +203,11 @@ private:
     // mutable: the list is handed out from const groups, and walking it moves the cursor.
     mutable Groups m_groups;
     size_t m_cursor = 0;
+
+public:
+    /// Appends empty groups in place while the first block has room (a decoded list's
+    /// exact block), as FieldGroup::fieldAppender does; no group gets fields lent.
+    Groups::Appender groupAppender() { return Groups::Appender(m_groups); }
 };
 
 /// The FieldGroup behind an IFieldGroup made by this library, or null for another kind.

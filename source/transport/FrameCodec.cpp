@@ -1,6 +1,7 @@
 #include "transport/FrameCodec.h"
 
 #include <algorithm>
+#include <cassert>
 #include <emmintrin.h>
 #include <cstring>
 #include <memory>
@@ -41,7 +42,10 @@ public:
     /// Writes behind what out holds, which it leaves in place.
     explicit Writer(std::string &out) : m_out(out), m_start(out.size())
     {
-        m_room = grow({out.data() + m_start, out.data() + m_start}, kFirstRoom);
+        // A buffer kept for frame after frame lends its room (up to a bound, as the string
+        // clears what it lends): a frame like the last one grows nothing on the way.
+        const size_t room = std::clamp(out.capacity() - m_start, kFirstRoom, kMostFirstRoom);
+        m_room = grow({out.data() + m_start, out.data() + m_start}, room);
     }
 
     /// The bytes written so far.
@@ -50,28 +54,73 @@ public:
     /// Puts a 4-byte little-endian number at offset of the bytes written.
     void patch(size_t offset, uint32_t value)
     {
-        for (size_t i = 0; i < 4; ++i)
-            m_out[m_start + offset + i] = static_cast<char>(value >> (8 * i));
+        const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                               static_cast<char>(value >> 24)};
+        std::memcpy(m_out.data() + m_start + offset, bytes, sizeof bytes);
     }
 
     /// Ends the output after the bytes written.
     void finish() { m_out.resize(m_start + written()); }
 
-    void byte(uint8_t b) { *m_room.at++ = static_cast<char>(b); }
+    /// The frame's header with its length left 0, in the first room (which has room for it).
+    void header(FrameKind kind)
+    {
+        const char bytes[kFrameHeaderBytes + 2] = {0, 0, 0, 0, static_cast<char>(kFrameVersion), static_cast<char>(kind)};
+        std::memcpy(m_room.at, bytes, sizeof bytes);
+        m_room.at += sizeof bytes;
+    }
 
     void group(const FieldGroup &g)
     {
         Room r = m_room;
+        fields(r, g);
+        m_room = r;
+    }
+
+private:
+    static constexpr size_t kFirstRoom = 512;
+    static constexpr size_t kMostFirstRoom = 16 * 1024;
+    static constexpr size_t kNumberBytes = 10;
+    /// Beside a field's tag and text bytes: the tag's and the value's length or number, the
+    /// kind, and the short tag and text objects that are copied whole.
+    static constexpr size_t kFieldRoom = 2 * kNumberBytes + 1 + sizeof(FieldTag) + sizeof(FieldText);
+
+    /// The groups of a list, each written by the same inline loop with the room in locals.
+    [[gnu::noinline]] void list(const FieldGroupList::Groups &groups)
+    {
+        Room r = m_room;
+        for (const FieldGroup &g : groups)
+            fields(r, g);
+        m_room = r;
+    }
+
+    [[gnu::always_inline]] void fields(Room &r, const FieldGroup &g)
+    {
         ensure(r, kNumberBytes);
         varint(r, g.fields().size());
         for (const FieldGroup::Field &field : g.fields()) {
             // Most fields: a short tag and a short text, each one length byte and a move.
-            const FieldText *shortText = field.value.insideText();
-            if (shortText && field.tag.inside()) [[likely]] {
+            // All is read before the first byte is written (a byte store could change the
+            // field, as far as the compiler can tell). A value's last byte is its text's
+            // size code (FieldValue.h): kInline less the size of a text inside, whose bytes
+            // are the value's first.
+            const auto *textBytes = reinterpret_cast<const char *>(&field.value);
+            const auto code = static_cast<uint8_t>(textBytes[FieldText::kInline]);
+            if (code <= FieldText::kInline && field.tag.inside()) [[likely]] {
+                const uint64_t tagWord = field.tag.word();
+                const size_t tagSize = field.tag.size();
+                const size_t textSize = FieldText::kInline - code;
+                char text[sizeof(FieldText)];
+                std::memcpy(text, textBytes, sizeof text);
+                assert(field.value.insideText() && textSize == field.value.insideText()->size());
                 ensure(r, kFieldRoom);
-                writeInside(r, field.tag);
-                *r.at++ = static_cast<char>(FieldKind::Text);
-                writeInside(r, *shortText);
+                r.at[0] = static_cast<char>(tagSize);
+                std::memcpy(r.at + 1, &tagWord, sizeof tagWord);
+                r.at += 1 + tagSize;
+                r.at[0] = static_cast<char>(FieldKind::Text);
+                r.at[1] = static_cast<char>(textSize);
+                std::memcpy(r.at + 2, text, sizeof text);
+                r.at += 2 + textSize;
                 continue;
             }
             const FieldText *text = field.value.as<FieldText>();
@@ -79,15 +128,7 @@ public:
             writeText(r, field.tag);
             value(r, field.value);
         }
-        m_room = r;
     }
-
-private:
-    static constexpr size_t kFirstRoom = 512;
-    static constexpr size_t kNumberBytes = 10;
-    /// Beside a field's tag and text bytes: the tag's and the value's length or number, the
-    /// kind, and the short tag and text objects that are copied whole.
-    static constexpr size_t kFieldRoom = 2 * kNumberBytes + 1 + sizeof(FieldTag) + sizeof(FieldText);
 
     [[gnu::always_inline]] void ensure(Room &r, size_t bytes)
     {
@@ -110,17 +151,6 @@ private:
             value >>= 7;
         }
         *r.at++ = static_cast<char>(value);
-    }
-
-    /// A text or a tag inside its object (below 128 bytes, so its length is one byte),
-    /// copied as the whole object.
-    template <class Text>
-    [[gnu::always_inline]] static void writeInside(Room &r, const Text &t)
-    {
-        const size_t n = t.size();
-        *r.at = static_cast<char>(n);
-        std::memcpy(r.at + 1, t.c_str(), sizeof(Text));
-        r.at += 1 + n;
     }
 
     /// A text or a tag; a short one is copied as its whole object (inside which it lies):
@@ -163,8 +193,7 @@ private:
             varint(r, groups.size());
             // The groups write on through the member; this loop takes up where they end.
             m_room = r;
-            for (const FieldGroup &g : groups)
-                group(g);
+            list(groups);
             r = m_room;
             break;
         }
@@ -453,6 +482,37 @@ bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word &
 /// The bytes of a word below byte size (1 to 7).
 constexpr uint64_t lowBytes(size_t size) { return (uint64_t(1) << (8 * size)) - 1; }
 
+/// The fields of a group made in place, in a row from its first field's place
+/// (FieldGroup::firstFieldSlot), and counted into the group when the filler goes, so that
+/// the place stays in a register while they are made. Only for a group whose first block
+/// holds at least as many fields as are made.
+class FieldFiller
+{
+public:
+    explicit FieldFiller(FieldGroup &group) : m_group(group), m_first(group.firstFieldSlot()), m_next(m_first) {}
+    FieldFiller(const FieldFiller &) = delete;
+    FieldFiller &operator=(const FieldFiller &) = delete;
+    ~FieldFiller() { m_group.fieldsMade(count()); }
+
+    const FieldGroup::Field *made() const { return m_first; }
+    size_t count() const { return static_cast<size_t>(m_next - m_first); }
+
+    /// A new field of the tag inside whose word is given, without content.
+    [[gnu::always_inline]] FieldGroup::Value &make(uint64_t word) noexcept
+    {
+        return std::construct_at(m_next++, FieldTag::fromInlineWord(word))->value;
+    }
+    [[gnu::always_inline]] FieldGroup::Value &make(FieldTag &&tag) noexcept
+    {
+        return std::construct_at(m_next++, std::move(tag))->value;
+    }
+
+private:
+    FieldGroup &m_group;
+    FieldGroup::Field *const m_first;
+    FieldGroup::Field *m_next;
+};
+
 class Reader
 {
 public:
@@ -504,13 +564,12 @@ public:
     /// Whether a bounded block was too small: the message is to be decoded again.
     bool ranShort() const { return m_parts.ranShort(); }
 
-    /// inBlock: out lies in the message's block, which the message outlives; it borrows
-    /// the message's session id then (SessionId::lendFrom), saving two atomic operations.
-    bool group(FieldGroup &out, int depth, bool inBlock = false)
+    /// The message's own fields, into out (without fields).
+    bool message(FieldGroup &out)
     {
         Cursor c = m_cursor;
         size_t budget = m_budget;
-        const bool read = fields(c, budget, out, depth, inBlock);
+        const bool read = fields(c, budget, out, 0, false, m_messageBlock);
         m_cursor = c;
         m_budget = budget;
         return read;
@@ -528,7 +587,11 @@ private:
     /// larger one would hold too much beside what it needs.
     static constexpr size_t kBoundedFrameBytes = 4096;
 
-    [[gnu::always_inline]] bool fields(Cursor &c, size_t &budget, FieldGroup &out, int depth, bool inBlock)
+    /// inBlock: out lies in the message's block, which the message outlives; it borrows
+    /// the message's session id then (SessionId::lendFrom), saving two atomic operations.
+    /// hasBlock: out's block for its fields is there already (the message's own).
+    [[gnu::always_inline]] bool fields(Cursor &c, size_t &budget, FieldGroup &out, int depth, bool inBlock,
+                                       bool hasBlock)
     {
         uint64_t count = 0;
         if (!number(c, count, "field count"))
@@ -542,7 +605,7 @@ private:
             out.lendSessionId(m_sessionId);
         else
             out.setSessionId(m_sessionId);
-        if (count > 0 && !(depth == 0 && m_messageBlock))
+        if (count > 0 && !hasBlock)
             m_parts.fields(out, count);
         // Small groups look a tag up in the group only when its bit repeats (FieldTag::bit);
         // large ones sort their tags afterwards, so that a hostile frame cannot make the
@@ -556,29 +619,80 @@ private:
             budget = m_budget;
             return read;
         }
-        FieldGroup::Fields::Appender appender = out.fieldAppender();
+        // The group's first block holds exactly its count: its fields are made there in
+        // a row, where a repeat is looked for.
+        FieldFiller filler(out);
         uint64_t seen = 0; // the bit of every tag so far
         for (uint64_t i = 0; i < count; ++i) {
+            // Most fields: a short tag and a short text, read with no check of the bytes'
+            // end beside the one here; any other field takes the general path below.
+            if (c.remaining() >= kQuickFieldBytes) [[likely]] {
+                const uint8_t *at = c.pos;
+                const size_t n = at[0];
+                const uint64_t word = n - 1 < FieldTag::kInline ? quickTagBytes(at + 1, n) : 0;
+                if (word != 0) [[likely]] {
+                    const uint64_t bit = FieldTag::bitOfWord(word);
+                    if ((seen & bit) && repeats(filler.made(), filler.count(), word)) [[unlikely]]
+                        return duplicateTag(word);
+                    seen |= bit;
+                    FieldGroup::Value &content = filler.make(word);
+                    c.pos = at + 1 + n;
+                    const size_t t = c.pos[1];
+                    if (static_cast<FieldKind>(c.pos[0]) == FieldKind::Text && t <= FieldText::kInline &&
+                        !nulWithin16(reinterpret_cast<const char *>(c.pos + 2), t)) [[likely]] {
+                        content.fillPaddedText(reinterpret_cast<const char *>(c.pos + 2), t);
+                        c.pos += 2 + t;
+                        continue;
+                    }
+                    if (!value(c, budget, content, depth))
+                        return false;
+                    continue;
+                }
+            }
             std::string_view tag;
             FieldTag name;
             if (!shortTag(c, tag, name) && !tagOfField(c, budget, tag, name))
                 return false;
             const uint64_t bit = name.bit();
-            if ((seen & bit) && repeats(appender, out, name)) [[unlikely]]
+            if ((seen & bit) && repeats(filler.made(), filler.count(), name)) [[unlikely]]
                 return duplicateTag(tag);
             seen |= bit;
-            if (!value(c, budget, appender.emplaceBack(std::move(name)).value, depth))
+            if (!value(c, budget, filler.make(std::move(name)), depth))
                 return false;
         }
         return true;
     }
 
-    /// Whether out already holds a field named name; out's size is brought up to date first.
-    [[gnu::noinline]] static bool repeats(FieldGroup::Fields::Appender &appender, const FieldGroup &out,
-                                          const FieldTag &name)
+    /// A field's first bytes are read without a check of the frame's end when this many
+    /// are there: a tag's length, its word, the kind, a text's length and its 16 bytes.
+    static constexpr size_t kQuickFieldBytes = 1 + sizeof(uint64_t) + 1 + 1 + sizeof(FieldText);
+
+    /// The word of the tag of n bytes (1 to FieldTag::kInline) at bytes, behind which a
+    /// word may be read; 0 when a NUL byte lies inside it (the general path reports it).
+    [[gnu::always_inline]] static uint64_t quickTagBytes(const uint8_t *bytes, size_t n)
     {
-        appender.sync();
-        return out.find(name) != nullptr;
+        const uint64_t word = loadWord<uint64_t>(reinterpret_cast<const char *>(bytes)) & lowBytes(n);
+        if (wordHasNul(word | (0x0101010101010101ull & ~lowBytes(n)))) [[unlikely]]
+            return 0;
+        return FieldTag::markedWord(word, n);
+    }
+
+    [[gnu::noinline]] bool duplicateTag(uint64_t word)
+    {
+        return duplicateTag(FieldTag::fromInlineWord(word).view());
+    }
+
+    /// Whether one of the count fields at made has the tag whose word is given (a tag
+    /// inside its object; a longer one's word is never such a word).
+    [[gnu::noinline]] static bool repeats(const FieldGroup::Field *made, size_t count, uint64_t word)
+    {
+        return std::any_of(made, made + count, [word](const FieldGroup::Field &field) { return field.tag.word() == word; });
+    }
+
+    /// Whether one of the count fields at made is named name.
+    [[gnu::noinline]] static bool repeats(const FieldGroup::Field *made, size_t count, const FieldTag &name)
+    {
+        return std::any_of(made, made + count, [&name](const FieldGroup::Field &field) { return field.tag == name; });
     }
 
     /// The fields of a large group, whose tags are checked for repeats in a sorted copy,
@@ -773,10 +887,17 @@ private:
             return false;
         FieldGroupList &groups = m_parts.list(out);
         const bool inBlock = count > 0 && m_parts.groups(groups, count);
-        for (uint64_t i = 0; i < count; ++i)
-            if (!group(groups.appendGroup(), depth + 1, inBlock) || m_parts.ranShort())
-                return false;
-        return true;
+        // The groups' block holds exactly count: each group is made in its place, and
+        // read with the cursor in locals across the whole list.
+        FieldGroupList::Groups::Appender appender = groups.groupAppender();
+        Cursor c = m_cursor;
+        size_t budget = m_budget;
+        bool read = true;
+        for (uint64_t i = 0; i < count && read; ++i)
+            read = fields(c, budget, appender.emplaceBack(), depth + 1, inBlock, false) && !m_parts.ranShort();
+        m_cursor = c;
+        m_budget = budget;
+        return read;
     }
 
     // The failures are out of line, each making its text from plain values, so that the
@@ -831,13 +952,21 @@ uint32_t readLength(const uint8_t *data)
 /// The message the reader is at, with nothing after it.
 DecodeResult readMessage(Reader &reader, FieldGroup &group, std::string &error)
 {
-    if (!reader.group(group, 0))
+    if (!reader.message(group))
         return DecodeResult::Malformed;
     if (!reader.atEnd()) {
         error = std::to_string(reader.remaining()) + " bytes left after the message";
         return DecodeResult::Malformed;
     }
     return DecodeResult::Frame;
+}
+
+/// Makes group one without fields or a block of them, as the reader fills it; a group
+/// handed in is most often a new one, which is left as it is (its id is set anew).
+void emptyGroup(FieldGroup &group)
+{
+    if (!group.fields().empty() || group.fields().slotWithRoom() != nullptr)
+        group = FieldGroup();
 }
 
 /// The message in [bytes, bytes + size): in a block of twice the frame's bytes when it
@@ -847,7 +976,7 @@ DecodeResult decodeMessage(const uint8_t *bytes, size_t size, size_t frameBytes,
 {
     {
         Reader reader(bytes, size, sessionId, error);
-        group = FieldGroup();
+        emptyGroup(group);
         if (reader.lendBoundedBlock(group, frameBytes)) {
             const DecodeResult result = readMessage(reader, group, error);
             if (!reader.ranShort())
@@ -866,10 +995,7 @@ DecodeResult decodeMessage(const uint8_t *bytes, size_t size, size_t frameBytes,
 void encodeFrame(FrameKind kind, const FieldGroup &group, std::string &out)
 {
     Writer writer(out);
-    for (size_t i = 0; i < kFrameHeaderBytes; ++i)
-        writer.byte(0); // the length, put in at the end
-    writer.byte(kFrameVersion);
-    writer.byte(static_cast<uint8_t>(kind));
+    writer.header(kind); // the length goes in at the end
     writer.group(group);
     writer.patch(0, static_cast<uint32_t>(writer.written() - kFrameHeaderBytes));
     writer.finish();

@@ -69,6 +69,26 @@ TEST(FrameCodecTest, FramesOfEverySizeRoundTripBehindBytesAlreadyThere)
     }
 }
 
+TEST(FrameCodecTest, ABufferKeptFromFrameToFrameGetsTheBytesAFreshOneDoes)
+{
+    // The encoder writes into the room a kept buffer already has: frames larger and
+    // smaller than the last, behind bytes already there or not.
+    std::string kept;
+    for (const size_t textBytes : {3000, 10, 0, 40000, 20, 600}) {
+        for (const bool behind : {false, true}) {
+            SCOPED_TRACE(std::to_string(textBytes) + (behind ? " behind bytes" : ""));
+            FieldGroup message = sampleMessage();
+            message.setString("text", std::string(textBytes, 'k').c_str());
+            std::string fresh;
+            encodeFrame(FrameKind::Message, message, fresh);
+            kept.assign(behind ? 7 : 0, 'b'); // keeps its room
+            encodeFrame(FrameKind::Message, message, kept);
+            EXPECT_EQ(kept.substr(0, behind ? 7 : 0), std::string(behind ? 7 : 0, 'b'));
+            EXPECT_EQ(kept.substr(behind ? 7 : 0), fresh);
+        }
+    }
+}
+
 /// A small message whose decoded parts take more than twice its frame's bytes at the
 /// place the shape says, or fit within them.
 struct BlockShape
@@ -189,6 +209,31 @@ TEST(FrameCodecTest, FrameSizeLimitIsASetting)
     size_t consumed = 0;
     EXPECT_EQ(decode(bytes, decoded, error, consumed, 16), DecodeResult::Malformed);
     EXPECT_NE(error.find("exceeds the limit of 16"), std::string::npos) << error;
+}
+
+TEST(FrameCodecTest, AGroupAlreadyInUseHoldsOnlyTheDecodedMessage)
+{
+    std::string bytes;
+    encodeFrame(FrameKind::Message, sampleMessage(), bytes);
+    const std::function<void(FieldGroup &)> uses[] = {
+        [](FieldGroup &g) { g.setString("left", "over"); },
+        [](FieldGroup &g) { // no fields left, but the block they lay in
+            g.setGroupList("gone", std::make_unique<FieldGroupList>());
+            g.setGroupList("gone", static_cast<const IFieldGroupList *>(nullptr));
+        },
+        [](FieldGroup &g) { g.setSessionId(SessionId("other")); },
+    };
+    for (const auto &use : uses) {
+        FieldGroup decoded;
+        use(decoded);
+        std::string error;
+        size_t consumed = 0;
+        ASSERT_EQ(decode(bytes, decoded, error, consumed), DecodeResult::Frame) << error;
+        EXPECT_TRUE(decoded.sameContent(sampleMessage()));
+        EXPECT_STREQ(decoded.getSessionID(), "S1");
+        ASSERT_EQ(decode(bytes, decoded, error, consumed), DecodeResult::Frame) << error; // and once more
+        EXPECT_TRUE(decoded.sameContent(sampleMessage()));
+    }
 }
 
 TEST(FrameCodecTest, ADecodedMessageOutlivesItsFrameBytes)
