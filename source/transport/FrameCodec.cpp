@@ -557,6 +557,7 @@ private:
             return read;
         }
         FieldGroup::Fields::Appender appender = out.fieldAppender();
+        const size_t ownedBefore = m_ownedMade;
         uint64_t seen = 0; // the bit of every tag so far
         for (uint64_t i = 0; i < count; ++i) {
             std::string_view tag;
@@ -570,6 +571,8 @@ private:
             if (!value(c, budget, appender.emplaceBack(std::move(name)).value, depth))
                 return false;
         }
+        if (m_ownedMade == ownedBefore)
+            appender.endPlain();
         return true;
     }
 
@@ -632,6 +635,7 @@ private:
         if (!tagOfField(c, budget, tag))
             return false;
         name = madeTag(tag);
+        m_ownedMade += tag.size() > FieldTag::kInline;
         return true;
     }
 
@@ -716,6 +720,7 @@ private:
             if (!text(c, t, "text") || !spendText(budget, t.size()))
                 return false;
             m_parts.text(out, t);
+            m_ownedMade += !out.ownsNothing();
             return true;
         }
         case FieldKind::Int: {
@@ -772,6 +777,7 @@ private:
             (count > 0 && !spend(m_budget, heapBlockCost(count * sizeof(FieldGroup)))))
             return false;
         FieldGroupList &groups = m_parts.list(out);
+        ++m_ownedMade;
         const bool inBlock = count > 0 && m_parts.groups(groups, count);
         for (uint64_t i = 0; i < count; ++i)
             if (!group(groups.appendGroup(), depth + 1, inBlock) || m_parts.ranShort())
@@ -820,6 +826,9 @@ private:
     size_t m_budget;
     BlockParts m_parts;
     bool m_messageBlock = false; // the message's own fields are the block's front
+    // How many fields that need destroying (not FieldGroup::Field::plain) were made so far:
+    // a group whose reading adds none ends plain.
+    size_t m_ownedMade = 0;
 };
 
 uint32_t readLength(const uint8_t *data)
