@@ -82,7 +82,12 @@ public:
         }
         return *this;
     }
-    ~ChunkedArray() { clear(); }
+    // Most arrays of a list's groups lent their first block and plain need no work at all.
+    ~ChunkedArray()
+    {
+        if (!releasesNothing())
+            release();
+    }
 
     size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -90,9 +95,23 @@ public:
     /// Makes the first block hold count elements; only before the first one is added.
     void reserveFirst(size_t count) { reserveFirst(count, false); }
 
+    /// emplaceBack that also gives the new element's extra bytes (null when its block
+    /// holds none), found with it.
+    template <class... Args>
+    T &emplaceBackWithExtra(void *&extra, Args &&...args)
+    {
+        dropPlain();
+        const Place place = placeForAppend();
+        T *slot = std::construct_at(place.slot, std::forward<Args>(args)...);
+        ++m_size;
+        extra = place.extra;
+        return *slot;
+    }
+
     template <class... Args>
     T &emplaceBack(Args &&...args)
     {
+        dropPlain();
         T *slot = std::construct_at(slotForAppend(), std::forward<Args>(args)...);
         ++m_size;
         return *slot;
@@ -133,6 +152,7 @@ public:
     public:
         explicit Appender(ChunkedArray &array) : m_array(array)
         {
+            array.dropPlain();
             if (array.m_front && !array.grown()) {
                 m_first = array.firstBlock();
                 m_next = m_first + array.m_size;
@@ -141,7 +161,15 @@ public:
         }
         Appender(const Appender &) = delete;
         Appender &operator=(const Appender &) = delete;
-        ~Appender() { sync(); }
+        ~Appender()
+        {
+            sync();
+            if (m_plain && m_first)
+                m_array.markPlain();
+        }
+        /// The caller's promise that every element it appends needs no destructor: the
+        /// array ends plain (markPlain) when they all went into the first block.
+        void endPlain() noexcept { m_plain = true; }
 
         template <class... Args>
         [[gnu::always_inline]] T &emplaceBack(Args &&...args)
@@ -169,6 +197,7 @@ public:
         }
 
         ChunkedArray &m_array;
+        bool m_plain = false;
         T *m_first = nullptr;
         T *m_next = nullptr;
         T *m_limit = nullptr;
@@ -190,24 +219,7 @@ public:
         if (m_front || count == 0)
             return;
         m_front = static_cast<char *>(memory);
-        m_firstCapacity = capacityOf(count) | kLentMark;
-    }
-
-    /// The extra bytes of element index, or null when its block holds none.
-    void *extraAt(size_t index) const
-    {
-        if constexpr (Extra == 0) {
-            return nullptr;
-        } else {
-            const size_t capacity = firstCapacity();
-            if (index < capacity) {
-                if (!(m_firstCapacity & kExtrasMark))
-                    return nullptr;
-                return reinterpret_cast<char *>(firstBlock() + capacity) + index * Extra;
-            }
-            const LaterPlace place = laterPlaceOf(index);
-            return reinterpret_cast<char *>(linkAt(place.block + place.capacity) + 1) + place.offset * Extra;
-        }
+        m_firstCapacity = capacityOf(count) | kLentMark | (m_firstCapacity & kPlainMark);
     }
 
     /// The owner's word of a grown array (0 when it grew), or null before it grows.
@@ -215,6 +227,15 @@ public:
     {
         return grown() ? reinterpret_cast<uint64_t *>(m_front + sizeof(T *)) : nullptr;
     }
+
+    /// The owner's promise that no element needs its destructor run (each may be dropped
+    /// as plain bytes): clearing the array then frees its blocks without a walk of its
+    /// elements. The promise covers elements made at slotWithRoom() later on, and ends
+    /// with an append of another kind (emplaceBack, an Appender), dropPlain() or clear();
+    /// an element changed in its place is the owner's to look after. Moves keep it.
+    void markPlain() noexcept { m_firstCapacity |= kPlainMark; }
+    void dropPlain() noexcept { m_firstCapacity &= ~kPlainMark; }
+    bool plain() const { return (m_firstCapacity & kPlainMark) != 0; }
 
     /// Whether the first block is lent (adoptFirst) rather than this array's own.
     bool firstBlockLent() const { return (m_firstCapacity & kLentMark) != 0; }
@@ -233,7 +254,7 @@ public:
         char *block = std::allocator<char>().allocate(bytes);
         std::construct_at(reinterpret_cast<size_t *>(block), bytes);
         m_front = block + kOwnedSizeBytes;
-        m_firstCapacity = capacityOf(count) | kOwningMark;
+        m_firstCapacity = capacityOf(count) | kOwningMark | (m_firstCapacity & kPlainMark);
         return m_front + blockBytes(count);
     }
 
@@ -279,28 +300,50 @@ public:
 
     void clear() noexcept
     {
-        // Each block as a plain range, as a lookup walks it: no per-element block check.
-        findIf([](T &element) {
-            std::destroy_at(&element);
-            return false;
-        });
-        if (m_front) {
-            T *first = firstBlock();
-            if (grown())
-                freeLaterBlocks();
-            freeFirstBlock(first);
-        }
+        release();
         m_front = nullptr;
         m_size = 0;
         m_firstCapacity = 0;
     }
 
 private:
+    struct Place
+    {
+        T *slot;
+        char *extra;
+    };
+
+    /// Whether release() would do nothing: no block, or one lent block of plain elements.
+    bool releasesNothing() const
+    {
+        return (m_firstCapacity & (kPlainMark | kLentMark | kGrownMark)) == (kPlainMark | kLentMark) || !m_front;
+    }
+
+    /// Destroys the elements (unless none needs it) and frees the blocks, leaving the
+    /// members as they were.
+    void release() noexcept
+    {
+        if (!plain()) {
+            // Each block as a plain range, as a lookup walks it: no per-element block check.
+            findIf([](T &element) {
+                std::destroy_at(&element);
+                return false;
+            });
+        }
+        if (m_front) {
+            T *first = firstBlock();
+            if (grown())
+                freeLaterBlocks();
+            freeFirstBlock(first);
+        }
+    }
+
     static constexpr uint32_t kLentMark = 0x80000000u;
     static constexpr uint32_t kOwningMark = 0x40000000u;
     static constexpr uint32_t kGrownMark = 0x20000000u; // m_front is the second block
     static constexpr uint32_t kExtrasMark = 0x10000000u; // the first block holds extra bytes
-    static constexpr uint32_t kMarks = kLentMark | kOwningMark | kGrownMark | kExtrasMark;
+    static constexpr uint32_t kPlainMark = 0x08000000u; // markPlain()
+    static constexpr uint32_t kMarks = kLentMark | kOwningMark | kGrownMark | kExtrasMark | kPlainMark;
     // In front of an owning first block: the size of the whole block.
     static constexpr size_t kOwnedSizeBytes = kOwningHeadBytes;
     // In front of the second block's elements: the first block's address, the owner's word.
@@ -328,7 +371,7 @@ private:
             return;
         withExtras = withExtras && Extra > 0;
         m_front = std::allocator<char>().allocate(blockBytes(count) + (withExtras ? count * Extra : 0));
-        m_firstCapacity = capacityOf(count) | (withExtras ? kExtrasMark : 0);
+        m_firstCapacity = capacityOf(count) | (withExtras ? kExtrasMark : 0) | (m_firstCapacity & kPlainMark);
     }
 
     static T *allocateLaterBlock(size_t capacity)
@@ -411,14 +454,21 @@ private:
     }
 
     /// The place of element m_size, with a new block when every block is full.
-    T *slotForAppend()
+    T *slotForAppend() { return placeForAppend().slot; }
+
+    /// The place of element m_size and of its extra bytes (null when its block holds
+    /// none), with a new block when every block is full.
+    [[gnu::always_inline]] Place placeForAppend()
     {
         if (!m_front)
             reserveFirst(kFirstCapacity, true);
         size_t capacity = firstCapacity();
         size_t index = m_size;
-        if (index < capacity)
-            return firstBlock() + index;
+        if (index < capacity) {
+            T *first = firstBlock();
+            const bool extras = Extra > 0 && (m_firstCapacity & kExtrasMark);
+            return {first + index, extras ? reinterpret_cast<char *>(first + capacity) + index * Extra : nullptr};
+        }
         if (!grown())
             grow();
         index -= capacity;
@@ -432,7 +482,7 @@ private:
             block = *next;
             capacity *= 2;
         }
-        return block + index;
+        return {block + index, Extra > 0 ? reinterpret_cast<char *>(linkAt(block + capacity) + 1) + index * Extra : nullptr};
     }
 
     void take(ChunkedArray &other) noexcept

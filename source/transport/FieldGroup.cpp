@@ -1,9 +1,11 @@
 #include "transport/FieldGroup.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <type_traits>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <memory>
 #include <utility>
@@ -42,6 +44,57 @@ T numberAs(const FieldGroup::Field *field)
         if (whole < std::numeric_limits<T>::min() || whole > std::numeric_limits<T>::max())
             return 0;
     return static_cast<T>(whole);
+}
+
+// The lean set path reads a host's tag and text with whole-word loads that may go past
+// their ends, never past the page they start in (so never into one that may not be
+// mapped); those bytes are not the program's objects, hence no sanitizer looks at them.
+#define ZTG_READS_PAST_TEXT_END __attribute__((no_sanitize("address", "thread")))
+
+constexpr uintptr_t kPageBytes = 4096; // the smallest page on x86-64
+
+[[gnu::always_inline]] ZTG_READS_PAST_TEXT_END inline bool inOnePage(const char *at, size_t bytes)
+{
+    return (reinterpret_cast<uintptr_t>(at) & (kPageBytes - 1)) <= kPageBytes - bytes;
+}
+
+/// The size of the NUL-terminated text in the 16 bytes at head, or more than
+/// FieldText::kInline when they hold no NUL: one compare of all 16.
+[[gnu::always_inline]] inline size_t shortTextSize(const char *head)
+{
+    const __m128i all = _mm_loadu_si128(reinterpret_cast<const __m128i *>(head));
+    const auto zeros = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_setzero_si128())));
+    return static_cast<size_t>(__builtin_ctz(zeros | 0x10000u));
+}
+
+/// For a tag of each size up to FieldTag::kInline: the bytes of a word it takes, and its
+/// word's mark (FieldTag::markedWord).
+constexpr auto kTagBytes = [] {
+    std::array<uint64_t, FieldTag::kInline + 1> bytes{};
+    for (size_t size = 0; size < bytes.size(); ++size)
+        bytes[size] = (uint64_t(1) << (8 * size)) - 1;
+    return bytes;
+}();
+constexpr auto kTagMarks = [] {
+    std::array<uint64_t, FieldTag::kInline + 1> marks{};
+    for (size_t size = 0; size < marks.size(); ++size)
+        marks[size] = FieldTag::markedWord(0, size);
+    return marks;
+}();
+
+/// FieldTag::scanWord with one load of a word when it lies in tag's page.
+[[gnu::always_inline]] ZTG_READS_PAST_TEXT_END inline uint64_t shortTagWord(const char *tag, size_t &size)
+{
+    if (!inOnePage(tag, sizeof(uint64_t))) [[unlikely]]
+        return FieldTag::scanWord(tag, size);
+    uint64_t bytes;
+    __builtin_memcpy(&bytes, tag, sizeof bytes); // a plain load, in this function
+    // The lowest marked byte is the first zero byte (a borrow marks only bytes above it).
+    const uint64_t zeros = (bytes - 0x0101010101010101ull) & ~bytes & 0x8080808080808080ull;
+    size = static_cast<size_t>(__builtin_ctzll(zeros | (uint64_t(1) << 63))) / 8;
+    if (size > FieldTag::kInline)
+        return 0;
+    return (bytes & kTagBytes[size]) | kTagMarks[size];
 }
 
 } // namespace
@@ -102,8 +155,6 @@ void FieldGroup::take(FieldGroup &other) noexcept
     m_sessionId = std::move(other.m_sessionId);
 }
 
-FieldGroup::~FieldGroup() { clear(); }
-
 void FieldGroup::clear() noexcept { m_fields.clear(); }
 
 void FieldGroup::reserveFields(size_t count) { m_fields.reserveFirst(count); }
@@ -144,7 +195,10 @@ uint64_t FieldGroup::tagFilter() const
 template <class... Args>
 FieldGroup::Field &FieldGroup::addField(const TagKey &key, Args &&...args)
 {
+    const bool plainSoFar = m_fields.plain() || m_fields.empty();
     Field &field = m_fields.emplaceBack(key.tag(), std::forward<Args>(args)...);
+    if (plainSoFar && field.plain())
+        m_fields.markPlain();
     if (uint64_t *filter = m_fields.ownerWord())
         *filter = *filter ? *filter | key.bit() : tagFilter();
     return field;
@@ -188,6 +242,7 @@ void FieldGroup::set(const TagKey &key, T &&value)
 {
     if (Field *field = find(key)) {
         field->value.set(std::forward<T>(value));
+        changed(*field);
         return;
     }
     addField(key, Value(std::forward<T>(value)));
@@ -230,17 +285,19 @@ void FieldGroup::setGroupList(std::string_view tag, std::unique_ptr<FieldGroupLi
 }
 
 // Most sets add a short text under a new short tag: that case takes no lookup beyond the
-// tag's word and no call but the text's length, and leaves the rest to setStringAnyCase.
-void FieldGroup::setString(const char *tag, const char *text)
+// tag's word and no call, and leaves the rest to setStringAnyCase. The text is measured
+// and copied with one 16-byte load when those bytes lie in its page, as most do.
+ZTG_READS_PAST_TEXT_END void FieldGroup::setString(const char *tag, const char *text)
 {
-    if (tag && text) [[likely]] {
-        // Measured first, so that only the arguments live across the call.
-        const size_t size = std::strlen(text);
+    if (tag && text && inOnePage(text, sizeof(FieldText))) [[likely]] {
+        char head[sizeof(FieldText)]; // the text's first bytes and perhaps some behind it
+        __builtin_memcpy(head, text, sizeof head);
+        const size_t size = shortTextSize(head);
         size_t tagSize;
-        const uint64_t word = size <= FieldText::kInline ? FieldTag::scanWord(tag, tagSize) : 0;
+        const uint64_t word = size <= FieldText::kInline ? shortTagWord(tag, tagSize) : 0;
         if (word) [[likely]] {
             if (Field *slot = slotForNewTag(word)) [[likely]] {
-                std::construct_at(slot, FieldTag::fromInlineWord(word), std::string_view(text, size));
+                std::construct_at(slot, FieldTag::fromInlineWord(word))->value.fillPaddedText(head, size);
                 newTagMade(word);
                 return;
             }
@@ -266,6 +323,7 @@ void FieldGroup::setStringAnyCase(const char *tag, const char *text)
             old->assign(value.data(), value.size());
         else
             field->value.set(FieldText(value));
+        changed(*field);
         return;
     }
     // Fields never move, so text (perhaps another field's) stays put while this one is added.
@@ -404,9 +462,10 @@ IFieldGroupList *FieldGroupList::clone() const
 
 FieldGroup &FieldGroupList::appendGroup()
 {
-    FieldGroup &group = m_groups.emplaceBack();
-    if (void *fields = m_groups.extraAt(m_groups.size() - 1))
-        group.adoptFields(fields, kFieldsBesideAGroup);
+    void *fields = nullptr;
+    FieldGroup &group = m_groups.emplaceBackWithExtra(fields);
+    if (fields)
+        group.adoptFieldsForSets(fields, kFieldsBesideAGroup);
     return group;
 }
 

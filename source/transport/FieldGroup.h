@@ -16,6 +16,10 @@
 // (FieldGroupList::kFieldsBesideAGroup), lent to it, so that a group of a few fields added
 // to a list costs no block of its own.
 // A field is 24 bytes: its tag's word and a FieldValue.
+// A group whose fields are all plain (Field::plain: a tag inside, a value that owns
+// nothing) says so in its array (ChunkedArray::markPlain), so that its teardown skips the
+// walk of its fields, and a group of a list that also lent it its block does nothing at
+// all: the sets keep that mark true, and the decoder gives it to the groups it fills.
 // A decoded message is one heap block: at its front the message's own fields, then the
 // first block of every other group's fields, every list object and the first block of its
 // groups, and the long texts, lent to them (FieldText::lent, FieldValue::lendList). The
@@ -49,6 +53,9 @@ public:
         Field(FieldTag name, Value content) noexcept : tag(std::move(name)), value(std::move(content)) {}
         Field(FieldTag name, std::string_view text) : tag(std::move(name)), value(text) {}
 
+        /// Whether the field may be dropped as plain bytes (ChunkedArray::markPlain).
+        bool plain() const { return tag.inside() && value.ownsNothing(); }
+
         FieldTag tag;
         Value value;
     };
@@ -60,7 +67,7 @@ public:
     FieldGroup &operator=(const FieldGroup &other);
     FieldGroup(FieldGroup &&other) noexcept(false);
     FieldGroup &operator=(FieldGroup &&other) noexcept(false);
-    ~FieldGroup() override;
+    ~FieldGroup() override = default;
 
     void setGroupList(const char *tag, const IFieldGroupList *list) override;
     void setString(const char *tag, const char *text) override;
@@ -95,6 +102,27 @@ public:
     /// The same with a first block lent from the message's one block (adoptMessageBlock):
     /// memory holds Fields::blockBytes(count) bytes.
     void adoptFields(void *memory, size_t count) { m_fields.adoptFirst(memory, count); }
+    /// adoptFields for a group whose fields come from its sets: it starts plain
+    /// (ChunkedArray::markPlain), its teardown without a walk while it stays so.
+    void adoptFieldsForSets(void *memory, size_t count)
+    {
+        adoptFields(memory, count);
+        m_fields.markPlain();
+    }
+    /// For a decoder that fills the exact first block (reserveFields, adoptFields,
+    /// adoptMessageBlock) of a group without fields: the place of its first field, where
+    /// fields are made in a row and then counted by fieldsMade, so that the place can
+    /// stay in a register while they are made.
+    Field *firstFieldSlot() { return m_fields.slotWithRoom(); }
+    /// plain: every field made is plain (Field::plain), so the group starts plain
+    /// (ChunkedArray::markPlain).
+    void fieldsMade(size_t count, bool plain) noexcept
+    {
+        for (size_t i = 0; i < count; ++i)
+            m_fields.appendMade();
+        if (plain)
+            m_fields.markPlain();
+    }
     /// Makes this group, without fields, the owner of a decoded message's one block: its
     /// first block of count fields, followed by restBytes for the message's other parts,
     /// which are lent to them. Returns those. The block goes after this group's fields.
@@ -145,25 +173,21 @@ private:
     template <class T>
     void setNumber(const char *tag, T number);
     void removeField(std::string_view tag);
+    /// Keeps the group's plain mark true after field changed in its place.
+    void changed(const Field &field) noexcept
+    {
+        if (!field.plain())
+            m_fields.dropPlain();
+    }
     void clear() noexcept;
     /// Whether this group's fields live in a block another group owns.
     bool livesInAnotherBlock() const { return m_fields.firstBlockLent(); }
     void take(FieldGroup &other) noexcept;
 
-    Fields m_fields;
+    // The id first, so that it goes last: the fields (lists of groups that lend it) before it.
     SessionId m_sessionId;
+    Fields m_fields;
 
-public:
-    /// For a decoder that fills the exact first block (reserveFields, adoptFields,
-    /// adoptMessageBlock) of a group without fields: the place of its first field, where
-    /// fields are made in a row and then counted by fieldsMade, so that the place can
-    /// stay in a register while they are made.
-    Field *firstFieldSlot() { return m_fields.slotWithRoom(); }
-    void fieldsMade(size_t count) noexcept
-    {
-        for (size_t i = 0; i < count; ++i)
-            m_fields.appendMade();
-    }
 };
 
 static_assert(sizeof(FieldGroup) == 32);

@@ -58,7 +58,7 @@ public:
     }
     /// The word of a tag of size bytes (at most kInline), given in the low bytes of bytes
     /// with zeros above them.
-    [[gnu::always_inline]] static uint64_t markedWord(uint64_t bytes, size_t size)
+    [[gnu::always_inline]] static constexpr uint64_t markedWord(uint64_t bytes, size_t size)
     {
         return bytes | uint64_t(kInline + 1 - size) << (8 * kMarkAt);
     }

@@ -121,6 +121,9 @@ public:
 
     bool sameContent(const FieldValue &other) const;
 
+    /// Whether dropping the value needs no destructor: nothing it owns or destroys.
+    bool ownsNothing() const { return !holdsObject(); }
+
 private:
     // Codes of the last byte beside a text's (0 to kInline, kFirstTextMark and above);
     // each is kNone plus its FieldKind, and kLentList a list that is only destroyed.

@@ -492,7 +492,7 @@ public:
     explicit FieldFiller(FieldGroup &group) : m_group(group), m_first(group.firstFieldSlot()), m_next(m_first) {}
     FieldFiller(const FieldFiller &) = delete;
     FieldFiller &operator=(const FieldFiller &) = delete;
-    ~FieldFiller() { m_group.fieldsMade(count()); }
+    ~FieldFiller() { m_group.fieldsMade(count(), m_plain); }
 
     const FieldGroup::Field *made() const { return m_first; }
     size_t count() const { return static_cast<size_t>(m_next - m_first); }
@@ -506,11 +506,15 @@ public:
     {
         return std::construct_at(m_next++, std::move(tag))->value;
     }
+    /// The caller's word that every field made needs no destructor (Field::plain): the
+    /// group is then torn down without a walk of them.
+    void endPlain() noexcept { m_plain = true; }
 
 private:
     FieldGroup &m_group;
     FieldGroup::Field *const m_first;
     FieldGroup::Field *m_next;
+    bool m_plain = false;
 };
 
 class Reader
@@ -622,6 +626,7 @@ private:
         // The group's first block holds exactly its count: its fields are made there in
         // a row, where a repeat is looked for.
         FieldFiller filler(out);
+        const size_t ownedBefore = m_ownedMade;
         uint64_t seen = 0; // the bit of every tag so far
         for (uint64_t i = 0; i < count; ++i) {
             // Most fields: a short tag and a short text, read with no check of the bytes'
@@ -660,6 +665,8 @@ private:
             if (!value(c, budget, filler.make(std::move(name)), depth))
                 return false;
         }
+        if (m_ownedMade == ownedBefore)
+            filler.endPlain();
         return true;
     }
 
@@ -746,6 +753,7 @@ private:
         if (!tagOfField(c, budget, tag))
             return false;
         name = madeTag(tag);
+        m_ownedMade += tag.size() > FieldTag::kInline;
         return true;
     }
 
@@ -830,6 +838,7 @@ private:
             if (!text(c, t, "text") || !spendText(budget, t.size()))
                 return false;
             m_parts.text(out, t);
+            m_ownedMade += !out.ownsNothing();
             return true;
         }
         case FieldKind::Int: {
@@ -886,6 +895,7 @@ private:
             (count > 0 && !spend(m_budget, heapBlockCost(count * sizeof(FieldGroup)))))
             return false;
         FieldGroupList &groups = m_parts.list(out);
+        ++m_ownedMade;
         const bool inBlock = count > 0 && m_parts.groups(groups, count);
         // The groups' block holds exactly count: each group is made in its place, and
         // read with the cursor in locals across the whole list.
@@ -941,6 +951,9 @@ private:
     size_t m_budget;
     BlockParts m_parts;
     bool m_messageBlock = false; // the message's own fields are the block's front
+    // How many fields that need destroying (not FieldGroup::Field::plain) were made so far:
+    // a group whose reading adds none ends plain.
+    size_t m_ownedMade = 0;
 };
 
 uint32_t readLength(const uint8_t *data)

@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -318,6 +323,132 @@ TEST(FieldGroupTest, GroupsBuiltInAListKeepTheirFieldsWhenTheyGrowAndWhenTakenOu
                 EXPECT_TRUE(same(*clone->get(row), fields, row)) << row;
             }
             EXPECT_TRUE(same(*taken.get(0), fields, rows - 1));
+        }
+    }
+}
+
+TEST(FieldGroupTest, TagsAndTextsEndingAtAPagesEndAreReadWithoutTouchingTheNextPage)
+{
+    // The set path reads whole words; the page after these texts is not readable, so a
+    // load that went past the page would end the test.
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *mapped = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    ASSERT_EQ(mprotect(static_cast<char *>(mapped) + page, page, PROT_NONE), 0);
+    char *pageEnd = static_cast<char *>(mapped) + page;
+    const auto placeAtEnd = [](char *end, const std::string &text) {
+        char *at = end - text.size() - 1;
+        std::memcpy(at, text.c_str(), text.size() + 1);
+        return at;
+    };
+    for (size_t textSize = 0; textSize <= 17; ++textSize) {
+        for (size_t tagSize = 1; tagSize <= 8; ++tagSize) {
+            const std::string text(textSize, 'v');
+            const std::string tag(tagSize, 't');
+            // The text at the page's end, then the tag.
+            const char *textAt = placeAtEnd(pageEnd, text);
+            FieldGroup group;
+            group.setString("x", "first");
+            const char *tagAt = placeAtEnd(pageEnd - 32, tag);
+            group.setString(tagAt, textAt);
+            EXPECT_EQ(group.getString(tag.c_str()), text) << tagSize << " " << textSize;
+            // And the tag itself at the page's end.
+            FieldGroup other;
+            other.setString("x", "first");
+            tagAt = placeAtEnd(pageEnd, tag);
+            other.setString(tagAt, text.c_str());
+            EXPECT_STREQ(other.getFieldTag(1), tag.c_str()) << tagSize << " " << textSize;
+            EXPECT_EQ(other.getString(tag.c_str()), text) << tagSize << " " << textSize;
+        }
+    }
+    munmap(mapped, 2 * page);
+}
+
+TEST(FieldGroupTest, GroupsOfPlainFieldsThatLaterHoldHeapTextsTagsOrListsFreeThem)
+{
+    // Groups of short tags and texts are torn down without a walk of their fields; every
+    // change that gives a field something to free must end that (the leak check sees it).
+    const std::string kLong = "a text long enough for a heap block";
+    const std::string kLongTag = "a_tag_too_long_to_lie_inside";
+    const std::string kRowLongTag = "another_tag_too_long_to_lie_inside";
+    const struct
+    {
+        const char *what;
+        std::function<void(IFieldGroup &)> change;
+        std::function<bool(const IFieldGroup &)> holds;
+    } changes[] = {
+        {"long text over a short one", [&](IFieldGroup &g) { g.setString("a", kLong.c_str()); },
+         [&](const IFieldGroup &g) { return g.getString("a") == kLong; }},
+        {"long text under a new tag", [&](IFieldGroup &g) { g.setString("n", kLong.c_str()); },
+         [&](const IFieldGroup &g) { return g.getString("n") == kLong; }},
+        {"long tag", [&](IFieldGroup &g) { g.setString(kLongTag.c_str(), "v"); },
+         [&](const IFieldGroup &g) { return std::string(g.getString(kLongTag.c_str())) == "v"; }},
+        {"list under a new tag",
+         [&](IFieldGroup &g) {
+             FieldGroupList rows;
+             rows.appendGroup().setString("r", kLong.c_str());
+             g.setGroupList("rows", &rows);
+         },
+         [&](const IFieldGroup &g) { return g.getGroupList("rows")->get(0)->getString("r") == kLong; }},
+        {"list over a text",
+         [&](IFieldGroup &g) {
+             FieldGroupList rows;
+             rows.appendGroup();
+             g.setGroupList("a", &rows);
+         },
+         [&](const IFieldGroup &g) { return g.getFieldKind("a") == FieldKind::GroupList; }},
+        {"number, then a long text again",
+         [&](IFieldGroup &g) {
+             g.setInt("a", 1);
+             g.setString("a", kLong.c_str());
+         },
+         [&](const IFieldGroup &g) { return g.getString("a") == kLong; }},
+    };
+    const auto plainFields = [](IFieldGroup &g) {
+        g.setString("a", "x");
+        g.setString("b", "y");
+    };
+    // A decoded message whose rows are plain, and one whose row holds a long tag.
+    const auto decoded = [&](bool longTagInRow) {
+        FieldGroup message;
+        plainFields(message);
+        FieldGroupList rows;
+        plainFields(rows.appendGroup());
+        if (longTagInRow)
+            rows.get(0)->setString(kRowLongTag.c_str(), "t");
+        message.setGroupList("rows", &rows);
+        std::string bytes;
+        encodeFrame(FrameKind::Message, message, bytes);
+        auto out = std::make_unique<FieldGroup>();
+        FrameKind kind;
+        size_t consumed = 0;
+        std::string error;
+        EXPECT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes,
+                              SessionId("S"), kind, *out, consumed, error),
+                  DecodeResult::Frame)
+            << error;
+        return out;
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        FieldGroup alone;
+        plainFields(alone);
+        c.change(alone);
+        EXPECT_TRUE(c.holds(alone));
+
+        FieldGroupList list;
+        plainFields(list.appendGroup());
+        c.change(*list.get(0));
+        EXPECT_TRUE(c.holds(*list.get(0)));
+
+        for (const bool longTagInRow : {false, true}) {
+            const auto message = decoded(longTagInRow);
+            IFieldGroup &row = *message->getGroupList("rows")->get(0);
+            c.change(row);
+            EXPECT_TRUE(c.holds(row));
+            if (longTagInRow) {
+                EXPECT_STREQ(row.getString(kRowLongTag.c_str()), "t");
+            }
         }
     }
 }
