@@ -232,7 +232,10 @@ public:
     /// The same in memory lent from a decoded message's block (FieldGroup::adoptFields).
     void adoptGroups(void *memory, size_t count) { m_groups.adoptFirst(memory, count); }
 
-    static constexpr size_t kFieldsBesideAGroup = 4;
+    // Three: a list's second block (8 groups with their fields, ChunkedArray's head and
+    // link) then takes 856 bytes, within what the heap hands out from its per-thread cache
+    // (up to 1,032 bytes); with four it took 1,048, several times the instructions a block.
+    static constexpr size_t kFieldsBesideAGroup = 3;
     using Groups = ChunkedArray<FieldGroup, FieldGroup::Fields::blockBytes(kFieldsBesideAGroup)>;
     const Groups &groups() const { return m_groups; }
     bool sameContent(const FieldGroupList &other) const;
