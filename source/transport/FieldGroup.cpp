@@ -184,11 +184,14 @@ inline bool FieldGroup::mayHold(const TagKey &key) const
     return !filter || *filter == 0 || (*filter & key.bit()) != 0;
 }
 
+// Each block as a plain range (findIf), without the iterator's per-field block check.
 uint64_t FieldGroup::tagFilter() const
 {
     uint64_t bits = 0;
-    for (const Field &field : fields())
+    m_fields.findIf([&bits](const Field &field) {
         bits |= field.tag.bit();
+        return false;
+    });
     return bits;
 }
 
