@@ -233,9 +233,17 @@ public:
     /// elements. The promise covers elements made at slotWithRoom() later on, and ends
     /// with an append of another kind (emplaceBack, an Appender), dropPlain() or clear();
     /// an element changed in its place is the owner's to look after. Moves keep it.
-    void markPlain() noexcept { m_firstCapacity |= kPlainMark; }
-    void dropPlain() noexcept { m_firstCapacity &= ~kPlainMark; }
+    void markPlain() noexcept { m_firstCapacity = (m_firstCapacity & ~kLastOnlyMark) | kPlainMark; }
+    /// Ends markPlain's promise, and markLastOnly's.
+    void dropPlain() noexcept { m_firstCapacity &= ~(kPlainMark | kLastOnlyMark); }
     bool plain() const { return (m_firstCapacity & kPlainMark) != 0; }
+    /// The owner's promise that every element but the last may be dropped as plain bytes
+    /// (a message whose only list comes last): clearing the array then destroys only the
+    /// last one. It ends as markPlain's does; popBack keeps it. The owner makes no element
+    /// at slotWithRoom() while it holds (that one would be the last).
+    /// The two promises exclude each other: each mark drops the other.
+    void markLastOnly() noexcept { m_firstCapacity = (m_firstCapacity & ~kPlainMark) | kLastOnlyMark; }
+    bool lastOnly() const { return (m_firstCapacity & kLastOnlyMark) != 0; }
 
     /// Whether the first block is lent (adoptFirst) rather than this array's own.
     bool firstBlockLent() const { return (m_firstCapacity & kLentMark) != 0; }
@@ -323,7 +331,10 @@ private:
     /// members as they were.
     void release() noexcept
     {
-        if (!plain()) {
+        if (lastOnly()) {
+            if (m_size != 0)
+                std::destroy_at(slotAt(m_size - 1));
+        } else if (!plain()) {
             // Each block as a plain range, as a lookup walks it: no per-element block check.
             findIf([](T &element) {
                 std::destroy_at(&element);
@@ -343,7 +354,9 @@ private:
     static constexpr uint32_t kGrownMark = 0x20000000u; // m_front is the second block
     static constexpr uint32_t kExtrasMark = 0x10000000u; // the first block holds extra bytes
     static constexpr uint32_t kPlainMark = 0x08000000u; // markPlain()
-    static constexpr uint32_t kMarks = kLentMark | kOwningMark | kGrownMark | kExtrasMark | kPlainMark;
+    static constexpr uint32_t kLastOnlyMark = 0x04000000u; // markLastOnly()
+    static constexpr uint32_t kMarks =
+        kLentMark | kOwningMark | kGrownMark | kExtrasMark | kPlainMark | kLastOnlyMark;
     // In front of an owning first block: the size of the whole block.
     static constexpr size_t kOwnedSizeBytes = kOwningHeadBytes;
     // In front of the second block's elements: the first block's address, the owner's word.

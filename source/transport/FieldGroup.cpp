@@ -184,11 +184,14 @@ inline bool FieldGroup::mayHold(const TagKey &key) const
     return !filter || *filter == 0 || (*filter & key.bit()) != 0;
 }
 
+// Each block as a plain range (findIf), without the iterator's per-field block check.
 uint64_t FieldGroup::tagFilter() const
 {
     uint64_t bits = 0;
-    for (const Field &field : fields())
+    m_fields.findIf([&bits](const Field &field) {
         bits |= field.tag.bit();
+        return false;
+    });
     return bits;
 }
 
@@ -197,8 +200,8 @@ FieldGroup::Field &FieldGroup::addField(const TagKey &key, Args &&...args)
 {
     const bool plainSoFar = m_fields.plain() || m_fields.empty();
     Field &field = m_fields.emplaceBack(key.tag(), std::forward<Args>(args)...);
-    if (plainSoFar && field.plain())
-        m_fields.markPlain();
+    if (plainSoFar)
+        markOwning(field.plain() ? Owning::None : Owning::OnlyTheLast);
     if (uint64_t *filter = m_fields.ownerWord())
         *filter = *filter ? *filter | key.bit() : tagFilter();
     return field;
@@ -266,8 +269,12 @@ void FieldGroup::setGroupList(std::string_view tag, std::unique_ptr<FieldGroupLi
 }
 
 // A group without its filter yet holds one block of a few fields: a walk of their words.
+// A group marked plain but for its last field (ChunkedArray::markLastOnly) adds through
+// addField, which ends that mark.
 [[gnu::always_inline]] inline FieldGroup::Field *FieldGroup::slotForNewTag(uint64_t word) const
 {
+    if (m_fields.lastOnly()) [[unlikely]]
+        return nullptr;
     if (const uint64_t *filter = m_fields.ownerWord()) {
         if (*filter == 0 || (*filter & FieldTag::bitOfWord(word)) != 0)
             return nullptr;

@@ -19,7 +19,9 @@
 // A group whose fields are all plain (Field::plain: a tag inside, a value that owns
 // nothing) says so in its array (ChunkedArray::markPlain), so that its teardown skips the
 // walk of its fields, and a group of a list that also lent it its block does nothing at
-// all: the sets keep that mark true, and the decoder gives it to the groups it fills.
+// all: the sets keep that mark true, and the decoder gives it to the groups it fills. A
+// group whose fields are plain but for its last (a message whose list comes last) says
+// that instead (ChunkedArray::markLastOnly), and its teardown destroys only that field.
 // A decoded message is one heap block: at its front the message's own fields, then the
 // first block of every other group's fields, every list object and the first block of its
 // groups, and the long texts, lent to them (FieldText::lent, FieldValue::lendList). The
@@ -114,14 +116,21 @@ public:
     /// fields are made in a row and then counted by fieldsMade, so that the place can
     /// stay in a register while they are made.
     Field *firstFieldSlot() { return m_fields.slotWithRoom(); }
-    /// plain: every field made is plain (Field::plain), so the group starts plain
+    /// Which of a group's fields need destroying (Field::plain says which need not): some,
+    /// only the last (ChunkedArray::markLastOnly: a message whose list comes last), none
     /// (ChunkedArray::markPlain).
-    void fieldsMade(size_t count, bool plain) noexcept
+    enum class Owning : uint8_t
+    {
+        Some,
+        OnlyTheLast,
+        None,
+    };
+    /// owning: which of the fields made need destroying, marked in the group's array.
+    void fieldsMade(size_t count, Owning owning) noexcept
     {
         for (size_t i = 0; i < count; ++i)
             m_fields.appendMade();
-        if (plain)
-            m_fields.markPlain();
+        markOwning(owning);
     }
     /// Makes this group, without fields, the owner of a decoded message's one block: its
     /// first block of count fields, followed by restBytes for the message's other parts,
@@ -173,7 +182,14 @@ private:
     template <class T>
     void setNumber(const char *tag, T number);
     void removeField(std::string_view tag);
-    /// Keeps the group's plain mark true after field changed in its place.
+    void markOwning(Owning owning) noexcept
+    {
+        if (owning == Owning::None)
+            m_fields.markPlain();
+        else if (owning == Owning::OnlyTheLast)
+            m_fields.markLastOnly();
+    }
+    /// Keeps the group's plain (or last-only) mark true after field changed in its place.
     void changed(const Field &field) noexcept
     {
         if (!field.plain())
@@ -216,7 +232,10 @@ public:
     /// The same in memory lent from a decoded message's block (FieldGroup::adoptFields).
     void adoptGroups(void *memory, size_t count) { m_groups.adoptFirst(memory, count); }
 
-    static constexpr size_t kFieldsBesideAGroup = 4;
+    // Three: a list's second block (8 groups with their fields, ChunkedArray's head and
+    // link) then takes 856 bytes, within what the heap hands out from its per-thread cache
+    // (up to 1,032 bytes); with four it took 1,048, several times the instructions a block.
+    static constexpr size_t kFieldsBesideAGroup = 3;
     using Groups = ChunkedArray<FieldGroup, FieldGroup::Fields::blockBytes(kFieldsBesideAGroup)>;
     const Groups &groups() const { return m_groups; }
     bool sameContent(const FieldGroupList &other) const;

@@ -492,7 +492,7 @@ public:
     explicit FieldFiller(FieldGroup &group) : m_group(group), m_first(group.firstFieldSlot()), m_next(m_first) {}
     FieldFiller(const FieldFiller &) = delete;
     FieldFiller &operator=(const FieldFiller &) = delete;
-    ~FieldFiller() { m_group.fieldsMade(count(), m_plain); }
+    ~FieldFiller() { m_group.fieldsMade(count(), m_owning); }
 
     const FieldGroup::Field *made() const { return m_first; }
     size_t count() const { return static_cast<size_t>(m_next - m_first); }
@@ -508,13 +508,15 @@ public:
     }
     /// The caller's word that every field made needs no destructor (Field::plain): the
     /// group is then torn down without a walk of them.
-    void endPlain() noexcept { m_plain = true; }
+    void endPlain() noexcept { m_owning = FieldGroup::Owning::None; }
+    /// The same for every field but the last: only that one is destroyed.
+    void endPlainButLast() noexcept { m_owning = FieldGroup::Owning::OnlyTheLast; }
 
 private:
     FieldGroup &m_group;
     FieldGroup::Field *const m_first;
     FieldGroup::Field *m_next;
-    bool m_plain = false;
+    FieldGroup::Owning m_owning = FieldGroup::Owning::Some;
 };
 
 class Reader
@@ -667,6 +669,8 @@ private:
         }
         if (m_ownedMade == ownedBefore)
             filler.endPlain();
+        else if (count != 0 && filler.made()[count - 1].value.list() && m_ownedBeforeList == ownedBefore)
+            filler.endPlainButLast();
         return true;
     }
 
@@ -895,7 +899,7 @@ private:
             (count > 0 && !spend(m_budget, heapBlockCost(count * sizeof(FieldGroup)))))
             return false;
         FieldGroupList &groups = m_parts.list(out);
-        ++m_ownedMade;
+        const size_t ownedBefore = m_ownedMade++;
         const bool inBlock = count > 0 && m_parts.groups(groups, count);
         // The groups' block holds exactly count: each group is made in its place, and
         // read with the cursor in locals across the whole list.
@@ -907,6 +911,7 @@ private:
             read = fields(c, budget, appender.emplaceBack(), depth + 1, inBlock, false) && !m_parts.ranShort();
         m_cursor = c;
         m_budget = budget;
+        m_ownedBeforeList = ownedBefore;
         return read;
     }
 
@@ -954,6 +959,9 @@ private:
     // How many fields that need destroying (not FieldGroup::Field::plain) were made so far:
     // a group whose reading adds none ends plain.
     size_t m_ownedMade = 0;
+    // m_ownedMade when the list read last began: when a group's last field is a list, the
+    // fields before it made none if this is the count from the group's start.
+    size_t m_ownedBeforeList = 0;
 };
 
 uint32_t readLength(const uint8_t *data)

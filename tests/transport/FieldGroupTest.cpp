@@ -15,6 +15,7 @@
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ztg::transport {
 namespace {
@@ -364,32 +365,34 @@ TEST(FieldGroupTest, TagsAndTextsEndingAtAPagesEndAreReadWithoutTouchingTheNextP
     munmap(mapped, 2 * page);
 }
 
-TEST(FieldGroupTest, GroupsOfPlainFieldsThatLaterHoldHeapTextsTagsOrListsFreeThem)
+const std::string kHeapText = "a text long enough for a heap block";
+const std::string kHeapTag = "a_tag_too_long_to_lie_inside";
+
+/// A change to a group that gives one of its fields something to free, and its check.
+struct HeapGivingChange
 {
-    // Groups of short tags and texts are torn down without a walk of their fields; every
-    // change that gives a field something to free must end that (the leak check sees it).
-    const std::string kLong = "a text long enough for a heap block";
-    const std::string kLongTag = "a_tag_too_long_to_lie_inside";
-    const std::string kRowLongTag = "another_tag_too_long_to_lie_inside";
-    const struct
-    {
-        const char *what;
-        std::function<void(IFieldGroup &)> change;
-        std::function<bool(const IFieldGroup &)> holds;
-    } changes[] = {
-        {"long text over a short one", [&](IFieldGroup &g) { g.setString("a", kLong.c_str()); },
-         [&](const IFieldGroup &g) { return g.getString("a") == kLong; }},
-        {"long text under a new tag", [&](IFieldGroup &g) { g.setString("n", kLong.c_str()); },
-         [&](const IFieldGroup &g) { return g.getString("n") == kLong; }},
-        {"long tag", [&](IFieldGroup &g) { g.setString(kLongTag.c_str(), "v"); },
-         [&](const IFieldGroup &g) { return std::string(g.getString(kLongTag.c_str())) == "v"; }},
+    const char *what;
+    std::function<void(IFieldGroup &)> change;
+    std::function<bool(const IFieldGroup &)> holds;
+};
+
+/// Changes to a group holding the plain fields "a" and "b".
+std::vector<HeapGivingChange> heapGivingChanges()
+{
+    return {
+        {"long text over a short one", [&](IFieldGroup &g) { g.setString("a", kHeapText.c_str()); },
+         [&](const IFieldGroup &g) { return g.getString("a") == kHeapText; }},
+        {"long text under a new tag", [&](IFieldGroup &g) { g.setString("n", kHeapText.c_str()); },
+         [&](const IFieldGroup &g) { return g.getString("n") == kHeapText; }},
+        {"long tag", [&](IFieldGroup &g) { g.setString(kHeapTag.c_str(), "v"); },
+         [&](const IFieldGroup &g) { return std::string(g.getString(kHeapTag.c_str())) == "v"; }},
         {"list under a new tag",
          [&](IFieldGroup &g) {
              FieldGroupList rows;
-             rows.appendGroup().setString("r", kLong.c_str());
+             rows.appendGroup().setString("r", kHeapText.c_str());
              g.setGroupList("rows", &rows);
          },
-         [&](const IFieldGroup &g) { return g.getGroupList("rows")->get(0)->getString("r") == kLong; }},
+         [&](const IFieldGroup &g) { return g.getGroupList("rows")->get(0)->getString("r") == kHeapText; }},
         {"list over a text",
          [&](IFieldGroup &g) {
              FieldGroupList rows;
@@ -400,10 +403,34 @@ TEST(FieldGroupTest, GroupsOfPlainFieldsThatLaterHoldHeapTextsTagsOrListsFreeThe
         {"number, then a long text again",
          [&](IFieldGroup &g) {
              g.setInt("a", 1);
-             g.setString("a", kLong.c_str());
+             g.setString("a", kHeapText.c_str());
          },
-         [&](const IFieldGroup &g) { return g.getString("a") == kLong; }},
+         [&](const IFieldGroup &g) { return g.getString("a") == kHeapText; }},
     };
+}
+
+/// message encoded and decoded again.
+std::unique_ptr<FieldGroup> decodedCopy(const FieldGroup &message)
+{
+    std::string bytes;
+    encodeFrame(FrameKind::Message, message, bytes);
+    auto out = std::make_unique<FieldGroup>();
+    FrameKind kind;
+    size_t consumed = 0;
+    std::string error;
+    EXPECT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes,
+                          SessionId("S"), kind, *out, consumed, error),
+              DecodeResult::Frame)
+        << error;
+    return out;
+}
+
+TEST(FieldGroupTest, GroupsOfPlainFieldsThatLaterHoldHeapTextsTagsOrListsFreeThem)
+{
+    // Groups of short tags and texts are torn down without a walk of their fields; every
+    // change that gives a field something to free must end that (the leak check sees it).
+    const std::string kRowLongTag = "another_tag_too_long_to_lie_inside";
+    const auto changes = heapGivingChanges();
     const auto plainFields = [](IFieldGroup &g) {
         g.setString("a", "x");
         g.setString("b", "y");
@@ -417,17 +444,7 @@ TEST(FieldGroupTest, GroupsOfPlainFieldsThatLaterHoldHeapTextsTagsOrListsFreeThe
         if (longTagInRow)
             rows.get(0)->setString(kRowLongTag.c_str(), "t");
         message.setGroupList("rows", &rows);
-        std::string bytes;
-        encodeFrame(FrameKind::Message, message, bytes);
-        auto out = std::make_unique<FieldGroup>();
-        FrameKind kind;
-        size_t consumed = 0;
-        std::string error;
-        EXPECT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes,
-                              SessionId("S"), kind, *out, consumed, error),
-                  DecodeResult::Frame)
-            << error;
-        return out;
+        return decodedCopy(message);
     };
     for (const auto &c : changes) {
         SCOPED_TRACE(c.what);
@@ -449,6 +466,68 @@ TEST(FieldGroupTest, GroupsOfPlainFieldsThatLaterHoldHeapTextsTagsOrListsFreeThe
             if (longTagInRow) {
                 EXPECT_STREQ(row.getString(kRowLongTag.c_str()), "t");
             }
+        }
+    }
+}
+
+TEST(FieldGroupTest, MessagesWhoseListComesLastFreeWhatLaterChangesGiveTheirFields)
+{
+    // A message whose fields are plain but for the list it ends with is torn down by
+    // destroying that list alone; every change that gives another field something to free,
+    // or puts a field after the list, must end that (the leak check sees it).
+    auto changes = heapGivingChanges();
+    changes.push_back({"none", [](IFieldGroup &) {}, [](const IFieldGroup &) { return true; }});
+    changes.push_back({"short text after the list", [&](IFieldGroup &g) { g.setString("n", "x"); },
+                       [&](const IFieldGroup &g) { return std::string(g.getString("n")) == "x"; }});
+    changes.push_back({"short text after the list, then a long one over it",
+                       [&](IFieldGroup &g) {
+                           g.setString("n", "x");
+                           g.setString("n", kHeapText.c_str());
+                       },
+                       [&](const IFieldGroup &g) { return g.getString("n") == kHeapText; }});
+    changes.push_back({"a field before the list removed, then a long text",
+                       [&](IFieldGroup &g) {
+                           g.setString("a", nullptr);
+                           g.setString("n", kHeapText.c_str());
+                       },
+                       [&](const IFieldGroup &g) { return !g.getString("a") && g.getString("n") == kHeapText; }});
+    changes.push_back({"the list removed, then a long text",
+                       [&](IFieldGroup &g) {
+                           g.setGroupList("last", nullptr);
+                           g.setString("n", kHeapText.c_str());
+                       },
+                       [&](const IFieldGroup &g) { return !g.getGroupList("last") && g.getString("n") == kHeapText; }});
+    // Plain fields "a", "b" and more, then a list whose row holds a heap text, under "last".
+    const auto message = [](int plainFields, const char *longTagBefore) {
+        FieldGroup m;
+        m.setString("a", "x");
+        m.setString("b", "y");
+        for (int i = 2; i < plainFields; ++i)
+            m.setString(("f" + std::to_string(i)).c_str(), "z");
+        if (longTagBefore)
+            m.setString(longTagBefore, "t");
+        FieldGroupList rows;
+        rows.appendGroup().setString("r", kHeapText.c_str());
+        m.setGroupList("last", &rows);
+        return m;
+    };
+    const std::string kMessageLongTag = "a_message_tag_too_long_to_lie_inside";
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        for (const int plainFields : {2, 7, 20}) {
+            SCOPED_TRACE(plainFields);
+            FieldGroup built = message(plainFields, nullptr);
+            const auto decoded = decodedCopy(built);
+            const auto decodedOwningBefore = decodedCopy(message(plainFields, kMessageLongTag.c_str()));
+            for (IFieldGroup *g : {static_cast<IFieldGroup *>(&built), static_cast<IFieldGroup *>(decoded.get()),
+                                   static_cast<IFieldGroup *>(decodedOwningBefore.get())}) {
+                c.change(*g);
+                EXPECT_TRUE(c.holds(*g));
+                if (const IFieldGroupList *last = g->getGroupList("last")) {
+                    EXPECT_EQ(last->get(0)->getString("r"), kHeapText);
+                }
+            }
+            EXPECT_STREQ(decodedOwningBefore->getString(kMessageLongTag.c_str()), "t");
         }
     }
 }
