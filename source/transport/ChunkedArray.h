@@ -161,15 +161,7 @@ public:
         }
         Appender(const Appender &) = delete;
         Appender &operator=(const Appender &) = delete;
-        ~Appender()
-        {
-            sync();
-            if (m_plain && m_first)
-                m_array.markPlain();
-        }
-        /// The caller's promise that every element it appends needs no destructor: the
-        /// array ends plain (markPlain) when they all went into the first block.
-        void endPlain() noexcept { m_plain = true; }
+        ~Appender() { sync(); }
 
         template <class... Args>
         [[gnu::always_inline]] T &emplaceBack(Args &&...args)
@@ -197,7 +189,6 @@ public:
         }
 
         ChunkedArray &m_array;
-        bool m_plain = false;
         T *m_first = nullptr;
         T *m_next = nullptr;
         T *m_limit = nullptr;
