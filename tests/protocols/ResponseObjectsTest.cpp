@@ -171,7 +171,9 @@ TEST(ResponseCreation, AnAnswerIsTypedByTheCommandItAnswers)
         uint32_t commandCode;
         int type;
     } cases[] = {{3, GetSystemProperties}, {9, GetOffers}, {19, CommandResponse}, {34, CreateOrderResponse},
-                 {70, GetClosedTrades}, {144, MarginRequirementsResponse}, {1, -1}};
+                 {70, GetClosedTrades}, {144, MarginRequirementsResponse}, {1, -1},
+                 // the ends of the codes known: the first, the largest and the one past it
+                 {0, -1}, {164, CommandResponse}, {165, -1}};
     for (const auto &c : cases) {
         auto request = makeRef<CommandRequest>("R1", c.commandCode);
         FakeFieldGroup message = qelAnswer("R1", "0;done");

@@ -2,6 +2,8 @@
 
 #include "protocols/responses/Response.h"
 
+#include <algorithm>
+#include <array>
 #include <iterator>
 
 namespace ztg {
@@ -37,6 +39,23 @@ constexpr CodeResponseType kResponseTypes[] = {
     {142, CommandResponse}, {159, CommandResponse}, {160, CommandResponse}, {164, CommandResponse},
 };
 
+// kResponseTypes indexed by command code, made once at compile time: every answer reads
+// it. The first row of a code wins, as a walk of the table would find it.
+constexpr int kLargestCode = [] {
+    int largest = 0;
+    for (const CodeResponseType &entry : kResponseTypes)
+        largest = std::max(largest, entry.commandCode);
+    return largest;
+}();
+constexpr auto kResponseTypeByCode = [] {
+    std::array<ZTGResponseType, kLargestCode + 1> types{};
+    types.fill(kResponseTypeUnknown);
+    for (const CodeResponseType &entry : kResponseTypes)
+        if (types[static_cast<std::size_t>(entry.commandCode)] == kResponseTypeUnknown)
+            types[static_cast<std::size_t>(entry.commandCode)] = entry.type;
+    return types;
+}();
+
 } // namespace
 
 int getRefreshKindByTableType(int tableType)
@@ -48,10 +67,9 @@ int getRefreshKindByTableType(int tableType)
 
 ZTGResponseType getResponseTypeByRequestKind(int commandCode)
 {
-    for (const CodeResponseType &entry : kResponseTypes)
-        if (entry.commandCode == commandCode)
-            return entry.type;
-    return kResponseTypeUnknown;
+    if (commandCode < 0 || commandCode > kLargestCode)
+        return kResponseTypeUnknown;
+    return kResponseTypeByCode[static_cast<std::size_t>(commandCode)];
 }
 
 } // namespace ztg
