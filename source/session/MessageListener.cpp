@@ -7,8 +7,9 @@
 #include "protocols/requests/BaseRequest.h"
 #include "protocols/requests/NestedBatchRequest.h"
 #include "protocols/responses/ResponseCreation.h"
-#include "session/MessageClassification.h"
+#include "protocols/messages/ReceivedMessageKinds.h"
 #include "tables/IEndListenCallback.h"
+#include "transport/IFixDefs.h"
 
 #include <utility>
 
@@ -61,15 +62,20 @@ void CMessageListener::onMessage(transport::IUserSession *session, transport::IF
 
 void CMessageListener::dispatch(transport::IUserSession *session, transport::IFieldGroup *message)
 {
-    switch (classifyMessage(message)) {
+    // The type's row is found once: the request id and the object are read through it.
+    const ReceivedMessageKind *kind =
+        message ? findReceivedMessageKind(message->getString(transport::IFixDefs::FLDTAG_MSGTYPE)) : nullptr;
+    if (!kind)
+        return;
+    switch (kind->messageClass) {
     case MessageClass::Updates:
         handleUpdates(session, message);
         break;
     case MessageClass::Response:
-        handleResponse(session, message);
+        handleResponse(session, message, *kind);
         break;
     case MessageClass::Reject:
-        handleReject(session, message);
+        handleReject(session, message, *kind);
         break;
     case MessageClass::Ignored:
         break;
@@ -100,15 +106,16 @@ void CMessageListener::handleUpdates(transport::IUserSession *session, transport
     }
 }
 
-void CMessageListener::handleResponse(transport::IUserSession *session, transport::IFieldGroup *message)
+void CMessageListener::handleResponse(transport::IUserSession *session, transport::IFieldGroup *message,
+                                      const ReceivedMessageKind &kind)
 {
     std::string requestId;
-    const Ref<IZTGRequest> request = takeAnswered(session, message, requestId);
+    const Ref<IZTGRequest> request = takeAnswered(session, message, kind, requestId);
     if (!request)
         return;
     std::string errorText;
     Ref<Response> response;
-    if (const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message)))
+    if (const Ref<AFixObject> object = Ref<AFixObject>::adopt(createFromKind(&kind, message)))
         response = createResponseForRequest(request.get(), errorText, object.get());
     if (const ServerClock clock = serverClock()) {
         BaseRequest *timed = ownRequest(request.get());
@@ -131,13 +138,14 @@ void CMessageListener::handleResponse(transport::IUserSession *session, transpor
     }
 }
 
-void CMessageListener::handleReject(transport::IUserSession *session, transport::IFieldGroup *message)
+void CMessageListener::handleReject(transport::IUserSession *session, transport::IFieldGroup *message,
+                                    const ReceivedMessageKind &kind)
 {
     std::string requestId;
-    const Ref<IZTGRequest> request = takeAnswered(session, message, requestId);
+    const Ref<IZTGRequest> request = takeAnswered(session, message, kind, requestId);
     if (!request)
         return;
-    const Ref<AFixObject> object = Ref<AFixObject>::adopt(AFixObject::fromMessage(message));
+    const Ref<AFixObject> object = Ref<AFixObject>::adopt(createFromKind(&kind, message));
     const std::string errorText = getRejectText(object.get());
     if (const ServerClock clock = serverClock())
         clock.timedRequests->erase(request.get());
@@ -148,9 +156,9 @@ void CMessageListener::handleReject(transport::IUserSession *session, transport:
 }
 
 Ref<IZTGRequest> CMessageListener::takeAnswered(transport::IUserSession *session, transport::IFieldGroup *message,
-                                                std::string &requestId)
+                                                const ReceivedMessageKind &kind, std::string &requestId)
 {
-    const char *id = AFixObject::getRequestId(message);
+    const char *id = requestIdOf(&kind, message);
     if (!id || !*id || !isRequestFromSession(id, session))
         return nullptr;
     requestId = id;
@@ -226,9 +234,12 @@ void CMessageListener::registerRequest(IZTGRequest *request, RequestRoute route)
     if (!request)
         return;
     m_registry.add(request);
+    RequestIds *ids = routeIds(route);
+    if (!ids) // the trading route keeps no ids: its answers come from the trading connection
+        return;
     platform::MutexGuard guard(m_routeLock);
-    if (RequestIds *ids = routeIds(route))
-        ids->insert(request->getRequestID());
+    if (ids->insert(request->getRequestID()).second)
+        m_routedIdCount.fetch_add(1);
 }
 
 void CMessageListener::unregisterRequest(IZTGRequest *request, RequestRoute route)
@@ -236,16 +247,28 @@ void CMessageListener::unregisterRequest(IZTGRequest *request, RequestRoute rout
     if (!request)
         return;
     m_registry.remove(request);
+    RequestIds *ids = routeIds(route);
+    if (!ids)
+        return;
     platform::MutexGuard guard(m_routeLock);
-    if (RequestIds *ids = routeIds(route))
-        if (const auto found = ids->find(std::string_view(request->getRequestID())); found != ids->end())
-            ids->erase(found);
+    if (const auto found = ids->find(std::string_view(request->getRequestID())); found != ids->end())
+        eraseRoutedLocked(*ids, found);
+}
+
+void CMessageListener::eraseRoutedLocked(RequestIds &ids, RequestIds::iterator found)
+{
+    ids.erase(found);
+    m_routedIdCount.fetch_sub(1);
 }
 
 bool CMessageListener::isRequestFromSession(const char *requestId, transport::IUserSession *session)
 {
     if (!requestId || !session)
         return false;
+    // A request is registered before it is sent: with no price or chart id pending, none
+    // of them can be this answer's.
+    if (m_routedIdCount.load() == 0)
+        return session == getTradeSession();
     const std::string_view id = requestId;
     platform::MutexGuard guard(m_routeLock);
     const std::pair<RequestIds *, transport::IUserSession *> routes[] = {
@@ -256,7 +279,7 @@ bool CMessageListener::isRequestFromSession(const char *requestId, transport::IU
             continue;
         if (session != connection)
             return false;
-        ids->erase(found);
+        eraseRoutedLocked(*ids, found);
         return true;
     }
     return session == getTradeSession();
@@ -288,6 +311,7 @@ void CMessageListener::failPendingRequests(const char *text)
         platform::MutexGuard guard(m_routeLock);
         m_chartRequestIds.clear();
         m_priceRequestIds.clear();
+        m_routedIdCount.store(0);
     }
     if (unanswered.empty())
         return;

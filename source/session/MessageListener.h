@@ -20,8 +20,8 @@
 // own lock), so they may subscribe, unsubscribe, send or log out. stop() takes
 // m_stopLock, then m_dispatchLock, so it returns only after a message being handled on
 // another thread is finished (re-entrant: a listener on the same thread may stop it).
-// registerRequest runs on sending threads and takes only the registry's lock and
-// m_routeLock. m_clockLock guards m_clock (held only to copy it). Lock order:
+// registerRequest runs on sending threads and takes only the registry's lock and, for a
+// price or chart request, m_routeLock. m_clockLock guards m_clock (held only to copy it). Lock order:
 // m_dispatchLock, then any one of the registry's lock, m_routeLock, m_clockLock and the
 // list's lock, each held for its own short operation and never while a listener is
 // called. m_stopped and the connection pointers are atomic.
@@ -47,6 +47,8 @@
 #include <string>
 
 namespace ztg {
+
+struct ReceivedMessageKind;
 
 /// The connection a request goes out on (and the only one whose answer is accepted).
 enum class RequestRoute
@@ -121,11 +123,13 @@ private:
 
     void dispatch(transport::IUserSession *session, transport::IFieldGroup *message);
     void handleUpdates(transport::IUserSession *session, transport::IFieldGroup *message);
-    void handleResponse(transport::IUserSession *session, transport::IFieldGroup *message);
-    void handleReject(transport::IUserSession *session, transport::IFieldGroup *message);
-    /// The matched pending request of an answer or reject, or null.
+    void handleResponse(transport::IUserSession *session, transport::IFieldGroup *message,
+                        const ReceivedMessageKind &kind);
+    void handleReject(transport::IUserSession *session, transport::IFieldGroup *message,
+                      const ReceivedMessageKind &kind);
+    /// The matched pending request of an answer or reject (of kind's type), or null.
     Ref<IZTGRequest> takeAnswered(transport::IUserSession *session, transport::IFieldGroup *message,
-                                  std::string &requestId);
+                                  const ReceivedMessageKind &kind, std::string &requestId);
     /// Fails every timed request whose time-out has passed at the clock's time.
     void failExpiredRequests(const ServerClock &clock, const Snapshot &listeners);
     /// The time-out of timed reaches the listeners as the failure of requestId.
@@ -137,6 +141,7 @@ private:
     // Looked up by the id's text as it is: no string is made for a lookup.
     using RequestIds = std::set<std::string, std::less<>>;
     RequestIds *routeIds(RequestRoute route);
+    void eraseRoutedLocked(RequestIds &ids, RequestIds::iterator found);
 
     PendingRequestRegistry m_registry;
     UpdateResponseRecycler m_updateResponses; // used under m_dispatchLock
@@ -148,6 +153,7 @@ private:
     platform::Mutex m_routeLock;
     RequestIds m_chartRequestIds; // guarded by m_routeLock
     RequestIds m_priceRequestIds; // guarded by m_routeLock
+    std::atomic<size_t> m_routedIdCount{0}; // ids in both sets; written under m_routeLock, read without
 
     std::atomic<transport::IUserSession *> m_tradeSession{nullptr};
     std::atomic<transport::IUserSession *> m_priceSession{nullptr};

@@ -17,6 +17,7 @@ namespace {
 
 using namespace fake;
 using test::ResponseRecorder;
+using transport::IUserSession;
 
 TEST(MessageListenerConcurrencyTest, AnswersMeetTheirRequestsWhileSendersRegisterAndListenersComeAndGo)
 {
@@ -62,6 +63,54 @@ TEST(MessageListenerConcurrencyTest, AnswersMeetTheirRequestsWhileSendersRegiste
     for (std::thread &thread : threads)
         thread.join();
     EXPECT_EQ(host->count(), static_cast<std::size_t>(kSenders * kPerSender));
+    EXPECT_EQ(listener->registry().size(), 0u);
+}
+
+TEST(MessageListenerConcurrencyTest, ChartIdsKeepTheirRouteWhileTradingAnswersPassWithoutIt)
+{
+    // Each sender registers a chart id and then a trading one: once the trading answer is
+    // taken, the chart id is registered, so its answer must be refused on the trading
+    // connection and taken at once on the chart one.
+    constexpr int kSenders = 3;
+    constexpr int kPerSender = 200;
+    FakeUserSession trading, chart;
+    auto listener = makeRef<CMessageListener>();
+    listener->setTradeSession(&trading);
+    listener->setChartSession(&chart);
+    auto host = makeRef<ResponseRecorder>();
+    listener->responseListeners().add(host.get());
+    const auto id = [](const char *route, int sender, int n) {
+        return route + std::to_string(sender) + "-" + std::to_string(n);
+    };
+
+    std::vector<std::thread> senders;
+    for (int sender = 0; sender < kSenders; ++sender)
+        senders.emplace_back([&, sender] {
+            for (int n = 0; n < kPerSender; ++n) {
+                listener->registerRequest(makeRef<CommandRequest>(id("c", sender, n).c_str(), 19).get(),
+                                          RequestRoute::Chart);
+                listener->registerRequest(makeRef<CommandRequest>(id("t", sender, n).c_str(), 19).get(),
+                                          RequestRoute::Trading);
+            }
+        });
+    const auto answered = [&](IUserSession &connection, const std::string &requestId) {
+        FakeFieldGroup answer = qelAnswer(requestId.c_str(), "0");
+        const std::size_t before = host->count();
+        listener->onMessage(&connection, &answer);
+        return host->count() > before;
+    };
+    int misrouted = 0;
+    for (int n = 0; n < kPerSender; ++n)
+        for (int sender = 0; sender < kSenders; ++sender) {
+            while (!answered(trading, id("t", sender, n)))
+                std::this_thread::yield(); // not registered yet
+            misrouted += answered(trading, id("c", sender, n)) ? 1 : 0;
+            misrouted += answered(chart, id("c", sender, n)) ? 0 : 1;
+        }
+    for (std::thread &thread : senders)
+        thread.join();
+    EXPECT_EQ(misrouted, 0);
+    EXPECT_EQ(host->count(), static_cast<std::size_t>(2 * kSenders * kPerSender));
     EXPECT_EQ(listener->registry().size(), 0u);
 }
 

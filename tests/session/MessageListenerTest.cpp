@@ -150,6 +150,33 @@ TEST_F(MessageListenerTest, AChartIdSentTwiceTakesOneChartAnswer)
     EXPECT_EQ(listener->registry().size(), 1u);
 }
 
+TEST_F(MessageListenerTest, ATradingAnswerIsRefusedForAnIdWhileItsChartOrPriceRouteIsPending)
+{
+    // The routes are counted: one id used up, dropped or registered twice must leave the
+    // others routed, and only with none left does a trading answer skip the route check.
+    listener->registerRequest(makeRef<CommandRequest>("C1", 19).get(), RequestRoute::Chart);
+    listener->registerRequest(makeRef<CommandRequest>("C1", 19).get(), RequestRoute::Chart);
+    listener->registerRequest(makeRef<CommandRequest>("C2", 19).get(), RequestRoute::Chart);
+    auto dropped = makeRef<CommandRequest>("P1", 24);
+    listener->registerRequest(dropped.get(), RequestRoute::Price);
+    listener->registerRequest(makeRef<CommandRequest>("P2", 24).get(), RequestRoute::Price);
+    receive(chart, qelAnswer("C1", "0"));
+    listener->unregisterRequest(dropped.get(), RequestRoute::Price);
+    listener->unregisterRequest(dropped.get(), RequestRoute::Price);
+    receive(trading, qelAnswer("C2", "0"));
+    receive(trading, qelAnswer("P2", "0"));
+    receive(price, qelAnswer("P2", "0"));
+    receive(trading, qelAnswer("C2", "0"));
+    EXPECT_THAT(host->heard(), ElementsAre("completed C1 10 0", "completed P2 10 0"));
+
+    receive(chart, qelAnswer("C2", "0"));
+    EXPECT_TRUE(listener->isRequestFromSession("C2", &trading)) << "no route is left";
+    listener->failPendingRequests("gone");
+    listener->registerRequest(makeRef<CommandRequest>("C3", 19).get(), RequestRoute::Chart);
+    EXPECT_FALSE(listener->isRequestFromSession("C3", &trading)) << "a route made after the end of a session counts";
+    EXPECT_TRUE(listener->isRequestFromSession("C3", &chart));
+}
+
 TEST_F(MessageListenerTest, AnUpdateFailsTheRequestsWhoseTimeOutHasPassedInServerTime)
 {
     startClock();

@@ -44,4 +44,11 @@ const ReceivedMessageKind *findReceivedMessageKind(const char *messageType);
 /// message's, parsed; released and null when the parse refuses.
 AFixObject *createFromMessage(transport::IFieldGroup *message, std::span<const ReceivedMessageKind> kinds);
 
+/// fromMessage for a message whose row was already found: the row's object, parsed; null
+/// for a null row, a row without a creator or a message the object refuses.
+AFixObject *createFromKind(const ReceivedMessageKind *kind, transport::IFieldGroup *message);
+
+/// getRequestId for a message whose row was already found (null for none).
+const char *requestIdOf(const ReceivedMessageKind *kind, transport::IFieldGroup *message);
+
 } // namespace ztg

@@ -21,15 +21,26 @@ AFixObject *createFromMessage(transport::IFieldGroup *message, std::span<const R
     if (!message)
         return nullptr;
     const char *type = message->getString(IFixDefs::FLDTAG_MSGTYPE);
-    for (const ReceivedMessageKind &kind : kinds) {
-        if (!sameText(type, kind.messageType))
-            continue;
-        if (!kind.create)
-            return nullptr;
-        Ref<AFixObject> object = Ref<AFixObject>::adopt(kind.create());
-        return object && object->parse(message) ? object.detach() : nullptr;
-    }
+    for (const ReceivedMessageKind &kind : kinds)
+        if (sameText(type, kind.messageType))
+            return createFromKind(&kind, message);
     return nullptr;
+}
+
+AFixObject *createFromKind(const ReceivedMessageKind *kind, transport::IFieldGroup *message)
+{
+    if (!kind || !kind->create || !message)
+        return nullptr;
+    Ref<AFixObject> object = Ref<AFixObject>::adopt(kind->create());
+    return object && object->parse(message) ? object.detach() : nullptr;
+}
+
+const char *requestIdOf(const ReceivedMessageKind *kind, transport::IFieldGroup *message)
+{
+    if (!kind || !kind->requestIdTag || !message)
+        return "";
+    const char *id = message->getString(kind->requestIdTag);
+    return id ? id : "";
 }
 
 AFixObject *AFixObject::fromMessage(transport::IFieldGroup *message)
@@ -41,11 +52,7 @@ const char *AFixObject::getRequestId(transport::IFieldGroup *message)
 {
     if (!message)
         return "";
-    const ReceivedMessageKind *kind = findReceivedMessageKind(message->getString(IFixDefs::FLDTAG_MSGTYPE));
-    if (!kind || !kind->requestIdTag)
-        return "";
-    const char *id = message->getString(kind->requestIdTag);
-    return id ? id : "";
+    return requestIdOf(findReceivedMessageKind(message->getString(IFixDefs::FLDTAG_MSGTYPE)), message);
 }
 
 OwnedFieldGroup AFixObject::newMessage(transport::IUserSession &connection, const char *messageType)
