@@ -76,11 +76,14 @@ void ServerCommunicator::sendRequest(IZTGRequest *request)
 ServerCommunicator::Route ServerCommunicator::chooseConnection(IZTGRequest *request,
                                                                const Ref<transport::IUserSession> &trading) const
 {
-    if (Ref<transport::IUserSession> chart = getChartSession(); chart && isChartSessionRequest(request))
-        return {std::move(chart), RequestRoute::Chart};
-    if (Ref<transport::IUserSession> price = getPriceSession();
-        price && m_localSubscription.load() && isSetSubscriptionStatus(request))
-        return {std::move(price), RequestRoute::Price};
+    // The request is looked at first: most go to the trading connection, and the other
+    // connections are not fetched (under the state lock) for them.
+    if (isChartSessionRequest(request))
+        if (Ref<transport::IUserSession> chart = getChartSession())
+            return {std::move(chart), RequestRoute::Chart};
+    if (m_localSubscription.load() && isSetSubscriptionStatus(request))
+        if (Ref<transport::IUserSession> price = getPriceSession())
+            return {std::move(price), RequestRoute::Price};
     return {trading, RequestRoute::Trading};
 }
 
