@@ -139,8 +139,11 @@ public:
         }
         return block + index;
     }
-    /// Counts the element just made at slotWithRoom().
+    /// Counts the element just made at slotWithRoom() or slotMakingRoom().
     void appendMade() noexcept { ++m_size; }
+    /// slotWithRoom() for an append that needs a block first: the place of the next
+    /// element after adding one. The marks stay as they are.
+    T *slotMakingRoom() { return slotForAppend(); }
 
     /// Appends in place while the first block has room, keeping its place in a local
     /// rather than looking at the array's blocks again: for a decoder that fills a first

@@ -270,30 +270,27 @@ void FieldGroup::setGroupList(std::string_view tag, std::unique_ptr<FieldGroupLi
 
 // A group without its filter yet holds one block of a few fields: a walk of their words.
 // A group marked plain but for its last field (ChunkedArray::markLastOnly) adds through
-// addField, which ends that mark.
-[[gnu::always_inline]] inline FieldGroup::Field *FieldGroup::slotForNewTag(uint64_t word) const
+// addField, which ends that mark. The filter takes the tag's bit as soon as the tag is
+// known new, while that bit is at hand: the field made next cannot fail but for its
+// block, and a bit too many would only cost a walk.
+[[gnu::always_inline]] inline bool FieldGroup::lacksForAPlainSet(uint64_t word)
 {
     if (m_fields.lastOnly()) [[unlikely]]
-        return nullptr;
-    if (const uint64_t *filter = m_fields.ownerWord()) {
-        if (*filter == 0 || (*filter & FieldTag::bitOfWord(word)) != 0)
-            return nullptr;
-    } else if (m_fields.findIfUngrown([word](const Field &field) { return field.tag.word() == word; })) {
-        return nullptr;
+        return false;
+    if (uint64_t *filter = m_fields.ownerWord()) {
+        const uint64_t bit = FieldTag::bitOfWord(word);
+        if (*filter == 0 || (*filter & bit) != 0)
+            return false;
+        *filter |= bit;
+        return true;
     }
-    return m_fields.slotWithRoom();
-}
-
-[[gnu::always_inline]] inline void FieldGroup::newTagMade(uint64_t word) noexcept
-{
-    m_fields.appendMade();
-    if (uint64_t *filter = m_fields.ownerWord())
-        *filter |= FieldTag::bitOfWord(word);
+    return !m_fields.findIfUngrown([word](const Field &field) { return field.tag.word() == word; });
 }
 
 // Most sets add a short text under a new short tag: that case takes no lookup beyond the
-// tag's word and no call, and leaves the rest to setStringAnyCase. The text is measured
-// and copied with one 16-byte load when those bytes lie in its page, as most do.
+// tag's word and no call, and leaves the rest to setStringAnyCase (or, when the field
+// needs a new block, to setStringInNewBlock). The text is measured and copied with one
+// 16-byte load when those bytes lie in its page, as most do.
 ZTG_READS_PAST_TEXT_END void FieldGroup::setString(const char *tag, const char *text)
 {
     if (tag && text && inOnePage(text, sizeof(FieldText))) [[likely]] {
@@ -302,15 +299,30 @@ ZTG_READS_PAST_TEXT_END void FieldGroup::setString(const char *tag, const char *
         const size_t size = shortTextSize(head);
         size_t tagSize;
         const uint64_t word = size <= FieldText::kInline ? shortTagWord(tag, tagSize) : 0;
-        if (word) [[likely]] {
-            if (Field *slot = slotForNewTag(word)) [[likely]] {
+        if (word && lacksForAPlainSet(word)) [[likely]] {
+            if (Field *slot = m_fields.slotWithRoom()) [[likely]] {
                 std::construct_at(slot, FieldTag::fromInlineWord(word))->value.fillPaddedText(head, size);
-                newTagMade(word);
+                m_fields.appendMade();
                 return;
             }
+            return setStringInNewBlock(word, std::string_view(text, size));
         }
     }
     setStringAnyCase(tag, text);
+}
+
+// The walk that found the tag new was the last of an ungrown group: its filter, which the
+// second block brings, is made here. A group's first field starts its plain mark, as
+// addField does.
+void FieldGroup::setStringInNewBlock(uint64_t word, std::string_view text)
+{
+    if (m_fields.empty())
+        m_fields.markPlain();
+    Field *slot = m_fields.slotMakingRoom();
+    if (uint64_t *filter = m_fields.ownerWord(); filter && *filter == 0)
+        *filter = tagFilter() | FieldTag::bitOfWord(word);
+    std::construct_at(slot, FieldTag::fromInlineWord(word), text);
+    m_fields.appendMade();
 }
 
 void FieldGroup::setStringAnyCase(const char *tag, const char *text)

@@ -164,11 +164,13 @@ private:
     };
     template <class T>
     void set(const TagKey &key, T &&value);
-    /// The place for a new field of the tag inside whose word is given, when the group
-    /// surely lacks that tag and the block for it is there already; else null.
-    Field *slotForNewTag(uint64_t word) const;
-    /// Counts the field just made at slotForNewTag's place, keeping the tag filter.
-    void newTagMade(uint64_t word) noexcept;
+    /// Whether the group surely lacks the tag inside whose word is given and may take a
+    /// plain field of it now; if so, its tag filter has the tag already, and the field
+    /// must follow.
+    bool lacksForAPlainSet(uint64_t word);
+    /// The lean setString's field of a new tag and a short text when every block is full
+    /// (or there is none yet).
+    [[gnu::noinline]] void setStringInNewBlock(uint64_t word, std::string_view text);
     /// setString for every case, the lean path's rarer ones among them.
     [[gnu::noinline]] void setStringAnyCase(const char *tag, const char *text);
     Field *find(const TagKey &key) const;

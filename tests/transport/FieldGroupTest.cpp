@@ -214,6 +214,34 @@ TEST(FieldGroupTest, TextsSetUnderNewAndKnownTagsAfterTheGroupShrankLandOnceInOr
     }
 }
 
+TEST(FieldGroupTest, ShortTextsSetAsAGroupFillsEachBlockReplaceEveryFieldSetBefore)
+{
+    // A short text under a new short tag that needs a new block (the group's first field,
+    // or one past a full first block, lent or its own, or past a later one) opens it on the
+    // way: every tag set before must still be found, and replaced, afterwards; and the heap
+    // texts among them still freed (the leak check sees it).
+    const auto tagOf = [](int i) { return "k" + std::to_string(i); };
+    const auto textOf = [](int i, int round) {
+        return (i % 4 == 1 ? "a text long enough for the heap " : "v") + std::to_string(round) + "-" + std::to_string(i);
+    };
+    for (const bool inList : {false, true}) {
+        for (const int before : {0, 1, 2, 3, 4, 7, 8, 9, 23, 24, 25, 56}) {
+            SCOPED_TRACE(std::to_string(before) + (inList ? " fields, in a list" : " fields"));
+            FieldGroupList list;
+            FieldGroup alone;
+            FieldGroup &group = inList ? list.appendGroup() : alone;
+            for (int round = 0; round < 2; ++round)
+                for (int i = 0; i <= before; ++i)
+                    group.setString(tagOf(i).c_str(), textOf(i, round).c_str());
+            ASSERT_EQ(group.getFieldCount(), before + 1);
+            for (int i = 0; i <= before; ++i) {
+                EXPECT_EQ(group.getFieldTag(i), tagOf(i));
+                EXPECT_EQ(group.getString(tagOf(i).c_str()), textOf(i, 1));
+            }
+        }
+    }
+}
+
 TEST(FieldGroupTest, ATextOrTagTakenFromTheGroupItselfSurvivesItsGrowth)
 {
     // The sets below reach 4, 8 and 16 fields, where the next one moves the group's fields
