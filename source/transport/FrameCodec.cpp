@@ -1,5 +1,7 @@
 #include "transport/FrameCodec.h"
 
+#include "transport/BlockCache.h"
+
 #include <algorithm>
 #include <cassert>
 #include <emmintrin.h>
@@ -540,8 +542,9 @@ public:
         if (frameBytes > kBoundedFrameBytes || !oneByteNumber(c, count) || count == 0)
             return false;
         // The largest request whose heap block, with the allocator's word and its rounding
-        // to 16 bytes, stays within twice the frame.
-        const size_t bytes = ((2 * frameBytes + 8) & ~size_t(15)) - 8;
+        // to 16 bytes, stays within twice the frame; and within that, the largest of a
+        // class the thread's block cache keeps.
+        const size_t bytes = BlockCache::roomWithin(((2 * frameBytes + 8) & ~size_t(15)) - 8);
         const size_t own = FieldGroup::Fields::kOwningHeadBytes + FieldGroup::Fields::blockBytes(count);
         if (own > bytes)
             return false;

@@ -5,6 +5,8 @@
 #include "FrameSamples.h"
 #include "HeapLiveBytes.h"
 
+#include "transport/BlockCache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -124,6 +126,7 @@ TEST(FrameCodecMemoryTest, ARequestOfTwentyFieldsAndTenGroupsHoldsAtMostTwiceIts
     std::string bytes;
     encodeFrame(FrameKind::Message, request, bytes);
     const auto id = SessionId("S1");
+    BlockCache::emptyThisThread(); // the message's block comes from the heap, counted
     const long long before = g_liveBytes.load();
     FrameKind kind;
     FieldGroup out;
