@@ -6,6 +6,7 @@
 // The single runs stay beside it, labelled: encode + decode of a message built once,
 // build alone, encode alone, decode alone (with the heap a decoded message holds, per byte
 // of its frame), and QuickFIX parsing flat (a lighter job than ours).
+#include "transport/BlockCache.h"
 #include "transport/FrameCodec.h"
 #include "transport/IFixDefs.h"
 
@@ -104,6 +105,8 @@ void TransportDecode(benchmark::State &state)
     for (auto _ : state) {
         decodeAndKeep(bytes, sessionId);
     }
+    // What the message holds, counted as it comes from the heap rather than a kept block.
+    BlockCache::emptyThisThread();
     g_reservedBytes = 0;
     g_counting = true;
     {

@@ -10,13 +10,16 @@
 // later block's address is the word after the last element of the block before.
 // A first block lent by its owner (adoptFirst: a part of a decoded message's one block)
 // is not freed here. The owner's own first block is the front of that block
-// (allocateOwning), which goes when the owner's elements have gone.
+// (allocateOwning, from the thread's BlockCache), which goes when the owner's elements
+// have gone.
 // An array that grows by itself starts with a block of FirstCapacity elements.
 // Extra bytes per element (Extra > 0): every block the array grows by itself holds them
 // behind its elements (and link), for the caller to lend to each element (a list lends
 // its groups their first fields, saving them a block each); a block of an exact size
 // (reserveFirst, adoptFirst, allocateOwning) holds none.
 // Not locked: one thread at a time.
+#include "transport/BlockCache.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -252,9 +255,9 @@ public:
     {
         if (m_front || count == 0)
             return nullptr;
-        const size_t bytes = kOwnedSizeBytes + blockBytes(count) + restBytes;
-        char *block = std::allocator<char>().allocate(bytes);
-        std::construct_at(reinterpret_cast<size_t *>(block), bytes);
+        const CachedBlock taken = BlockCache::take(kOwnedSizeBytes + blockBytes(count) + restBytes);
+        char *block = static_cast<char *>(taken.memory);
+        std::construct_at(reinterpret_cast<size_t *>(block), taken.bytes);
         m_front = block + kOwnedSizeBytes;
         m_firstCapacity = capacityOf(count) | kOwningMark | (m_firstCapacity & kPlainMark);
         return m_front + blockBytes(count);
@@ -421,7 +424,7 @@ private:
         auto *block = reinterpret_cast<char *>(first);
         if (m_firstCapacity & kOwningMark) {
             block -= kOwnedSizeBytes;
-            std::allocator<char>().deallocate(block, *reinterpret_cast<size_t *>(block));
+            BlockCache::give(block, *reinterpret_cast<size_t *>(block));
         } else {
             const size_t extras = (m_firstCapacity & kExtrasMark) ? firstCapacity() * Extra : 0;
             std::allocator<char>().deallocate(block, blockBytes(firstCapacity()) + extras);

@@ -458,10 +458,12 @@ IFieldGroup *FieldGroupList::first()
     return next();
 }
 
+// A group handed out may be changed: the list no longer knows its groups plain.
 IFieldGroup *FieldGroupList::next()
 {
     if (m_cursor >= m_groups.size())
         return nullptr;
+    m_groups.dropPlain();
     return &m_groups[m_cursor++];
 }
 
@@ -471,6 +473,7 @@ IFieldGroup *FieldGroupList::get(int index) const
 {
     if (index < 0 || static_cast<size_t>(index) >= m_groups.size())
         return nullptr;
+    m_groups.dropPlain();
     return &m_groups[static_cast<size_t>(index)];
 }
 

@@ -233,6 +233,10 @@ public:
     void reserve(size_t count) { m_groups.reserveFirst(count); }
     /// The same in memory lent from a decoded message's block (FieldGroup::adoptFields).
     void adoptGroups(void *memory, size_t count) { m_groups.adoptFirst(memory, count); }
+    /// The decoder's word that no group needs its destructor run (its fields plain and
+    /// lent, its id lent): the list goes without a walk of them (ChunkedArray::markPlain).
+    /// Handing a group out to be changed (first, next, get) ends it.
+    void markGroupsPlain() noexcept { m_groups.markPlain(); }
 
     // Three: a list's second block (8 groups with their fields, ChunkedArray's head and
     // link) then takes 856 bytes, within what the heap hands out from its per-thread cache

@@ -1,5 +1,7 @@
 #include "transport/FrameCodec.h"
 
+#include "transport/BlockCache.h"
+
 #include <algorithm>
 #include <cassert>
 #include <emmintrin.h>
@@ -383,6 +385,8 @@ public:
     BlockParts(char *block, size_t bytes, bool bounded) : m_at(block), m_textsEnd(block + bytes), m_bounded(bounded) {}
 
     bool ranShort() const { return m_short; }
+    /// Whether every part so far came from the block.
+    bool allInBlock() const { return !m_missed; }
 
     void fields(FieldGroup &group, size_t count)
     {
@@ -442,12 +446,17 @@ private:
         return std::exchange(m_at, m_at + bytes);
     }
 
-    void noteShort() { m_short = m_short || m_bounded; }
+    void noteShort()
+    {
+        m_short = m_short || m_bounded;
+        m_missed = true;
+    }
 
     char *m_at = nullptr;       // the next first block or list object
     char *m_textsEnd = nullptr; // texts lie from here to the block's end
     bool m_bounded = false;
     bool m_short = false;
+    bool m_missed = false;
 };
 
 bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull; }
@@ -540,8 +549,9 @@ public:
         if (frameBytes > kBoundedFrameBytes || !oneByteNumber(c, count) || count == 0)
             return false;
         // The largest request whose heap block, with the allocator's word and its rounding
-        // to 16 bytes, stays within twice the frame.
-        const size_t bytes = ((2 * frameBytes + 8) & ~size_t(15)) - 8;
+        // to 16 bytes, stays within twice the frame; and within that, the largest of a
+        // class the thread's block cache keeps.
+        const size_t bytes = BlockCache::roomWithin(((2 * frameBytes + 8) & ~size_t(15)) - 8);
         const size_t own = FieldGroup::Fields::kOwningHeadBytes + FieldGroup::Fields::blockBytes(count);
         if (own > bytes)
             return false;
@@ -912,6 +922,10 @@ private:
         m_cursor = c;
         m_budget = budget;
         m_ownedBeforeList = ownedBefore;
+        // Groups whose fields are all plain and lent, as are their ids, need no
+        // destructor: the list then goes without a walk of them.
+        if (read && inBlock && m_ownedMade == ownedBefore + 1 && m_parts.allInBlock())
+            groups.markGroupsPlain();
         return read;
     }
 

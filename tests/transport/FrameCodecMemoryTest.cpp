@@ -5,6 +5,8 @@
 #include "FrameSamples.h"
 #include "HeapLiveBytes.h"
 
+#include "transport/BlockCache.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -124,6 +126,7 @@ TEST(FrameCodecMemoryTest, ARequestOfTwentyFieldsAndTenGroupsHoldsAtMostTwiceIts
     std::string bytes;
     encodeFrame(FrameKind::Message, request, bytes);
     const auto id = SessionId("S1");
+    BlockCache::emptyThisThread(); // the message's block comes from the heap, counted
     const long long before = g_liveBytes.load();
     FrameKind kind;
     FieldGroup out;
@@ -145,6 +148,61 @@ INSTANTIATE_TEST_SUITE_P(Shapes, FrameCodecMemoryTest, ::testing::ValuesIn(kShap
             c = '_';
     return name;
 });
+
+
+/// How a host reaches a group of a decoded list to change it.
+struct GroupReach
+{
+    const char *name;
+    std::function<IFieldGroup *(IFieldGroupList &)> reach;
+};
+
+const GroupReach kGroupReaches[] = {
+    {"get", [](IFieldGroupList &list) { return list.get(1); }},
+    {"first", [](IFieldGroupList &list) { return list.first(); }},
+    {"next", [](IFieldGroupList &list) {
+         list.first();
+         return list.next();
+     }},
+};
+
+// A decoded list of plain groups goes without a walk of them; a group the host changes
+// through the list still frees what it gained (a long text, a block of more fields).
+TEST(FrameCodecMemoryTest, AGroupOfADecodedListChangedThroughTheListFreesWhatItGained)
+{
+    FieldGroup message;
+    message.setString("35", "R");
+    auto rows = std::make_unique<FieldGroupList>();
+    for (const char *name : {"first", "second"})
+        rows->appendGroup().setString("name", name);
+    message.setGroupList("rows", std::move(rows));
+    std::string bytes;
+    encodeFrame(FrameKind::Message, message, bytes);
+    const auto id = SessionId("S1");
+    for (const GroupReach &way : kGroupReaches) {
+        SCOPED_TRACE(way.name);
+        BlockCache::emptyThisThread();
+        const long long before = g_liveBytes.load();
+        {
+            FrameKind kind;
+            FieldGroup out;
+            size_t consumed = 0;
+            std::string error;
+            ASSERT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes,
+                                  id, kind, out, consumed, error),
+                      DecodeResult::Frame)
+                << error;
+            IFieldGroup *group = way.reach(*out.getGroupList("rows"));
+            ASSERT_NE(group, nullptr);
+            group->setString("long", "a text far too long to lie inside its field");
+            for (int i = 0; i < 20; ++i)
+                group->setInt(std::to_string(100 + i).c_str(), i);
+            EXPECT_STREQ(group->getString("long"), "a text far too long to lie inside its field");
+        }
+        BlockCache::emptyThisThread();
+        EXPECT_EQ(g_liveBytes.load(), before);
+    }
+}
 
 } // namespace
 } // namespace ztg::transport
