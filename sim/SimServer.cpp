@@ -230,15 +230,16 @@ void SimServer::onControl(const std::shared_ptr<Connection> &connection, FieldGr
 
 void SimServer::onMessage(const std::shared_ptr<Connection> &connection, FieldGroup &message)
 {
-    SimRequest request;
-    request.connection = connection->id;
-    request.serverName = connection->serverName;
-    request.user = connection->session ? connection->session->user : "";
-    request.sessionId = connection->session ? connection->session->id : "";
-    request.type = text(message, IFixDefs::FLDTAG_MSGTYPE);
-    request.requestId = requestIdOf(message);
-    request.commandCode = text(message, IFixDefs::FLDTAG_ZELQCOMMANDID);
-    request.message = &message;
+    const Session *session = connection->session.get();
+    // Built in place: each text is made once, not made and then moved in.
+    const SimRequest request{connection->id,
+                             connection->serverName,
+                             session ? session->user : std::string(),
+                             session ? session->id : std::string(),
+                             text(message, IFixDefs::FLDTAG_MSGTYPE),
+                             requestIdOf(message),
+                             text(message, IFixDefs::FLDTAG_ZELQCOMMANDID),
+                             &message};
     if (m_options.logMessages) {
         SimLoggedMessage entry{connection->id, connection->serverName, request.sessionId, request.type,
                                request.requestId, request.commandCode, SimMessageLog::render(message),
@@ -297,9 +298,6 @@ bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const 
     }
     if (!rule)
         return false;
-    std::vector<std::shared_ptr<Connection>> targets{connection};
-    if (rule->answerOn)
-        targets = select(*rule->answerOn);
     switch (rule->action) {
     case SimRule::Action::Ignore:
         break;
@@ -312,9 +310,14 @@ bool SimServer::applyRules(const std::shared_ptr<Connection> &connection, const 
         const FieldGroup answer = rule->action == SimRule::Action::Reject
                                       ? requestReject(request.requestId, rule->rejectText)
                                       : (rule->answer ? rule->answer(request) : FieldGroup());
-        for (int copy = 0; copy < rule->copies; ++copy)
+        // Most answers go back on the connection that asked: no list of targets to make.
+        const auto targets = rule->answerOn ? select(*rule->answerOn) : std::vector<std::shared_ptr<Connection>>{};
+        for (int copy = 0; copy < rule->copies; ++copy) {
+            if (!rule->answerOn)
+                deliver(connection, answer, rule->delayMs);
             for (const auto &target : targets)
                 deliver(target, answer, rule->delayMs);
+        }
         break;
     }
     }
@@ -396,18 +399,27 @@ bool SimServer::answerPriceHistory(const std::shared_ptr<Connection> &connection
 
 void SimServer::deliver(const std::shared_ptr<Connection> &connection, const FieldGroup &message, int delayMs)
 {
-    const auto now = std::chrono::steady_clock::now();
-    auto at = now + std::chrono::milliseconds(delayMs);
-    if (m_messageDelayMs > 0) {
-        // Each message waits the pause after the one before it.
-        at = std::max(at, connection->nextSendAt) + std::chrono::milliseconds(m_messageDelayMs);
-        connection->nextSendAt = at;
+    // Most messages are due at once: the clock is read only when a pause applies.
+    if (delayMs > 0 || m_messageDelayMs > 0) {
+        const auto now = std::chrono::steady_clock::now();
+        auto at = now + std::chrono::milliseconds(delayMs);
+        if (m_messageDelayMs > 0) {
+            // Each message waits the pause after the one before it.
+            at = std::max(at, connection->nextSendAt) + std::chrono::milliseconds(m_messageDelayMs);
+            connection->nextSendAt = at;
+        }
+        if (at > now) {
+            deliverLater(connection, message, at);
+            return;
+        }
     }
-    if (at <= now) {
-        if (connection->open && connection->loggedIn)
-            connection->link->send(FrameKind::Message, message);
-        return;
-    }
+    if (connection->open && connection->loggedIn)
+        connection->link->send(FrameKind::Message, message);
+}
+
+void SimServer::deliverLater(const std::shared_ptr<Connection> &connection, const FieldGroup &message,
+                             std::chrono::steady_clock::time_point at)
+{
     auto timer = std::make_shared<asio::steady_timer>(m_io, at);
     auto copy = std::make_shared<FieldGroup>(message);
     timer->async_wait([connection, timer, copy](const asio::error_code &ec) {

@@ -207,6 +207,8 @@ private:
     bool answerPriceHistory(const std::shared_ptr<Connection> &connection, const SimRequest &request);
     void deliver(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &message,
                  int delayMs);
+    void deliverLater(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &message,
+                      std::chrono::steady_clock::time_point at);
     void sendControl(const std::shared_ptr<Connection> &connection, const transport::FieldGroup &frame);
     std::vector<std::shared_ptr<Connection>> select(const SimTarget &target) const;
     std::shared_ptr<Connection> findConnection(int id) const;
@@ -233,7 +235,9 @@ private:
     SimData m_data;
     std::unique_ptr<SimBook> m_book; // made from the data at start; guarded by its own lock
 
-    mutable asio::io_context m_io{1}; // run by one thread
+    // Run by one thread, which alone starts, runs and closes the sockets' operations (other
+    // threads only post to it): their per-socket locks would guard nothing.
+    mutable asio::io_context m_io{ASIO_CONCURRENCY_HINT_UNSAFE_IO};
     // How that thread runs it: a benchmark that times pushes from its send call keeps the
     // thread awake between sends, so the time is the wire's and the client's, not this
     // thread's wake-up.

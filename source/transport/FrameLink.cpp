@@ -23,7 +23,7 @@ public:
 
     void start(Callbacks callbacks) override
     {
-        m_callbacks = std::move(callbacks);
+        setCallbacks(std::move(callbacks));
         m_in.resize(kReadChunk);
         if constexpr (kPlain) {
             registerForReadingAlone();
@@ -83,10 +83,10 @@ public:
             socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
             socket().close(ignored);
         }
-        Callbacks callbacks = std::move(m_callbacks);
-        m_callbacks = {};
-        if (callbacks.onClosed)
-            callbacks.onClosed(reason);
+        const std::shared_ptr<const Callbacks> callbacks = std::move(m_callbacks);
+        m_callbacks.reset();
+        if (callbacks && callbacks->onClosed)
+            callbacks->onClosed(reason);
     }
 
     void closeAfterFlush(const std::string &reason) override
@@ -242,8 +242,8 @@ private:
             close(ec == asio::error::eof ? "the peer closed the connection" : ec.message());
             return;
         }
-        if (m_callbacks.onBytes)
-            m_callbacks.onBytes(m_in.data() + m_end, n);
+        if (m_callbacks && m_callbacks->onBytes)
+            m_callbacks->onBytes(m_in.data() + m_end, n);
         m_socketMayHoldMore = m_end + n == m_in.size();
         m_end += n;
         while (!m_closed) {
@@ -259,9 +259,9 @@ private:
                 return;
             }
             m_begin += consumed;
-            // A copy: the callback may replace or drop the callbacks while it runs.
-            if (auto onFrame = m_callbacks.onFrame)
-                onFrame(kind, m_frame);
+            // Held: the callback may replace or drop the callbacks while it runs.
+            if (const std::shared_ptr<const Callbacks> callbacks = m_callbacks; callbacks && callbacks->onFrame)
+                callbacks->onFrame(kind, m_frame);
         }
         // Handled: a large message's memory is not kept until the next frame arrives.
         m_frame = FieldGroup();

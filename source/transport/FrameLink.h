@@ -35,9 +35,9 @@ public:
 
     /// Begins reading; callbacks may be replaced later with setCallbacks.
     virtual void start(Callbacks callbacks) = 0;
-    void setCallbacks(Callbacks callbacks) { m_callbacks = std::move(callbacks); }
+    void setCallbacks(Callbacks callbacks) { m_callbacks = std::make_shared<const Callbacks>(std::move(callbacks)); }
     /// Drops the callbacks: the owner is going away and wants nothing more.
-    void detach() { m_callbacks = {}; }
+    void detach() { m_callbacks.reset(); }
 
     void send(FrameKind kind, const FieldGroup &group);
     /// Sends bytes as they are (whole frames, or anything for fault injection): written at
@@ -75,7 +75,9 @@ protected:
     void uncountQueued(size_t bytes);
     void uncountAllQueued() { uncountQueued(m_counted); }
 
-    Callbacks m_callbacks;
+    // Shared, so that a frame's delivery keeps the callbacks it runs alive (a callback may
+    // replace or drop them) by a pointer's copy, not by a copy of every function.
+    std::shared_ptr<const Callbacks> m_callbacks;
     SessionId m_sessionId;
     uint32_t m_maxFrameBytes = kDefaultMaxFrameBytes;
     std::string m_encodeBuffer;
