@@ -33,7 +33,8 @@ run_suite() { # label, build folder
   ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$jobs" --repeat until-pass:2 \
     2>&1 | tee "$log" || rc=$?
   local failed_once
-  failed_once=$(sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*/\1/p' "$log" | sort -u | tr '\n' ' ')
+  # A test that skips itself (one that means nothing in this build) did not fail.
+  failed_once=$(grep -v '\*\*\*Skipped' "$log" | sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .*\*\*\*.*/\1/p' | sort -u | tr '\n' ' ')
   if ((rc)); then
     failed "$label tests: $(tr '\n' ' ' < "$dir/Testing/Temporary/LastTestsFailed.log" 2>/dev/null)"
   elif [[ -n $failed_once ]]; then
