@@ -35,7 +35,7 @@ public:
 
     void printSummary(const char *competitor) const
     {
-        std::printf("\n%-10s %7s %14s %14s %8s %16s\n", "load", "threads", "ztg items/s", competitor, "ztg/other",
+        std::printf("\n%-12s %7s %14s %14s %8s %16s\n", "load", "threads", "ztg items/s", competitor, "ztg/other",
                     "ratio range");
         for (const auto &[key, sides] : m_results) {
             if (sides.ztg.empty() || sides.other.empty())
@@ -43,7 +43,7 @@ public:
             const auto [lowOurs, highOurs] = std::minmax_element(sides.ztg.begin(), sides.ztg.end());
             const auto [lowOther, highOther] = std::minmax_element(sides.other.begin(), sides.other.end());
             const double ours = median(sides.ztg), other = median(sides.other);
-            std::printf("%-10s %7d %14.0f %14.0f %8.2f %7.2f .. %5.2f\n", std::get<0>(key).c_str(), std::get<1>(key),
+            std::printf("%-12s %7d %14.0f %14.0f %8.2f %7.2f .. %5.2f\n", std::get<0>(key).c_str(), std::get<1>(key),
                         ours, other, ours / other, *lowOurs / *highOther, *highOurs / *lowOther);
         }
     }

@@ -3,6 +3,10 @@
 // FIX message. The headline pairs like with like: "codec" builds, encodes and decodes the
 // message on our side and builds, serialises and parses it (with a data dictionary that
 // knows the repeating group) on QuickFIX's, in interleaved rounds, with the ratio's range.
+// It makes the request's texts while it builds, on both sides (ours makes its tags' texts
+// too, where QuickFIX's are numbers); "codec-table" is the same pairing with every text
+// read from a table made beforehand, as a caller that holds its values and has its tags
+// as constants builds.
 // The single runs stay beside it, labelled: encode + decode of a message built once,
 // build alone, encode alone, decode alone (with the heap a decoded message holds, per byte
 // of its frame), and QuickFIX parsing flat (a lighter job than ours).
@@ -25,20 +29,23 @@ using namespace ztg::transport;
 constexpr int kFields = 20;
 constexpr int kGroups = 10;
 
-std::string fieldValue(int i) { return "value-" + std::to_string(i * 7919); }
-std::string tagOf(int i) { return std::to_string(9100 + i); }
+const codec_texts::Table &textTable()
+{
+    static const codec_texts::Table table(kFields, kGroups);
+    return table;
+}
 
-FieldGroup buildRequest()
+template <class Texts = codec_texts::Made> FieldGroup buildRequest(const Texts &texts = Texts())
 {
     FieldGroup message;
     message.setString(IFixDefs::FLDTAG_MSGTYPE, IFixDefs::MSGTYPE_ZELQREQUEST);
     for (int i = 0; i < kFields - 1; ++i)
-        message.setString(tagOf(i).c_str(), fieldValue(i).c_str());
+        message.setString(texts.tag(i).c_str(), texts.value(i).c_str());
     auto params = std::make_unique<FieldGroupList>();
     for (int g = 0; g < kGroups; ++g) {
         FieldGroup &param = params->appendGroup();
-        param.setString(IFixDefs::FLDTAG_ZELQPARAMNAME, ("Param" + std::to_string(g)).c_str());
-        param.setString(IFixDefs::FLDTAG_ZELQPARAMVALUE, fieldValue(g).c_str());
+        param.setString(IFixDefs::FLDTAG_ZELQPARAMNAME, texts.paramName(g).c_str());
+        param.setString(IFixDefs::FLDTAG_ZELQPARAMVALUE, texts.value(g).c_str());
     }
     message.setGroupList(IFixDefs::FLDTAG_ZELQNOPARAM, std::move(params));
     return message;
@@ -121,12 +128,12 @@ void TransportDecode(benchmark::State &state)
 }
 BENCHMARK(TransportDecode)->Name("single/TransportDecode");
 
-void TransportBuildEncodeDecode(benchmark::State &state)
+template <class Texts> void TransportBuildEncodeDecode(benchmark::State &state, const Texts &texts)
 {
     const auto sessionId = SessionId("S1");
     std::string bytes;
     for (auto _ : state) {
-        const FieldGroup request = buildRequest();
+        const FieldGroup request = buildRequest(texts);
         bytes.clear();
         encodeFrame(FrameKind::Message, request, bytes);
         decodeAndKeep(bytes, sessionId);
@@ -143,6 +150,15 @@ void QuickFixBuildParse(benchmark::State &state, bool withGroups)
     state.SetItemsProcessed(state.iterations());
 }
 
+void QuickFixBuildParseFromTable(benchmark::State &state)
+{
+    size_t bytes = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bytes = quickFixBuildParse(textTable(), kFields, kGroups));
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.SetItemsProcessed(state.iterations());
+}
+
 constexpr int kRounds = 5;
 
 } // namespace
@@ -153,9 +169,15 @@ int main(int argc, char **argv)
                                  [](benchmark::State &s) { QuickFixBuildParse(s, false); });
     for (int round = 1; round <= kRounds; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("codec/ztg/build+encode+decode" + suffix).c_str(), TransportBuildEncodeDecode);
+        benchmark::RegisterBenchmark(("codec/ztg/build+encode+decode" + suffix).c_str(), [](benchmark::State &s) {
+            TransportBuildEncodeDecode(s, codec_texts::Made());
+        });
         benchmark::RegisterBenchmark(("codec/quickfix/build+serialise+parse" + suffix).c_str(),
                                      [](benchmark::State &s) { QuickFixBuildParse(s, true); });
+        benchmark::RegisterBenchmark(("codec-table/ztg/build+encode+decode" + suffix).c_str(),
+                                     [](benchmark::State &s) { TransportBuildEncodeDecode(s, textTable()); });
+        benchmark::RegisterBenchmark(("codec-table/quickfix/build+serialise+parse" + suffix).c_str(),
+                                     QuickFixBuildParseFromTable);
     }
     benchmark::Initialize(&argc, argv);
     ComparisonReporter reporter;

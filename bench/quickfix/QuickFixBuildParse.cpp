@@ -10,8 +10,6 @@ constexpr int kGroupTag = 9011;
 constexpr int kNameTag = 9012;
 constexpr int kValueTag = 9013;
 
-std::string fieldValue(int i) { return "value-" + std::to_string(i * 7919); }
-
 const FIX::DataDictionary &dictionary(int fields)
 {
     static FIX::DataDictionary dd = [fields] {
@@ -19,8 +17,8 @@ const FIX::DataDictionary &dictionary(int fields)
         d.setVersion("FIX.4.4");
         d.addMsgType("U1");
         for (int i = 0; i < fields - 1; ++i) {
-            d.addField(9100 + i);
-            d.addMsgField("U1", 9100 + i);
+            d.addField(codec_texts::kFirstTag + i);
+            d.addMsgField("U1", codec_texts::kFirstTag + i);
         }
         FIX::DataDictionary group;
         group.addField(kNameTag);
@@ -33,19 +31,17 @@ const FIX::DataDictionary &dictionary(int fields)
     return dd;
 }
 
-} // namespace
-
-size_t quickFixBuildParse(int fields, int groups, bool withGroups)
+template <class Texts> size_t buildParse(const Texts &texts, int fields, int groups, bool withGroups)
 {
     FIX::Message message;
     message.getHeader().setField(FIX::BeginString("FIX.4.4"));
     message.getHeader().setField(FIX::MsgType("U1"));
     for (int i = 0; i < fields - 1; ++i)
-        message.setField(FIX::StringField(9100 + i, fieldValue(i)));
+        message.setField(FIX::StringField(codec_texts::kFirstTag + i, texts.value(i)));
     for (int g = 0; g < groups; ++g) {
         FIX::Group param(kGroupTag, kNameTag);
-        param.setField(FIX::StringField(kNameTag, "Param" + std::to_string(g)));
-        param.setField(FIX::StringField(kValueTag, fieldValue(g)));
+        param.setField(FIX::StringField(kNameTag, texts.paramName(g)));
+        param.setField(FIX::StringField(kValueTag, texts.value(g)));
         message.addGroup(param);
     }
     const std::string text = message.toString();
@@ -55,4 +51,16 @@ size_t quickFixBuildParse(int fields, int groups, bool withGroups)
     else
         parsed.setString(text, false);
     return text.size() + static_cast<size_t>(static_cast<int>(parsed.groupCount(kGroupTag)) == (withGroups ? groups : 0) ? 0 : 1000000);
+}
+
+} // namespace
+
+size_t quickFixBuildParse(int fields, int groups, bool withGroups)
+{
+    return buildParse(codec_texts::Made(), fields, groups, withGroups);
+}
+
+size_t quickFixBuildParse(const codec_texts::Table &texts, int fields, int groups)
+{
+    return buildParse(texts, fields, groups, true);
 }
