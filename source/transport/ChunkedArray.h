@@ -74,6 +74,12 @@ public:
     using const_iterator = Iterator<true>;
 
     ChunkedArray() = default;
+    /// An array whose first block is memory lent for count elements (count > 0), as
+    /// adoptFirst makes it.
+    ChunkedArray(void *memory, size_t count) noexcept
+        : m_front(static_cast<char *>(memory)), m_firstCapacity(capacityOf(count) | kLentMark)
+    {
+    }
     ChunkedArray(const ChunkedArray &) = delete;
     ChunkedArray &operator=(const ChunkedArray &) = delete;
     ChunkedArray(ChunkedArray &&other) noexcept { take(other); }
@@ -144,6 +150,8 @@ public:
     }
     /// Counts the element just made at slotWithRoom() or slotMakingRoom().
     void appendMade() noexcept { ++m_size; }
+    /// Counts count elements made in a row from slotWithRoom() (all within its block).
+    void appendMade(size_t count) noexcept { m_size += static_cast<uint32_t>(count); }
     /// slotWithRoom() for an append that needs a block first: the place of the next
     /// element after adding one. The marks stay as they are.
     T *slotMakingRoom() { return slotForAppend(); }

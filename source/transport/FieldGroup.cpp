@@ -67,21 +67,6 @@ constexpr uintptr_t kPageBytes = 4096; // the smallest page on x86-64
     return static_cast<size_t>(__builtin_ctz(zeros | 0x10000u));
 }
 
-/// For a tag of each size up to FieldTag::kInline: the bytes of a word it takes, and its
-/// word's mark (FieldTag::markedWord).
-constexpr auto kTagBytes = [] {
-    std::array<uint64_t, FieldTag::kInline + 1> bytes{};
-    for (size_t size = 0; size < bytes.size(); ++size)
-        bytes[size] = (uint64_t(1) << (8 * size)) - 1;
-    return bytes;
-}();
-constexpr auto kTagMarks = [] {
-    std::array<uint64_t, FieldTag::kInline + 1> marks{};
-    for (size_t size = 0; size < marks.size(); ++size)
-        marks[size] = FieldTag::markedWord(0, size);
-    return marks;
-}();
-
 /// FieldTag::scanWord with one load of a word when it lies in tag's page.
 [[gnu::always_inline]] ZTG_READS_PAST_TEXT_END inline uint64_t shortTagWord(const char *tag, size_t &size)
 {
@@ -94,7 +79,7 @@ constexpr auto kTagMarks = [] {
     size = static_cast<size_t>(__builtin_ctzll(zeros | (uint64_t(1) << 63))) / 8;
     if (size > FieldTag::kInline)
         return 0;
-    return (bytes & kTagBytes[size]) | kTagMarks[size];
+    return (bytes & kTagWordBytes[size]) | kTagWordMarks[size];
 }
 
 } // namespace

@@ -54,6 +54,10 @@ public:
         explicit Field(FieldTag name) noexcept : tag(std::move(name)) {}
         Field(FieldTag name, Value content) noexcept : tag(std::move(name)), value(std::move(content)) {}
         Field(FieldTag name, std::string_view text) : tag(std::move(name)), value(text) {}
+        Field(FieldTag name, FieldText::Padded padded, const char *text, size_t size) noexcept
+            : tag(std::move(name)), value(padded, text, size)
+        {
+        }
 
         /// Whether the field may be dropped as plain bytes (ChunkedArray::markPlain).
         bool plain() const { return tag.inside() && value.ownsNothing(); }
@@ -65,6 +69,15 @@ public:
 
     FieldGroup() = default;
     explicit FieldGroup(SessionId sessionId);
+    /// A group inside a decoded message's block, which the message outlives: owner's id
+    /// lent (SessionId::Lent; the message holds it counted), and a first block of count
+    /// fields (at least one) lent from that block, as adoptFields does.
+    FieldGroup(SessionId::Lent lent, const SessionId &owner, void *fields, size_t count) noexcept
+        : m_sessionId(lent, owner), m_fields(fields, count)
+    {
+    }
+    /// The same without fields lent (they are reserveFields' or none).
+    FieldGroup(SessionId::Lent lent, const SessionId &owner) noexcept : m_sessionId(lent, owner) {}
     FieldGroup(const FieldGroup &other);
     FieldGroup &operator=(const FieldGroup &other);
     FieldGroup(FieldGroup &&other) noexcept(false);
@@ -128,8 +141,7 @@ public:
     /// owning: which of the fields made need destroying, marked in the group's array.
     void fieldsMade(size_t count, Owning owning) noexcept
     {
-        for (size_t i = 0; i < count; ++i)
-            m_fields.appendMade();
+        m_fields.appendMade(count);
         markOwning(owning);
     }
     /// Makes this group, without fields, the owner of a decoded message's one block: its
@@ -141,9 +153,6 @@ public:
     void setSessionId(SessionId sessionId) { m_sessionId = std::move(sessionId); }
     /// Makes this group, without fields, a copy of other (in fields it may have been lent).
     void copyFrom(const FieldGroup &other);
-    /// The same with owner's id lent (SessionId::lendFrom): only for a group inside a
-    /// decoded message's block, whose message holds owner's id counted.
-    void lendSessionId(const SessionId &owner) { m_sessionId.lendFrom(owner); }
     const SessionId &sessionId() const { return m_sessionId; }
     /// Moves a whole list in under tag (no copy).
     void setGroupList(std::string_view tag, std::unique_ptr<FieldGroupList> list);

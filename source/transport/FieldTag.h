@@ -6,6 +6,7 @@
 // lookup compares one word per field.
 #include "transport/ShortBytes.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -179,6 +180,21 @@ private:
 
     alignas(8) char m_bytes[sizeof(char *)];
 };
+
+/// For a tag of each size up to FieldTag::kInline: the bytes of a word it takes, and its
+/// word's mark (FieldTag::markedWord), so that a word is made with two table look-ups.
+inline constexpr auto kTagWordBytes = [] {
+    std::array<uint64_t, FieldTag::kInline + 1> bytes{};
+    for (size_t size = 0; size < bytes.size(); ++size)
+        bytes[size] = (uint64_t(1) << (8 * size)) - 1;
+    return bytes;
+}();
+inline constexpr auto kTagWordMarks = [] {
+    std::array<uint64_t, FieldTag::kInline + 1> marks{};
+    for (size_t size = 0; size < marks.size(); ++size)
+        marks[size] = FieldTag::markedWord(0, size);
+    return marks;
+}();
 
 static_assert(sizeof(FieldTag) == 8);
 

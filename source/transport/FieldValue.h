@@ -27,6 +27,11 @@ class FieldValue
 public:
     FieldValue() noexcept { mark(kNone); }
     explicit FieldValue(FieldText text) noexcept { std::construct_at(textSlot(), std::move(text)); }
+    /// A short text with readable bytes behind it (FieldText::Padded), made in its place.
+    FieldValue(FieldText::Padded padded, const char *text, size_t size) noexcept
+    {
+        std::construct_at(textSlot(), padded, text, size);
+    }
     /// A text made in its place: no copy of a text object on the stack, whose piecewise
     /// writes would stall the wide load that moves it.
     explicit FieldValue(std::string_view text) { std::construct_at(textSlot(), text); }

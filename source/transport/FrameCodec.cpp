@@ -3,6 +3,7 @@
 #include "transport/BlockCache.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <emmintrin.h>
 #include <cstring>
@@ -388,13 +389,8 @@ public:
     /// Whether every part so far came from the block.
     bool allInBlock() const { return !m_missed; }
 
-    void fields(FieldGroup &group, size_t count)
-    {
-        if (void *memory = take(FieldGroup::Fields::blockBytes(count)))
-            group.adoptFields(memory, count);
-        else
-            group.reserveFields(count);
-    }
+    /// A first block of count fields from the block, or null.
+    void *fieldBlock(size_t count) { return take(FieldGroup::Fields::blockBytes(count)); }
 
     /// Whether the groups are in the block.
     bool groups(FieldGroupList &list, size_t count)
@@ -488,23 +484,43 @@ bool wordHasNul(uint64_t word) { return (word - 0x0101010101010101ull) & ~word &
     return (zeros & ((1u << size) - 1)) != 0;
 }
 
-/// The bytes of a word below byte size (1 to 7).
-constexpr uint64_t lowBytes(size_t size) { return (uint64_t(1) << (8 * size)) - 1; }
+/// For a tag of each size up to FieldTag::kInline: a 1 in every byte of a word above its
+/// own, so that wordHasNul looks at the tag's bytes alone.
+constexpr auto kAboveTagBytes = [] {
+    std::array<uint64_t, FieldTag::kInline + 1> fill{};
+    for (size_t size = 0; size < fill.size(); ++size)
+        fill[size] = 0x0101010101010101ull & ~kTagWordBytes[size];
+    return fill;
+}();
 
-/// The fields of a group made in place, in a row from its first field's place
+/// The word of the tag of n bytes (1 to FieldTag::kInline) at bytes, behind which a word
+/// may be read: three table look-ups; 0 when a NUL byte lies inside it.
+[[gnu::always_inline]] inline uint64_t readTagWord(const char *bytes, size_t n)
+{
+    const uint64_t word = loadWord<uint64_t>(bytes) & kTagWordBytes[n];
+    if (wordHasNul(word | kAboveTagBytes[n])) [[unlikely]]
+        return 0;
+    return word | kTagWordMarks[n];
+}
+
+/// The count fields of a group made in place, in a row from its first field's place
 /// (FieldGroup::firstFieldSlot), and counted into the group when the filler goes, so that
 /// the place stays in a register while they are made. Only for a group whose first block
-/// holds at least as many fields as are made.
+/// holds them.
 class FieldFiller
 {
 public:
-    explicit FieldFiller(FieldGroup &group) : m_group(group), m_first(group.firstFieldSlot()), m_next(m_first) {}
+    FieldFiller(FieldGroup &group, FieldGroup::Field *first, size_t count)
+        : m_group(group), m_first(first), m_next(first), m_end(first + count)
+    {
+    }
     FieldFiller(const FieldFiller &) = delete;
     FieldFiller &operator=(const FieldFiller &) = delete;
     ~FieldFiller() { m_group.fieldsMade(count(), m_owning); }
 
     const FieldGroup::Field *made() const { return m_first; }
     size_t count() const { return static_cast<size_t>(m_next - m_first); }
+    bool full() const { return m_next == m_end; }
 
     /// A new field of the tag inside whose word is given, without content.
     [[gnu::always_inline]] FieldGroup::Value &make(uint64_t word) noexcept
@@ -514,6 +530,16 @@ public:
     [[gnu::always_inline]] FieldGroup::Value &make(FieldTag &&tag) noexcept
     {
         return std::construct_at(m_next++, std::move(tag))->value;
+    }
+    /// A new field of the tag inside whose word is given and a short text with readable
+    /// bytes behind it (FieldText::Padded), made whole: no empty value first.
+    [[gnu::always_inline]] void makeText(uint64_t word, const char *text, size_t size) noexcept
+    {
+        // Read before the tag is stored, which could change them as far as the compiler
+        // can tell: one load of the bytes, not two.
+        char bytes[sizeof(FieldText)];
+        std::memcpy(bytes, text, sizeof bytes);
+        std::construct_at(m_next++, FieldTag::fromInlineWord(word), FieldText::Padded{}, bytes, size);
     }
     /// The caller's word that every field made needs no destructor (Field::plain): the
     /// group is then torn down without a walk of them.
@@ -525,6 +551,7 @@ private:
     FieldGroup &m_group;
     FieldGroup::Field *const m_first;
     FieldGroup::Field *m_next;
+    FieldGroup::Field *const m_end;
     FieldGroup::Owning m_owning = FieldGroup::Owning::Some;
 };
 
@@ -585,7 +612,15 @@ public:
     {
         Cursor c = m_cursor;
         size_t budget = m_budget;
-        const bool read = fields(c, budget, out, 0, false, m_messageBlock);
+        uint64_t count = 0;
+        bool read = fieldCount(c, budget, count);
+        if (read) {
+            out.setSessionId(m_sessionId);
+            // The message's block holds its fields at its front.
+            if (count > 0 && !m_messageBlock)
+                giveFields(out, count);
+            read = fields(c, budget, out, out.firstFieldSlot(), count, 0);
+        }
         m_cursor = c;
         m_budget = budget;
         return read;
@@ -603,26 +638,54 @@ private:
     /// larger one would hold too much beside what it needs.
     static constexpr size_t kBoundedFrameBytes = 4096;
 
-    /// inBlock: out lies in the message's block, which the message outlives; it borrows
-    /// the message's session id then (SessionId::lendFrom), saving two atomic operations.
-    /// hasBlock: out's block for its fields is there already (the message's own).
-    [[gnu::always_inline]] bool fields(Cursor &c, size_t &budget, FieldGroup &out, int depth, bool inBlock,
-                                       bool hasBlock)
+    /// A group's field count, checked against the bytes and spent from the budget.
+    [[gnu::always_inline]] bool fieldCount(Cursor &c, size_t &budget, uint64_t &count)
     {
-        uint64_t count = 0;
         if (!number(c, count, "field count"))
             return false;
         // Every field takes at least four bytes, so a larger count cannot be honest.
         if (count > c.remaining() / 4) [[unlikely]]
             return failCount("field count ", count);
-        if (count > 0 && !spend(budget, heapBlockCost(count * sizeof(FieldGroup::Field))))
-            return false;
-        if (inBlock)
-            out.lendSessionId(m_sessionId);
+        return count == 0 || spend(budget, heapBlockCost(count * sizeof(FieldGroup::Field)));
+    }
+
+    /// Gives group (without fields) its first block of count fields: from the parts when
+    /// they have room, else its own.
+    void giveFields(FieldGroup &group, size_t count)
+    {
+        if (void *memory = m_parts.fieldBlock(count))
+            group.adoptFields(memory, count);
         else
-            out.setSessionId(m_sessionId);
-        if (count > 0 && !hasBlock)
-            m_parts.fields(out, count);
+            group.reserveFields(count);
+    }
+
+    /// A group of a list, made at the appender's place and read whole. inBlock: the group
+    /// lies in the message's block, which the message outlives; it is made with the
+    /// message's session id lent (SessionId::Lent), saving two atomic operations, and with
+    /// its fields' block when the parts give it one.
+    [[gnu::always_inline]] bool group(Cursor &c, size_t &budget, FieldGroupList::Groups::Appender &appender,
+                                      int depth, bool inBlock)
+    {
+        uint64_t count = 0;
+        if (!fieldCount(c, budget, count))
+            return false;
+        if (inBlock) {
+            if (void *memory = count > 0 ? m_parts.fieldBlock(count) : nullptr) [[likely]] {
+                FieldGroup &out = appender.emplaceBack(SessionId::Lent{}, m_sessionId, memory, count);
+                return fields(c, budget, out, static_cast<FieldGroup::Field *>(memory), count, depth);
+            }
+        }
+        FieldGroup &out =
+            inBlock ? appender.emplaceBack(SessionId::Lent{}, m_sessionId) : appender.emplaceBack(m_sessionId);
+        if (count > 0)
+            giveFields(out, count);
+        return fields(c, budget, out, out.firstFieldSlot(), count, depth);
+    }
+
+    /// The count fields of out, whose first block (holding them) begins at first.
+    [[gnu::always_inline]] bool fields(Cursor &c, size_t &budget, FieldGroup &out, FieldGroup::Field *first,
+                                       uint64_t count, int depth)
+    {
         // Small groups look a tag up in the group only when its bit repeats (FieldTag::bit);
         // large ones sort their tags afterwards, so that a hostile frame cannot make the
         // check quadratic.
@@ -637,31 +700,31 @@ private:
         }
         // The group's first block holds exactly its count: its fields are made there in
         // a row, where a repeat is looked for.
-        FieldFiller filler(out);
+        FieldFiller filler(out, first, count);
         const size_t ownedBefore = m_ownedMade;
         uint64_t seen = 0; // the bit of every tag so far
-        for (uint64_t i = 0; i < count; ++i) {
+        while (!filler.full()) {
             // Most fields: a short tag and a short text, read with no check of the bytes'
             // end beside the one here; any other field takes the general path below.
             if (c.remaining() >= kQuickFieldBytes) [[likely]] {
                 const uint8_t *at = c.pos;
                 const size_t n = at[0];
-                const uint64_t word = n - 1 < FieldTag::kInline ? quickTagBytes(at + 1, n) : 0;
+                const auto *tagBytes = reinterpret_cast<const char *>(at + 1);
+                const uint64_t word = n - 1 < FieldTag::kInline ? readTagWord(tagBytes, n) : 0;
                 if (word != 0) [[likely]] {
                     const uint64_t bit = FieldTag::bitOfWord(word);
                     if ((seen & bit) && repeats(filler.made(), filler.count(), word)) [[unlikely]]
                         return duplicateTag(word);
                     seen |= bit;
-                    FieldGroup::Value &content = filler.make(word);
                     c.pos = at + 1 + n;
                     const size_t t = c.pos[1];
                     if (static_cast<FieldKind>(c.pos[0]) == FieldKind::Text && t <= FieldText::kInline &&
                         !nulWithin16(reinterpret_cast<const char *>(c.pos + 2), t)) [[likely]] {
-                        content.fillPaddedText(reinterpret_cast<const char *>(c.pos + 2), t);
+                        filler.makeText(word, reinterpret_cast<const char *>(c.pos + 2), t);
                         c.pos += 2 + t;
                         continue;
                     }
-                    if (!value(c, budget, content, depth))
+                    if (!value(c, budget, filler.make(word), depth))
                         return false;
                     continue;
                 }
@@ -687,16 +750,6 @@ private:
     /// A field's first bytes are read without a check of the frame's end when this many
     /// are there: a tag's length, its word, the kind, a text's length and its 16 bytes.
     static constexpr size_t kQuickFieldBytes = 1 + sizeof(uint64_t) + 1 + 1 + sizeof(FieldText);
-
-    /// The word of the tag of n bytes (1 to FieldTag::kInline) at bytes, behind which a
-    /// word may be read; 0 when a NUL byte lies inside it (the general path reports it).
-    [[gnu::always_inline]] static uint64_t quickTagBytes(const uint8_t *bytes, size_t n)
-    {
-        const uint64_t word = loadWord<uint64_t>(reinterpret_cast<const char *>(bytes)) & lowBytes(n);
-        if (wordHasNul(word | (0x0101010101010101ull & ~lowBytes(n)))) [[unlikely]]
-            return 0;
-        return FieldTag::markedWord(word, n);
-    }
 
     [[gnu::noinline]] bool duplicateTag(uint64_t word)
     {
@@ -753,10 +806,10 @@ private:
         if (n - 1 >= FieldTag::kInline)
             return false;
         const char *bytes = reinterpret_cast<const char *>(c.pos + 1);
-        const uint64_t word = loadWord<uint64_t>(bytes) & lowBytes(n);
-        if (wordHasNul(word | (0x0101010101010101ull & ~lowBytes(n)))) [[unlikely]]
+        const uint64_t word = readTagWord(bytes, n);
+        if (word == 0) [[unlikely]]
             return false;
-        name = FieldTag::fromInlineWord(FieldTag::markedWord(word, n));
+        name = FieldTag::fromInlineWord(word);
         tag = std::string_view(bytes, n);
         c.pos += 1 + n;
         return true;
@@ -917,8 +970,10 @@ private:
         Cursor c = m_cursor;
         size_t budget = m_budget;
         bool read = true;
+        // A block that runs short is seen when the message ends: the parts come from the
+        // heap meanwhile.
         for (uint64_t i = 0; i < count && read; ++i)
-            read = fields(c, budget, appender.emplaceBack(), depth + 1, inBlock, false) && !m_parts.ranShort();
+            read = group(c, budget, appender, depth + 1, inBlock);
         m_cursor = c;
         m_budget = budget;
         m_ownedBeforeList = ownedBefore;

@@ -38,8 +38,11 @@ public:
     }
     ~SessionId() { Ref<Shared>::adopt(counted()); }
 
-    /// Makes this id owner's, lent: only for a holder that owner outlives.
-    void lendFrom(const SessionId &owner) noexcept { SessionId old(std::exchange(m_bits, bitsOf(owner.shared(), true))); }
+    struct Lent
+    {
+    };
+    /// owner's id, lent: only for a holder that owner outlives.
+    SessionId(Lent, const SessionId &owner) noexcept : m_bits(bitsOf(owner.shared(), true)) {}
 
     const char *c_str() const { return shared() ? shared()->text.c_str() : ""; }
     std::string_view view() const { return c_str(); }

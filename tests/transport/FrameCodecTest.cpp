@@ -117,6 +117,16 @@ const BlockShape kBlockShapes[] = {
              m.setInt(std::to_string(i).c_str(), i);
          m.setString("58", std::string(20, 'x').c_str());
      }},
+    {"groups whose fields and long texts run past the block",
+     [](FieldGroup &m) {
+         auto list = std::make_unique<FieldGroupList>();
+         for (int i = 0; i < 20; ++i) {
+             FieldGroup &row = list->appendGroup();
+             row.setString("a", std::string(40, static_cast<char>('a' + i)).c_str());
+             row.setString("b", "1");
+         }
+         m.setGroupList("L", std::move(list));
+     }},
     {"groups of ints inside a nested list",
      [](FieldGroup &m) {
          FieldGroup &first = groupIn(m, "L", 3);
