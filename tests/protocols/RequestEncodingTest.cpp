@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ztg {
@@ -299,6 +302,49 @@ TEST_F(PartyLiaisonBlock, TheFirmIdentifierIsASettingThatRefusesStructuralCharac
     EXPECT_FALSE(PartyLiaison::setFirmPartyId(nullptr));
     EXPECT_EQ(PartyLiaison::getFirmPartyId(), "broker.example");
     EXPECT_EQ(PartyLiaison("App").buildParties("v"), "[broker.example,C,13,App,4,v]");
+}
+
+TEST_F(PartyLiaisonBlock, EveryBlockAfterASetNamesTheNewFirmOnEveryThread)
+{
+    // A second thread that made blocks before each set, and makes one after it.
+    std::mutex lock;
+    std::condition_variable changed;
+    int asked = 0;
+    int answered = 0;
+    std::string otherBlock;
+    std::thread other([&] {
+        const PartyLiaison liaison(kPartyApplicationName);
+        otherBlock = liaison.buildParties(nullptr);
+        for (int round = 1;; ++round) {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [&] { return asked < 0 || asked >= round; });
+            if (asked < 0)
+                return;
+            otherBlock = liaison.buildParties(nullptr);
+            answered = round;
+            changed.notify_all();
+        }
+    });
+    const PartyLiaison liaison(kPartyApplicationName);
+    EXPECT_EQ(liaison.buildParties(nullptr), "[firm.test,C,13,Korvane,4]");
+    const char *firms[] = {"broker.example", "firm.test", "a.much.longer.firm.identifier.example", "x"};
+    for (int round = 1; const char *firm : firms) {
+        ASSERT_TRUE(PartyLiaison::setFirmPartyId(firm));
+        const std::string expected = std::string("[") + firm + ",C,13,Korvane,4]";
+        EXPECT_EQ(liaison.buildParties(nullptr), expected) << "this thread";
+        std::unique_lock guard(lock);
+        asked = round;
+        changed.notify_all();
+        changed.wait(guard, [&] { return answered == round; });
+        EXPECT_EQ(otherBlock, expected) << "the other thread";
+        ++round;
+    }
+    {
+        const std::lock_guard guard(lock);
+        asked = -1;
+    }
+    changed.notify_all();
+    other.join();
 }
 
 TEST(PartyValues, OnlyValuesWithoutStructuralOrControlCharactersAreAccepted)

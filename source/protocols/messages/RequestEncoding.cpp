@@ -37,8 +37,9 @@ bool fillQelMessage(CZQELTradeSessionRequest &message, IZTGRequest &request, Err
                 "' holds a blank, ',', '[', ']' or a control character, which a party block cannot carry";
         return false;
     }
-    message.setParties(PartyLiaison(kPartyApplicationName).buildParties(partyValue).c_str());
+    message.setParties(PartyLiaison(kPartyApplicationName).buildParties(partyValue));
     if (command) {
+        message.reserveFields(command->getParams().size());
         for (const CommandRequest::Parameter &parameter : command->getParams()) {
             if (&parameter != parties)
                 message.setField(parameter.name.c_str(), parameter.value.c_str());

@@ -88,18 +88,29 @@ void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFie
         transport::addTaking(list, *group);
     };
     bool unchangedMarkerSeen = false;
-    for (size_t i = 0; i < m_names.size(); ++i) {
+    for (const Field &field : m_fields) {
         // Only the first "QTXT" decides; a later one is always sent.
-        if (!unchangedMarkerSeen && m_names[i] == kUnchangedTextField) {
+        if (!unchangedMarkerSeen && field.name == kUnchangedTextField) {
             unchangedMarkerSeen = true;
-            if (m_values[i] == kUnchangedMarker)
+            if (field.value == kUnchangedMarker)
                 continue;
         }
-        addParameter(m_names[i].c_str(), m_values[i].c_str());
+        addParameter(field.name.c_str(), field.value.c_str());
     }
     addParameter("QID", requestId().c_str());
     if (isValidParties(getParties().c_str()))
         addParameter("Parties", getParties().c_str());
+}
+
+int CZQELTradeSessionRequest::findFieldNoCase(const char *name) const
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (equalsNoCase(m_fields[i].name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void CZQELTradeSessionRequest::setField(const char *name, const char *value)
@@ -107,39 +118,39 @@ void CZQELTradeSessionRequest::setField(const char *name, const char *value)
     if (!name)
         return;
     const char *text = value ? value : "";
-    const int index = findTextNoCase(m_names, name);
+    const int index = findFieldNoCase(name);
     if (index >= 0) {
-        m_values[static_cast<size_t>(index)] = text;
+        m_fields[static_cast<size_t>(index)].value = text;
         return;
     }
-    m_names.emplace_back(name);
-    m_values.emplace_back(text);
+    m_fields.push_back({name, text});
 }
 
 std::string CZQELTradeSessionRequest::getField(const char *name) const
 {
-    const int index = findTextNoCase(m_names, name);
-    return index >= 0 ? m_values[static_cast<size_t>(index)] : std::string();
+    const int index = findFieldNoCase(name);
+    return index >= 0 ? m_fields[static_cast<size_t>(index)].value : std::string();
 }
 
 CTradeSessionRequest::FieldMap CZQELTradeSessionRequest::getFields() const
 {
     FieldMap fields;
-    for (size_t i = 0; i < m_names.size(); ++i)
-        fields.emplace(m_names[i], m_values[i]);
+    for (const Field &field : m_fields)
+        fields.emplace(field.name, field.value);
     return fields;
 }
 
 const char *CZQELTradeSessionRequest::getFieldName(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < m_names.size() ? m_names[static_cast<size_t>(index)].c_str()
+    return index >= 0 && static_cast<size_t>(index) < m_fields.size() ? m_fields[static_cast<size_t>(index)].name.c_str()
                                                                        : nullptr;
 }
 
 const char *CZQELTradeSessionRequest::getFieldValue(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < m_values.size() ? m_values[static_cast<size_t>(index)].c_str()
-                                                                        : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_fields.size()
+               ? m_fields[static_cast<size_t>(index)].value.c_str()
+               : nullptr;
 }
 
 } // namespace ztg

@@ -7,6 +7,7 @@
 // the first spelling). Threads and ownership: see AFixObject.
 #include "protocols/requests/CTradeSessionRequest.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ public:
     std::string getField(const char *name) const override;
     FieldMap getFields() const override;
 
-    int getFieldCount() const { return static_cast<int>(m_names.size()); }
+    int getFieldCount() const { return static_cast<int>(m_fields.size()); }
+    /// Room for count fields, so that filling them grows nothing.
+    void reserveFields(std::size_t count) { m_fields.reserve(count); }
     /// Null for an index outside 0 .. count - 1.
     const char *getFieldName(int index) const;
     const char *getFieldValue(int index) const;
@@ -37,10 +40,16 @@ protected:
     void ensureRequestId(transport::IUserSession &connection);
 
 private:
-    void addParameterGroups(transport::IUserSession &connection, transport::IFieldGroupList &list) const;
+    struct Field
+    {
+        std::string name;
+        std::string value;
+    };
 
-    std::vector<std::string> m_names;
-    std::vector<std::string> m_values;
+    void addParameterGroups(transport::IUserSession &connection, transport::IFieldGroupList &list) const;
+    int findFieldNoCase(const char *name) const;
+
+    std::vector<Field> m_fields; // one vector for names and values: one allocation a message
 };
 
 } // namespace ztg
