@@ -37,14 +37,18 @@ void CZQELTradeSessionRequest::writeTradingSession(IFieldGroup &message, IUserSe
     message.setString(IFixDefs::FLDTAG_TRADINGSESSIONSUBID, desc ? desc->getSubID() : "");
 }
 
-void CZQELTradeSessionRequest::ensureRequestId(IUserSession &connection)
+std::string CZQELTradeSessionRequest::newRequestId(IUserSession &connection)
 {
-    if (!requestId().empty())
-        return;
     const std::unique_ptr<char, RequestIdReleaser> id(connection.createRequestID(), RequestIdReleaser{&connection});
     if (!id || !*id)
         throw GenericException("The connection could not create a request id");
-    assignRequestId(id.get());
+    return id.get();
+}
+
+void CZQELTradeSessionRequest::ensureRequestId(IUserSession &connection)
+{
+    if (requestId().empty())
+        assignRequestId(newRequestId(connection).c_str());
 }
 
 OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
@@ -55,23 +59,45 @@ OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
     OwnedFieldGroup message = newMessage(*connection, IFixDefs::MSGTYPE_ZELQREQUEST);
     writeTradingSession(*message, *connection);
     ensureRequestId(*connection);
-    message->setString(IFixDefs::FLDTAG_TESTREQID, requestId().c_str());
-    message->setString(IFixDefs::FLDTAG_ZELQCOMMANDID, commandId.c_str());
-
-    if (transport::FieldGroup *ours = exactCast<transport::FieldGroup>(message.get())) {
-        // Our own message takes a list of our own as it is: nothing to make twice or move.
-        auto list = std::make_unique<transport::FieldGroupList>();
-        addParameterGroups(*connection, *list);
-        ours->setGroupList(std::string_view(IFixDefs::FLDTAG_ZELQNOPARAM), std::move(list));
-        return message;
-    }
-    const OwnedFieldGroupList list = newGroupList(*connection);
-    addParameterGroups(*connection, *list);
-    transport::setGroupListTaking(*message, IFixDefs::FLDTAG_ZELQNOPARAM, *list);
+    fillMessage(*message, *connection, commandId, m_fields, nullptr, requestId(), getParties());
     return message;
 }
 
-void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFieldGroupList &list) const
+OwnedFieldGroup CZQELTradeSessionRequest::buildFromParameters(IUserSession &connection, int commandId,
+                                                              const std::string &requestId,
+                                                              std::span<const CommandRequest::Parameter> parameters,
+                                                              const CommandRequest::Parameter *skipped,
+                                                              const std::string &parties)
+{
+    const std::string commandText = std::to_string(commandId);
+    OwnedFieldGroup message = newMessage(connection, IFixDefs::MSGTYPE_ZELQREQUEST);
+    writeTradingSession(*message, connection);
+    const std::string id = requestId.empty() ? newRequestId(connection) : std::string();
+    fillMessage(*message, connection, commandText, parameters, skipped, requestId.empty() ? id : requestId, parties);
+    return message;
+}
+
+void CZQELTradeSessionRequest::fillMessage(IFieldGroup &message, IUserSession &connection, const std::string &commandId,
+                                           std::span<const Field> fields, const Field *skipped,
+                                           const std::string &requestId, const std::string &parties)
+{
+    message.setString(IFixDefs::FLDTAG_TESTREQID, requestId.c_str());
+    message.setString(IFixDefs::FLDTAG_ZELQCOMMANDID, commandId.c_str());
+    if (transport::FieldGroup *ours = exactCast<transport::FieldGroup>(&message)) {
+        // Our own message takes a list of our own as it is: nothing to make twice or move.
+        auto list = std::make_unique<transport::FieldGroupList>();
+        addParameterGroups(connection, *list, fields, skipped, requestId, parties);
+        ours->setGroupList(std::string_view(IFixDefs::FLDTAG_ZELQNOPARAM), std::move(list));
+        return;
+    }
+    const OwnedFieldGroupList list = newGroupList(connection);
+    addParameterGroups(connection, *list, fields, skipped, requestId, parties);
+    transport::setGroupListTaking(message, IFixDefs::FLDTAG_ZELQNOPARAM, *list);
+}
+
+void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFieldGroupList &list,
+                                                  std::span<const Field> fields, const Field *skipped,
+                                                  const std::string &requestId, const std::string &parties)
 {
     auto *ourList = exactCast<transport::FieldGroupList>(&list);
     const auto addParameter = [&connection, &list, ourList](const char *name, const char *value) {
@@ -88,7 +114,9 @@ void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFie
         transport::addTaking(list, *group);
     };
     bool unchangedMarkerSeen = false;
-    for (const Field &field : m_fields) {
+    for (const Field &field : fields) {
+        if (&field == skipped)
+            continue;
         // Only the first "QTXT" decides; a later one is always sent.
         if (!unchangedMarkerSeen && field.name == kUnchangedTextField) {
             unchangedMarkerSeen = true;
@@ -97,9 +125,9 @@ void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFie
         }
         addParameter(field.name.c_str(), field.value.c_str());
     }
-    addParameter("QID", requestId().c_str());
-    if (isValidParties(getParties().c_str()))
-        addParameter("Parties", getParties().c_str());
+    addParameter("QID", requestId.c_str());
+    if (isValidParties(parties.c_str()))
+        addParameter("Parties", parties.c_str());
 }
 
 int CZQELTradeSessionRequest::findFieldNoCase(const char *name) const

@@ -6,8 +6,10 @@
 // regard to letter case (a later setField of the same name replaces the value and keeps
 // the first spelling). Threads and ownership: see AFixObject.
 #include "protocols/requests/CTradeSessionRequest.h"
+#include "protocols/requests/CommandRequest.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,15 @@ public:
     std::string getField(const char *name) const override;
     FieldMap getFields() const override;
 
+    /// The message build() makes for a request filled with commandId, requestId, the
+    /// parameters (all but skipped, in order, their names unique without regard to letter
+    /// case) and the party block, made straight from them: no request object to fill and
+    /// free. Throws as build() does.
+    static OwnedFieldGroup buildFromParameters(transport::IUserSession &connection, int commandId,
+                                               const std::string &requestId,
+                                               std::span<const CommandRequest::Parameter> parameters,
+                                               const CommandRequest::Parameter *skipped, const std::string &parties);
+
     int getFieldCount() const { return static_cast<int>(m_fields.size()); }
     /// Room for count fields, so that filling them grows nothing.
     void reserveFields(std::size_t count) { m_fields.reserve(count); }
@@ -40,13 +51,18 @@ protected:
     void ensureRequestId(transport::IUserSession &connection);
 
 private:
-    struct Field
-    {
-        std::string name;
-        std::string value;
-    };
+    using Field = CommandRequest::Parameter; // a command's parameter becomes a field as it is
 
-    void addParameterGroups(transport::IUserSession &connection, transport::IFieldGroupList &list) const;
+    /// Writes the request id, the command and the parameter groups of fields (each with a
+    /// name and a value; skipped left out) into message.
+    static void fillMessage(transport::IFieldGroup &message, transport::IUserSession &connection,
+                            const std::string &commandId, std::span<const Field> fields, const Field *skipped,
+                            const std::string &requestId, const std::string &parties);
+    static void addParameterGroups(transport::IUserSession &connection, transport::IFieldGroupList &list,
+                                   std::span<const Field> fields, const Field *skipped,
+                                   const std::string &requestId, const std::string &parties);
+    /// A new request id from the connection (see build).
+    static std::string newRequestId(transport::IUserSession &connection);
     int findFieldNoCase(const char *name) const;
 
     std::vector<Field> m_fields; // one vector for names and values: one allocation a message
