@@ -201,6 +201,30 @@ TEST_F(QelRequestFactoryTest, CommandsByAccountOrLoginRefuseMissingArgumentsAndC
     EXPECT_EQ(lastError(), "no request id");
 }
 
+TEST_F(QelRequestFactoryTest, ASuccessClearsTheLastFailureAndAFailureAfterSuccessesShowsAgain)
+{
+    struct Step
+    {
+        const char *account;
+        std::string lastError;
+    };
+    const Step steps[] = {
+        {"A1", ""},
+        {nullptr, formatRequiredParameter("'const char *accountID'")},
+        {"A1", ""},
+        {"A2", ""},
+        {nullptr, formatRequiredParameter("'const char *accountID'")},
+        {nullptr, formatRequiredParameter("'const char *accountID'")},
+        {"A3", ""},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        EXPECT_EQ(take(factory->createCommandRequestByAccount(44, steps[i].account)) != nullptr,
+                  steps[i].account != nullptr)
+            << "step " << i;
+        EXPECT_EQ(lastError(), steps[i].lastError) << "step " << i;
+    }
+}
+
 /// Accounts "A1", "A2", ... of a table that is refreshed or not.
 class AccountIds final : public IAccountIdsIterator
 {

@@ -1,4 +1,5 @@
 #include "RequestDecoding.h"
+#include "protocols/qel/CZQELTradeSessionRequest.h"
 #include "protocols/requests/CommandRequest.h"
 #include "protocols/FakeTransport.h"
 #include "protocols/requests/FixRequest.h"
@@ -11,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace ztg {
@@ -93,6 +97,49 @@ TEST_F(RequestEncoding, QelCommandArrivesWithItsParametersThenQidThenThePartyBlo
     EXPECT_EQ(sent.requestId, "Q1");
     EXPECT_EQ(sent.parameters,
               (Parameters{{"A", "1"}, {"B", "2"}, {"QID", "Q1"}, {"Parties", "[firm.test,C,13,Korvane,4]"}}));
+}
+
+TEST_F(RequestEncoding, ASingleCommandArrivesAsTheMessageItsMessageObjectBuilds)
+{
+    // A single command's message is made from its parameters directly: it must be the
+    // message object's, field for field, whatever names, markers and parties it holds.
+    const Parameters cases[] = {
+        {},
+        {{"A", "1"}, {"B", "2"}},
+        {{"QTXT", "!="}, {"B", "2"}},
+        {{"QTXT", "text"}, {"QTXT2", "!="}},
+        {{"qtxt", "!="}, {"B", "2"}},
+        {{"a", "1"}, {"A", "2"}, {"b", "3"}},
+        {{"Parties", "desk-7"}, {"PARTIES", "x"}, {"Amount", "10"}},
+        {{"Amount", "10"}, {"Parties", ""}},
+        {{"QID", "mine"}, {"Long name of a parameter", "a value longer than any short text"}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Ref<CommandRequest> request = command("Q7", 34, cases[i]);
+        const DecodedQelRequest sent = sendQel(request.get());
+        std::string failure;
+        const Ref<CZQELTradeSessionRequest> object = buildQelRequestMessage(request.get(), 34, failure);
+        ASSERT_TRUE(object) << failure;
+        const OwnedFieldGroup built = object->build(&connection);
+        const auto expected = sim::decodeQelRequest(*built, &failure);
+        ASSERT_TRUE(expected) << failure;
+        EXPECT_EQ(sent.messageType, expected->messageType) << "case " << i;
+        EXPECT_EQ(sent.commandCode, expected->commandCode) << "case " << i;
+        EXPECT_EQ(sent.requestId, expected->requestId) << "case " << i;
+        EXPECT_EQ(sent.tradingSessionId, expected->tradingSessionId) << "case " << i;
+        EXPECT_EQ(sent.tradingSessionSubId, expected->tradingSessionSubId) << "case " << i;
+        EXPECT_EQ(sent.parameters, expected->parameters) << "case " << i;
+        EXPECT_EQ(paramsOf(*request), cases[i]) << "the request keeps its parameters, case " << i;
+    }
+}
+
+TEST_F(RequestEncoding, ASingleCommandWithoutIdTakesANewOneFromTheConnection)
+{
+    const Ref<CommandRequest> request = command("", 34, {{"A", "1"}});
+    const DecodedQelRequest sent = sendQel(request.get());
+    EXPECT_FALSE(sent.requestId.empty());
+    EXPECT_EQ(sent.qid, sent.requestId);
+    EXPECT_STREQ(request->getRequestID(), "") << "the request itself is left as it was";
 }
 
 TEST_F(RequestEncoding, ThePartiesParameterBecomesTheLastPartyElementAndStaysOnTheRequest)
@@ -299,6 +346,49 @@ TEST_F(PartyLiaisonBlock, TheFirmIdentifierIsASettingThatRefusesStructuralCharac
     EXPECT_FALSE(PartyLiaison::setFirmPartyId(nullptr));
     EXPECT_EQ(PartyLiaison::getFirmPartyId(), "broker.example");
     EXPECT_EQ(PartyLiaison("App").buildParties("v"), "[broker.example,C,13,App,4,v]");
+}
+
+TEST_F(PartyLiaisonBlock, EveryBlockAfterASetNamesTheNewFirmOnEveryThread)
+{
+    // A second thread that made blocks before each set, and makes one after it.
+    std::mutex lock;
+    std::condition_variable changed;
+    int asked = 0;
+    int answered = 0;
+    std::string otherBlock;
+    std::thread other([&] {
+        const PartyLiaison liaison(kPartyApplicationName);
+        otherBlock = liaison.buildParties(nullptr);
+        for (int round = 1;; ++round) {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [&] { return asked < 0 || asked >= round; });
+            if (asked < 0)
+                return;
+            otherBlock = liaison.buildParties(nullptr);
+            answered = round;
+            changed.notify_all();
+        }
+    });
+    const PartyLiaison liaison(kPartyApplicationName);
+    EXPECT_EQ(liaison.buildParties(nullptr), "[firm.test,C,13,Korvane,4]");
+    const char *firms[] = {"broker.example", "firm.test", "a.much.longer.firm.identifier.example", "x"};
+    for (int round = 1; const char *firm : firms) {
+        ASSERT_TRUE(PartyLiaison::setFirmPartyId(firm));
+        const std::string expected = std::string("[") + firm + ",C,13,Korvane,4]";
+        EXPECT_EQ(liaison.buildParties(nullptr), expected) << "this thread";
+        std::unique_lock guard(lock);
+        asked = round;
+        changed.notify_all();
+        changed.wait(guard, [&] { return answered == round; });
+        EXPECT_EQ(otherBlock, expected) << "the other thread";
+        ++round;
+    }
+    {
+        const std::lock_guard guard(lock);
+        asked = -1;
+    }
+    changed.notify_all();
+    other.join();
 }
 
 TEST(PartyValues, OnlyValuesWithoutStructuralOrControlCharactersAreAccepted)

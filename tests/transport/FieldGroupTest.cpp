@@ -68,6 +68,22 @@ TEST(FieldGroupTest, GettersReadTheirKindAndConvertNumbers)
     EXPECT_EQ(group.getInt64("huge"), 0);
 }
 
+TEST(FieldGroupTest, MessagesCarryTheSessionIdTheyAreMadeForWhateverWasMadeBefore)
+{
+    IMessageFactory &factory = MessageFactory::instance();
+    for (const char *sessionId : {"S7", "S7", "S8", "S7", "", "S8"}) {
+        IFieldGroup *message = factory.createMessage(sessionId, "U1");
+        EXPECT_STREQ(message->getSessionID(), sessionId);
+        ConnectionManagerEx::freeObject(message);
+    }
+    IFieldGroup *first = factory.createMessage("S9", "U1");
+    IFieldGroup *second = factory.createMessage(nullptr, "U1");
+    EXPECT_STREQ(second->getSessionID(), "") << "a null id gives \"\"";
+    ConnectionManagerEx::freeObject(second);
+    EXPECT_STREQ(first->getSessionID(), "S9") << "a message keeps its id whatever is made after it";
+    ConnectionManagerEx::freeObject(first);
+}
+
 TEST(FieldGroupTest, AddAndSetGroupListKeepTheirOwnCopies)
 {
     IMessageFactory &factory = MessageFactory::instance();

@@ -71,6 +71,14 @@ void RequestFactoryBase::setLastError(ErrorText text)
 {
     platform::MutexGuard guard(m_lastErrorMutex);
     m_lastError.swap(text);
+    m_hasLastError.store(!m_lastError.empty(), std::memory_order_relaxed);
+}
+
+void RequestFactoryBase::clearLastError()
+{
+    // A call after a success has nothing to clear: most calls take no lock.
+    if (m_hasLastError.load(std::memory_order_relaxed))
+        setLastError({});
 }
 
 const char *RequestFactoryBase::getParameterKeyName(int key) const

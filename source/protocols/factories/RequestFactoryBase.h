@@ -11,7 +11,8 @@
 // (detachSession) before the session lets the provider go.
 // Threads: any thread may call the operations at once.
 //  - The parameter maps are filled by the protocol's constructor and only read after.
-//  - m_lastErrorMutex guards m_lastError. getLastError hands out a copy kept for the
+//  - m_lastErrorMutex guards m_lastError; m_hasLastError mirrors whether it holds a text,
+//    so that a clear of nothing takes no lock. getLastError hands out a copy kept for the
 //    calling thread: it stays valid until that thread calls getLastError again (of any
 //    factory), whatever other threads or a logout do meanwhile.
 //  - m_clock is atomic; callers reach the factory through the session's forwarding
@@ -76,7 +77,7 @@ protected:
     std::map<int, std::string> &parameterNames() { return m_parameterNames; }
 
     void setLastError(ErrorText text);
-    void clearLastError() { setLastError({}); }
+    void clearLastError();
 
     /// A new request id from the trading connection, copied (the connection's text is
     /// given back at once). None without a connection or when the connection cannot make
@@ -94,6 +95,7 @@ private:
     std::map<int, std::string> m_parameterNames;
     platform::Mutex m_lastErrorMutex;
     ErrorText m_lastError; // guarded by m_lastErrorMutex
+    std::atomic<bool> m_hasLastError{false}; // whether m_lastError holds a text; written under m_lastErrorMutex
     std::atomic<ServerClock *> m_clock;
 };
 

@@ -7,6 +7,7 @@
 #include "protocols/orders/PartyLiaison.h"
 #include "protocols/rtmp/RTMPCommandRequest.h"
 #include "protocols/rtmp/RTMPInitRequest.h"
+#include "protocols/messages/TextLookup.h"
 #include "transport/GenericException.h"
 
 namespace ztg {
@@ -26,19 +27,47 @@ const CommandRequest::Parameter *findPartiesParameter(const CommandRequest &requ
     return nullptr;
 }
 
+// The party block of a request whose "Parties" parameter is parties (or none); false
+// when the party value is refused.
+bool makePartyBlock(const CommandRequest::Parameter *parties, const std::string &requestId, std::string &block,
+                    ErrorText &error)
+{
+    const char *partyValue = parties ? parties->value.c_str() : "";
+    if (*partyValue && !PartyLiaison::isAcceptedPartyValue(partyValue)) {
+        error = "The party value of request '" + requestId +
+                "' holds a blank, ',', '[', ']' or a control character, which a party block cannot carry";
+        return false;
+    }
+    block = PartyLiaison(kPartyApplicationName).buildParties(partyValue);
+    return true;
+}
+
+// Whether two parameters other than skipped have names equal without regard to letter
+// case: the message holds such names as one field.
+bool hasNamesAlikeButForCase(const CommandRequest &command, const CommandRequest::Parameter *skipped)
+{
+    const std::vector<CommandRequest::Parameter> &parameters = command.getParams();
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        for (size_t j = i + 1; j < parameters.size(); ++j) {
+            if (&parameters[i] != skipped && &parameters[j] != skipped &&
+                equalsNoCase(parameters[i].name, parameters[j].name))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Party block and fields of one QEL message; false when the party value is refused.
 bool fillQelMessage(CZQELTradeSessionRequest &message, IZTGRequest &request, ErrorText &error)
 {
     const CommandRequest *command = asCommand(&request);
     const CommandRequest::Parameter *parties = command ? findPartiesParameter(*command) : nullptr;
-    const char *partyValue = parties ? parties->value.c_str() : "";
-    if (*partyValue && !PartyLiaison::isAcceptedPartyValue(partyValue)) {
-        error = "The party value of request '" + message.requestId() +
-                "' holds a blank, ',', '[', ']' or a control character, which a party block cannot carry";
+    std::string block;
+    if (!makePartyBlock(parties, message.requestId(), block, error))
         return false;
-    }
-    message.setParties(PartyLiaison(kPartyApplicationName).buildParties(partyValue).c_str());
+    message.setParties(std::move(block));
     if (command) {
+        message.reserveFields(command->getParams().size());
         for (const CommandRequest::Parameter &parameter : command->getParams()) {
             if (&parameter != parties)
                 message.setField(parameter.name.c_str(), parameter.value.c_str());
@@ -59,6 +88,17 @@ OwnedFieldGroup buildRtmpCommand(RTMPCommandRequest &request, IUserSession &conn
 
 OwnedFieldGroup buildQelCommand(CommandRequest &request, IUserSession &connection, ErrorText &error)
 {
+    // A single command's message is made from its own parameters; a batch's, and one
+    // whose names need merging, through the message objects.
+    const CommandRequest::Parameter *parties = findPartiesParameter(request);
+    if (request.getChildrenCount() == 0 && !hasNamesAlikeButForCase(request, parties)) {
+        const std::string requestId = request.getRequestID();
+        std::string block;
+        if (!makePartyBlock(parties, requestId, block, error))
+            return nullptr;
+        return CZQELTradeSessionRequest::buildFromParameters(connection, static_cast<int>(request.getCommandCode()),
+                                                             requestId, request.getParams(), parties, block);
+    }
     const Ref<CZQELTradeSessionRequest> message =
         buildQelRequestMessage(&request, static_cast<int>(request.getCommandCode()), error);
     if (!message)

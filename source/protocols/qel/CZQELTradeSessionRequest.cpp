@@ -37,14 +37,18 @@ void CZQELTradeSessionRequest::writeTradingSession(IFieldGroup &message, IUserSe
     message.setString(IFixDefs::FLDTAG_TRADINGSESSIONSUBID, desc ? desc->getSubID() : "");
 }
 
-void CZQELTradeSessionRequest::ensureRequestId(IUserSession &connection)
+std::string CZQELTradeSessionRequest::newRequestId(IUserSession &connection)
 {
-    if (!requestId().empty())
-        return;
     const std::unique_ptr<char, RequestIdReleaser> id(connection.createRequestID(), RequestIdReleaser{&connection});
     if (!id || !*id)
         throw GenericException("The connection could not create a request id");
-    assignRequestId(id.get());
+    return id.get();
+}
+
+void CZQELTradeSessionRequest::ensureRequestId(IUserSession &connection)
+{
+    if (requestId().empty())
+        assignRequestId(newRequestId(connection).c_str());
 }
 
 OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
@@ -55,23 +59,45 @@ OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
     OwnedFieldGroup message = newMessage(*connection, IFixDefs::MSGTYPE_ZELQREQUEST);
     writeTradingSession(*message, *connection);
     ensureRequestId(*connection);
-    message->setString(IFixDefs::FLDTAG_TESTREQID, requestId().c_str());
-    message->setString(IFixDefs::FLDTAG_ZELQCOMMANDID, commandId.c_str());
-
-    if (transport::FieldGroup *ours = exactCast<transport::FieldGroup>(message.get())) {
-        // Our own message takes a list of our own as it is: nothing to make twice or move.
-        auto list = std::make_unique<transport::FieldGroupList>();
-        addParameterGroups(*connection, *list);
-        ours->setGroupList(std::string_view(IFixDefs::FLDTAG_ZELQNOPARAM), std::move(list));
-        return message;
-    }
-    const OwnedFieldGroupList list = newGroupList(*connection);
-    addParameterGroups(*connection, *list);
-    transport::setGroupListTaking(*message, IFixDefs::FLDTAG_ZELQNOPARAM, *list);
+    fillMessage(*message, *connection, commandId, m_fields, nullptr, requestId(), getParties());
     return message;
 }
 
-void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFieldGroupList &list) const
+OwnedFieldGroup CZQELTradeSessionRequest::buildFromParameters(IUserSession &connection, int commandId,
+                                                              const std::string &requestId,
+                                                              std::span<const CommandRequest::Parameter> parameters,
+                                                              const CommandRequest::Parameter *skipped,
+                                                              const std::string &parties)
+{
+    const std::string commandText = std::to_string(commandId);
+    OwnedFieldGroup message = newMessage(connection, IFixDefs::MSGTYPE_ZELQREQUEST);
+    writeTradingSession(*message, connection);
+    const std::string id = requestId.empty() ? newRequestId(connection) : std::string();
+    fillMessage(*message, connection, commandText, parameters, skipped, requestId.empty() ? id : requestId, parties);
+    return message;
+}
+
+void CZQELTradeSessionRequest::fillMessage(IFieldGroup &message, IUserSession &connection, const std::string &commandId,
+                                           std::span<const Field> fields, const Field *skipped,
+                                           const std::string &requestId, const std::string &parties)
+{
+    message.setString(IFixDefs::FLDTAG_TESTREQID, requestId.c_str());
+    message.setString(IFixDefs::FLDTAG_ZELQCOMMANDID, commandId.c_str());
+    if (transport::FieldGroup *ours = exactCast<transport::FieldGroup>(&message)) {
+        // Our own message takes a list of our own as it is: nothing to make twice or move.
+        auto list = std::make_unique<transport::FieldGroupList>();
+        addParameterGroups(connection, *list, fields, skipped, requestId, parties);
+        ours->setGroupList(std::string_view(IFixDefs::FLDTAG_ZELQNOPARAM), std::move(list));
+        return;
+    }
+    const OwnedFieldGroupList list = newGroupList(connection);
+    addParameterGroups(connection, *list, fields, skipped, requestId, parties);
+    transport::setGroupListTaking(message, IFixDefs::FLDTAG_ZELQNOPARAM, *list);
+}
+
+void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFieldGroupList &list,
+                                                  std::span<const Field> fields, const Field *skipped,
+                                                  const std::string &requestId, const std::string &parties)
 {
     auto *ourList = exactCast<transport::FieldGroupList>(&list);
     const auto addParameter = [&connection, &list, ourList](const char *name, const char *value) {
@@ -88,18 +114,31 @@ void CZQELTradeSessionRequest::addParameterGroups(IUserSession &connection, IFie
         transport::addTaking(list, *group);
     };
     bool unchangedMarkerSeen = false;
-    for (size_t i = 0; i < m_names.size(); ++i) {
+    for (const Field &field : fields) {
+        if (&field == skipped)
+            continue;
         // Only the first "QTXT" decides; a later one is always sent.
-        if (!unchangedMarkerSeen && m_names[i] == kUnchangedTextField) {
+        if (!unchangedMarkerSeen && field.name == kUnchangedTextField) {
             unchangedMarkerSeen = true;
-            if (m_values[i] == kUnchangedMarker)
+            if (field.value == kUnchangedMarker)
                 continue;
         }
-        addParameter(m_names[i].c_str(), m_values[i].c_str());
+        addParameter(field.name.c_str(), field.value.c_str());
     }
-    addParameter("QID", requestId().c_str());
-    if (isValidParties(getParties().c_str()))
-        addParameter("Parties", getParties().c_str());
+    addParameter("QID", requestId.c_str());
+    if (isValidParties(parties.c_str()))
+        addParameter("Parties", parties.c_str());
+}
+
+int CZQELTradeSessionRequest::findFieldNoCase(const char *name) const
+{
+    if (!name)
+        return -1;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (equalsNoCase(m_fields[i].name, name))
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 void CZQELTradeSessionRequest::setField(const char *name, const char *value)
@@ -107,39 +146,39 @@ void CZQELTradeSessionRequest::setField(const char *name, const char *value)
     if (!name)
         return;
     const char *text = value ? value : "";
-    const int index = findTextNoCase(m_names, name);
+    const int index = findFieldNoCase(name);
     if (index >= 0) {
-        m_values[static_cast<size_t>(index)] = text;
+        m_fields[static_cast<size_t>(index)].value = text;
         return;
     }
-    m_names.emplace_back(name);
-    m_values.emplace_back(text);
+    m_fields.push_back({name, text});
 }
 
 std::string CZQELTradeSessionRequest::getField(const char *name) const
 {
-    const int index = findTextNoCase(m_names, name);
-    return index >= 0 ? m_values[static_cast<size_t>(index)] : std::string();
+    const int index = findFieldNoCase(name);
+    return index >= 0 ? m_fields[static_cast<size_t>(index)].value : std::string();
 }
 
 CTradeSessionRequest::FieldMap CZQELTradeSessionRequest::getFields() const
 {
     FieldMap fields;
-    for (size_t i = 0; i < m_names.size(); ++i)
-        fields.emplace(m_names[i], m_values[i]);
+    for (const Field &field : m_fields)
+        fields.emplace(field.name, field.value);
     return fields;
 }
 
 const char *CZQELTradeSessionRequest::getFieldName(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < m_names.size() ? m_names[static_cast<size_t>(index)].c_str()
+    return index >= 0 && static_cast<size_t>(index) < m_fields.size() ? m_fields[static_cast<size_t>(index)].name.c_str()
                                                                        : nullptr;
 }
 
 const char *CZQELTradeSessionRequest::getFieldValue(int index) const
 {
-    return index >= 0 && static_cast<size_t>(index) < m_values.size() ? m_values[static_cast<size_t>(index)].c_str()
-                                                                        : nullptr;
+    return index >= 0 && static_cast<size_t>(index) < m_fields.size()
+               ? m_fields[static_cast<size_t>(index)].value.c_str()
+               : nullptr;
 }
 
 } // namespace ztg

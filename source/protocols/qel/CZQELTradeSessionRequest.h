@@ -6,7 +6,10 @@
 // regard to letter case (a later setField of the same name replaces the value and keeps
 // the first spelling). Threads and ownership: see AFixObject.
 #include "protocols/requests/CTradeSessionRequest.h"
+#include "protocols/requests/CommandRequest.h"
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,7 +27,18 @@ public:
     std::string getField(const char *name) const override;
     FieldMap getFields() const override;
 
-    int getFieldCount() const { return static_cast<int>(m_names.size()); }
+    /// The message build() makes for a request filled with commandId, requestId, the
+    /// parameters (all but skipped, in order, their names unique without regard to letter
+    /// case) and the party block, made straight from them: no request object to fill and
+    /// free. Throws as build() does.
+    static OwnedFieldGroup buildFromParameters(transport::IUserSession &connection, int commandId,
+                                               const std::string &requestId,
+                                               std::span<const CommandRequest::Parameter> parameters,
+                                               const CommandRequest::Parameter *skipped, const std::string &parties);
+
+    int getFieldCount() const { return static_cast<int>(m_fields.size()); }
+    /// Room for count fields, so that filling them grows nothing.
+    void reserveFields(std::size_t count) { m_fields.reserve(count); }
     /// Null for an index outside 0 .. count - 1.
     const char *getFieldName(int index) const;
     const char *getFieldValue(int index) const;
@@ -37,10 +51,21 @@ protected:
     void ensureRequestId(transport::IUserSession &connection);
 
 private:
-    void addParameterGroups(transport::IUserSession &connection, transport::IFieldGroupList &list) const;
+    using Field = CommandRequest::Parameter; // a command's parameter becomes a field as it is
 
-    std::vector<std::string> m_names;
-    std::vector<std::string> m_values;
+    /// Writes the request id, the command and the parameter groups of fields (each with a
+    /// name and a value; skipped left out) into message.
+    static void fillMessage(transport::IFieldGroup &message, transport::IUserSession &connection,
+                            const std::string &commandId, std::span<const Field> fields, const Field *skipped,
+                            const std::string &requestId, const std::string &parties);
+    static void addParameterGroups(transport::IUserSession &connection, transport::IFieldGroupList &list,
+                                   std::span<const Field> fields, const Field *skipped,
+                                   const std::string &requestId, const std::string &parties);
+    /// A new request id from the connection (see build).
+    static std::string newRequestId(transport::IUserSession &connection);
+    int findFieldNoCase(const char *name) const;
+
+    std::vector<Field> m_fields; // one vector for names and values: one allocation a message
 };
 
 } // namespace ztg

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 namespace ztg {
 
@@ -29,6 +30,7 @@ public:
 
     /// A null text changes nothing.
     void setParties(const char *parties);
+    void setParties(std::string &&parties) { m_parties = std::move(parties); }
     const std::string &getParties() const { return m_parties; }
     void setCommandID(int commandId) { m_commandId = commandId; }
     int getCommandID() const { return m_commandId; }
