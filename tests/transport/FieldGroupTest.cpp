@@ -409,6 +409,31 @@ TEST(FieldGroupTest, TagsAndTextsEndingAtAPagesEndAreReadWithoutTouchingTheNextP
     munmap(mapped, 2 * page);
 }
 
+TEST(FieldGroupTest, TagsAndTextsFollowedByOtherBytesKeepOnlyTheirOwn)
+{
+    // The set path loads whole words of the tag and the text: the bytes behind each
+    // terminator must count neither in the tag (found again by a clean copy of it, and
+    // told apart from a tag that goes on where it ends) nor in the text.
+    for (size_t tagSize = 0; tagSize <= 7; ++tagSize)
+        for (size_t textSize = 0; textSize <= 16; ++textSize) {
+            SCOPED_TRACE(std::to_string(tagSize) + " " + std::to_string(textSize));
+            const std::string tag(tagSize, 'g'), text(textSize, 'v');
+            char tagBytes[32], textBytes[32];
+            std::memset(tagBytes, 'G', sizeof tagBytes);
+            std::memset(textBytes, 'V', sizeof textBytes);
+            std::memcpy(tagBytes, tag.c_str(), tagSize + 1);
+            std::memcpy(textBytes, text.c_str(), textSize + 1);
+            FieldGroup group;
+            group.setString(tagBytes, textBytes);
+            group.setString((tag + "G").c_str(), "longer tag");
+            EXPECT_EQ(group.getFieldCount(), 2);
+            EXPECT_EQ(group.getString(tag.c_str()), text);
+            EXPECT_STREQ(group.getFieldTag(0), tag.c_str());
+            EXPECT_EQ(group.find(tag)->value.as<FieldText>()->size(), textSize);
+            EXPECT_STREQ(group.getString((tag + "G").c_str()), "longer tag");
+        }
+}
+
 const std::string kHeapText = "a text long enough for a heap block";
 const std::string kHeapTag = "a_tag_too_long_to_lie_inside";
 
