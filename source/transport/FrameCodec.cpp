@@ -786,6 +786,8 @@ private:
             if (!tagOfField(c, budget, tag))
                 return false;
             sorted.push_back(tag);
+            // A long tag owns a heap block: the group is then no plain one.
+            m_ownedMade += tag.size() > FieldTag::kInline;
             if (!value(c, budget, appender.emplaceBack(madeTag(tag)).value, depth))
                 return false;
         }

@@ -373,7 +373,7 @@ TEST_F(PartyLiaisonBlock, EveryBlockAfterASetNamesTheNewFirmOnEveryThread)
     EXPECT_EQ(liaison.buildParties(nullptr), "[firm.test,C,13,Korvane,4]");
     const char *firms[] = {"broker.example", "firm.test", "a.much.longer.firm.identifier.example", "x"};
     for (int round = 1; const char *firm : firms) {
-        ASSERT_TRUE(PartyLiaison::setFirmPartyId(firm));
+        EXPECT_TRUE(PartyLiaison::setFirmPartyId(firm)); // not ASSERT: the other thread must still be joined
         const std::string expected = std::string("[") + firm + ",C,13,Korvane,4]";
         EXPECT_EQ(liaison.buildParties(nullptr), expected) << "this thread";
         std::unique_lock guard(lock);

@@ -111,6 +111,18 @@ TEST_P(FrameCodecMemoryTest, AFrameDecodesWithinItsBoundOrIsRefusedAndItsMemoryI
     EXPECT_LE(after, 4096) << "kept after the message went";
 }
 
+/// Decodes bytes, one whole message's frame, into out: the reason when it is no such
+/// frame, else nothing. (An assertion here would count gtest's own heap blocks.)
+std::string decodeWhole(const std::string &bytes, const SessionId &id, FieldGroup &out)
+{
+    FrameKind kind;
+    size_t consumed = 0;
+    std::string error;
+    const DecodeResult result = decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(),
+                                            kDefaultMaxFrameBytes, id, kind, out, consumed, error);
+    return result == DecodeResult::Frame ? std::string() : "not a frame: " + error;
+}
+
 TEST(FrameCodecMemoryTest, ARequestOfTwentyFieldsAndTenGroupsHoldsAtMostTwiceItsFrame)
 {
     FieldGroup request;
@@ -128,14 +140,8 @@ TEST(FrameCodecMemoryTest, ARequestOfTwentyFieldsAndTenGroupsHoldsAtMostTwiceIts
     const auto id = SessionId("S1");
     BlockCache::emptyThisThread(); // the message's block comes from the heap, counted
     const long long before = g_liveBytes.load();
-    FrameKind kind;
     FieldGroup out;
-    size_t consumed = 0;
-    std::string error;
-    ASSERT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes, id, kind,
-                          out, consumed, error),
-              DecodeResult::Frame)
-        << error;
+    ASSERT_EQ(decodeWhole(bytes, id, out), "");
     // One block: twice the frame at most, and the allocator's word in front of it.
     EXPECT_LE(g_liveBytes.load() - before, static_cast<long long>(2 * bytes.size() + sizeof(size_t)));
     EXPECT_TRUE(out.sameContent(request));
@@ -184,20 +190,52 @@ TEST(FrameCodecMemoryTest, AGroupOfADecodedListChangedThroughTheListFreesWhatItG
         BlockCache::emptyThisThread();
         const long long before = g_liveBytes.load();
         {
-            FrameKind kind;
             FieldGroup out;
-            size_t consumed = 0;
-            std::string error;
-            ASSERT_EQ(decodeFrame(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size(), kDefaultMaxFrameBytes,
-                                  id, kind, out, consumed, error),
-                      DecodeResult::Frame)
-                << error;
+            ASSERT_EQ(decodeWhole(bytes, id, out), "");
             IFieldGroup *group = way.reach(*out.getGroupList("rows"));
             ASSERT_NE(group, nullptr);
             group->setString("long", "a text far too long to lie inside its field");
             for (int i = 0; i < 20; ++i)
                 group->setInt(std::to_string(100 + i).c_str(), i);
             EXPECT_STREQ(group->getString("long"), "a text far too long to lie inside its field");
+        }
+        BlockCache::emptyThisThread();
+        EXPECT_EQ(g_liveBytes.load(), before);
+    }
+}
+
+// A list's groups whose fields all lie in the message's block go without a walk of them;
+// a group with a tag too long to lie inside its field owns that tag's block, whether its
+// fields are checked for repeats in a row (up to 64) or sorted (more).
+TEST(FrameCodecMemoryTest, ListGroupsWithLongTagsGiveBackTheirTagsWhateverTheirSize)
+{
+    struct Case
+    {
+        int fields;
+        size_t tagBytes;
+    };
+    const Case cases[] = {{3, 7}, {64, 7}, {65, 6}, {65, 7}, {65, 40}, {200, 7}};
+    const auto id = SessionId("S1");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.fields) + " fields, a tag of " + std::to_string(c.tagBytes));
+        FieldGroup message;
+        message.setString("35", "R");
+        auto rows = std::make_unique<FieldGroupList>();
+        for (int g = 0; g < 2; ++g) {
+            FieldGroup &row = rows->appendGroup();
+            row.setInt(std::string(c.tagBytes, static_cast<char>('a' + g)).c_str(), g);
+            for (int i = 1; i < c.fields; ++i)
+                row.setInt(std::to_string(i).c_str(), i);
+        }
+        message.setGroupList("rows", std::move(rows));
+        std::string bytes;
+        encodeFrame(FrameKind::Message, message, bytes);
+        BlockCache::emptyThisThread();
+        const long long before = g_liveBytes.load();
+        {
+            FieldGroup out;
+            ASSERT_EQ(decodeWhole(bytes, id, out), "");
+            EXPECT_TRUE(out.sameContent(message));
         }
         BlockCache::emptyThisThread();
         EXPECT_EQ(g_liveBytes.load(), before);
