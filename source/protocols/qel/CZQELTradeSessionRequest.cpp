@@ -55,12 +55,8 @@ OwnedFieldGroup CZQELTradeSessionRequest::build(IUserSession *connection)
 {
     if (!connection)
         return nullptr;
-    const std::string commandId = std::to_string(getCommandID());
-    OwnedFieldGroup message = newMessage(*connection, IFixDefs::MSGTYPE_ZELQREQUEST);
-    writeTradingSession(*message, *connection);
     ensureRequestId(*connection);
-    fillMessage(*message, *connection, commandId, m_fields, nullptr, requestId(), getParties());
-    return message;
+    return buildFromParameters(*connection, getCommandID(), requestId(), m_fields, nullptr, getParties());
 }
 
 OwnedFieldGroup CZQELTradeSessionRequest::buildFromParameters(IUserSession &connection, int commandId,
